@@ -1,0 +1,72 @@
+#pragma once
+// Buffered files with exact 64-bit positions. Every failure of the system
+// raises EInOutError with the matching code.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A source opened for reading. Reads go through one large buffer; the scanner
+// works on the buffer directly, the copier takes spans of it.
+class TReadFile {
+ public:
+  static constexpr std::size_t DefaultBufferSize = std::size_t{1} << 20;
+
+  // Raises EInOutError when the file cannot be opened or is not a regular file.
+  explicit TReadFile(const std::string& name, std::size_t bufferSize = DefaultBufferSize);
+  ~TReadFile();
+  TReadFile(const TReadFile&) = delete;
+  TReadFile& operator=(const TReadFile&) = delete;
+
+  // Offset of the next byte to be read.
+  std::uint64_t Position() const { return Base + Cur; }
+  // True when no byte is left; reads ahead if the buffer is used up.
+  bool AtEnd() { return Cur == End && !Fill(); }
+  void Seek(std::uint64_t position);
+
+  // The unread bytes in the buffer (after AtEnd() was false, at least one).
+  const std::uint8_t* Data() const { return Buffer.data() + Cur; }
+  std::size_t Available() const { return End - Cur; }
+  void Skip(std::size_t count) { Cur += count; }
+
+  // Reads the next byte; false at the end of the file.
+  bool ReadByte(std::uint8_t& b) {
+    if (AtEnd()) return false;
+    b = Buffer[Cur++];
+    return true;
+  }
+
+  void Close();
+
+ private:
+  bool Fill();
+
+  int Fd = -1;
+  std::vector<std::uint8_t> Buffer;
+  std::uint64_t Base = 0;  // file offset of Buffer[0]
+  std::size_t Cur = 0;
+  std::size_t End = 0;
+};
+
+// The target, created anew (an existing file is emptied). Writes are passed
+// straight to the system; callers hand over large spans.
+class TWriteFile {
+ public:
+  explicit TWriteFile(const std::string& name);
+  ~TWriteFile();
+  TWriteFile(const TWriteFile&) = delete;
+  TWriteFile& operator=(const TWriteFile&) = delete;
+
+  // Writes as much of the span as the disk takes and returns that count. A full
+  // disk gives a short count; any other failure raises EInOutError.
+  std::size_t Write(const std::uint8_t* data, std::size_t count);
+  // False when the disk refused data at the close; other failures raise.
+  bool Close();
+
+ private:
+  int Fd = -1;
+};
+
+// True when the error number means the disk or a quota is full.
+bool IsDiskFullErrno(int err);

@@ -1,0 +1,32 @@
+#pragma once
+// The progress gauge as the join sees it: a minimum, a maximum and a progress
+// value kept between them. The window's bar and the console's bar derive from
+// it and repaint in Changed().
+
+#include <cstdint>
+
+class TGauge {
+ public:
+  virtual ~TGauge() = default;
+
+  std::int64_t MinValue() const { return FMinValue; }
+  std::int64_t MaxValue() const { return FMaxValue; }
+  std::int64_t Progress() const { return FCurValue; }
+
+  // Both refuse a value that would put the maximum below the minimum (ERangeError).
+  void SetMinValue(std::int64_t value);
+  void SetMaxValue(std::int64_t value);
+  // Kept between minimum and maximum.
+  void SetProgress(std::int64_t value);
+  void AddProgress(std::int64_t value);
+  // Whole percent of progress between minimum and maximum; 0 when they are equal.
+  int PercentDone() const;
+
+ protected:
+  virtual void Changed() {}
+
+ private:
+  std::int64_t FMinValue = 0;
+  std::int64_t FMaxValue = 100;
+  std::int64_t FCurValue = 0;
+};

@@ -1,0 +1,204 @@
+#include "mpeg2.h"
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "FileIO.h"
+#include "Gemein.h"
+
+std::string ByteToHex(std::uint8_t b) {
+  static const char Digits[] = "0123456789ABCDEF";
+  return {Digits[b >> 4], Digits[b & 0x0F]};
+}
+
+std::string ByteToBits(std::uint8_t b) {
+  std::string bits(8, '0');
+  for (int i = 0; i < 8; ++i)
+    if (b & (0x80 >> i)) bits[i] = '1';
+  return bits;
+}
+
+int BitsToInt(const std::string& bits) {
+  int value = 0;
+  for (char c : bits) value = value * 2 + (c == '1' ? 1 : 0);
+  return value;
+}
+
+std::string FormatTimecode(int hours, int minutes, int seconds, int pictures) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d.%.2d", hours, minutes, seconds, pictures);
+  return text;
+}
+
+namespace {
+
+constexpr std::uint8_t GopStartCodeValue = 0xB8;
+// The survey's tail pass covers about this many bytes before the end.
+constexpr std::uint64_t TailLength = 400000;
+
+enum class THuntResult { GopStartCode, OtherStartCode, EndOfFile };
+
+// One scan over one file. The start-code window of the byte-wise reading rules
+// always holds the last bytes read (at most three when it is compared), except
+// that the four header bytes after a GOP start code never enter it and that a
+// seek does not empty it. All that matters of it for the next match is how many
+// of its last two bytes are zero, and whether it already holds 00 00 01 with
+// the value byte still unread. Those two facts are carried here, so the fast
+// search over the buffer finds exactly the start codes the window would.
+class TScanner {
+ public:
+  TScanner(TReadFile& file, THost& host) : File(file), Host(host) {}
+
+  // Strict hunt: reaching the end before a start code and its value byte were
+  // read counts as reading beyond the end (EndOfFile), and processes no events.
+  // End-aware hunt: stops at the end and processes events in any case.
+  THuntResult Hunt(bool endAware) {
+    if (!FindStartCodePrefix()) {
+      if (endAware) Host.ProcessMessages();
+      return THuntResult::EndOfFile;
+    }
+    std::uint8_t value = 0;
+    if (!File.ReadByte(value)) {
+      WindowHoldsPrefix = true;
+      if (endAware) Host.ProcessMessages();
+      return THuntResult::EndOfFile;
+    }
+    TrailingZeros = value == 0 ? 1 : 0;
+    Host.ProcessMessages();
+    return value == GopStartCodeValue ? THuntResult::GopStartCode : THuntResult::OtherStartCode;
+  }
+
+  // Reads the four header bytes after a GOP start code and returns the time-code
+  // text; nothing when the file ends inside the header.
+  std::optional<std::string> CutTimecode() {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      std::uint8_t b = 0;
+      if (!File.ReadByte(b)) return std::nullopt;
+      bits = bits << 8 | b;
+    }
+    // drop-frame 1, hours 5, minutes 6, marker 1, seconds 6, pictures 6 bits
+    return FormatTimecode(static_cast<int>(bits >> 26 & 0x1F), static_cast<int>(bits >> 20 & 0x3F),
+                          static_cast<int>(bits >> 13 & 0x3F), static_cast<int>(bits >> 7 & 0x3F));
+  }
+
+ private:
+  // Moves just past the next 00 00 01 (its 01 byte); false at the end of the file.
+  bool FindStartCodePrefix() {
+    if (WindowHoldsPrefix) {
+      WindowHoldsPrefix = false;
+      TrailingZeros = 0;
+      return true;
+    }
+    while (!File.AtEnd()) {
+      const std::uint8_t* data = File.Data();
+      const std::size_t size = File.Available();
+      std::size_t from = 0;
+      while (const void* hit = std::memchr(data + from, 0x01, size - from)) {
+        const std::size_t at = static_cast<const std::uint8_t*>(hit) - data;
+        if (IsZero(data, at, 1) && IsZero(data, at, 2)) {
+          File.Skip(at + 1);
+          TrailingZeros = 0;
+          return true;
+        }
+        from = at + 1;
+      }
+      int zeros = 0;
+      while (zeros < 2 && static_cast<std::size_t>(zeros) < size && data[size - 1 - zeros] == 0)
+        ++zeros;
+      if (static_cast<std::size_t>(zeros) == size) zeros = std::min(2, zeros + TrailingZeros);
+      TrailingZeros = zeros;
+      File.Skip(size);
+    }
+    return false;
+  }
+
+  // Whether the byte `back` places before data[at] is zero, looking into the
+  // carried window when that lies before the buffer.
+  bool IsZero(const std::uint8_t* data, std::size_t at, std::size_t back) const {
+    if (at >= back) return data[at - back] == 0;
+    return TrailingZeros >= static_cast<int>(back - at);
+  }
+
+  TReadFile& File;
+  THost& Host;
+  int TrailingZeros = 0;           // of the window's last two bytes
+  bool WindowHoldsPrefix = false;  // the window is exactly 00 00 01
+};
+
+}  // namespace
+
+void ReadTimecodes(const std::string& fileName, TTimecodes& entry, THost& host) {
+  entry = TTimecodes{fileName, NoTimecode, 0, NoTimecode, 0, 0};
+  if (!FileExists(fileName)) return;
+
+  std::optional<TReadFile> file;
+  std::optional<TScanner> scanner;
+  // First pass: every error here only marks the first time code as failed.
+  try {
+    host.ProcessMessages();
+    file.emplace(fileName);
+    scanner.emplace(*file, host);
+    bool found = false;
+    while (!found && !file->AtEnd()) {
+      const THuntResult hunt = scanner->Hunt(false);
+      if (hunt == THuntResult::EndOfFile) {
+        entry.FirstTimecode.clear();  // read beyond the end
+        break;
+      }
+      if (hunt == THuntResult::GopStartCode) {
+        found = true;
+        if (auto timecode = scanner->CutTimecode()) {
+          entry.FirstPos = file->Position();
+          entry.FirstTimecode = *timecode;
+        }
+      }
+    }
+  } catch (...) {
+    entry.FirstTimecode.clear();
+  }
+  if (!scanner) return;
+
+  // Tail pass, with the window as the first pass left it. The size is taken in
+  // whole kilobytes, so only files of 400,384 bytes or more are sought.
+  const std::uint64_t roundedSize = FileSizeKB(fileName) * 1024;
+  if (roundedSize > TailLength) file->Seek(roundedSize - TailLength);
+  while (!file->AtEnd()) {
+    if (scanner->Hunt(true) != THuntResult::GopStartCode) continue;
+    if (auto timecode = scanner->CutTimecode()) {
+      entry.LastPos = file->Position();
+      entry.LastTimecode = *timecode;
+    }
+  }
+  file->Close();
+}
+
+std::uint64_t FindTimecode(const std::string& fileName, const std::string& wanted, THost& host) {
+  if (!FileExists(fileName)) return 0;
+  std::uint64_t result = 0;
+  std::optional<TReadFile> file;
+  try {
+    host.ProcessMessages();
+    file.emplace(fileName);
+    TScanner scanner(*file, host);
+    while (!file->AtEnd()) {
+      const THuntResult hunt = scanner.Hunt(false);
+      if (hunt == THuntResult::EndOfFile) break;  // read beyond the end: no match
+      if (hunt != THuntResult::GopStartCode) continue;
+      const auto timecode = scanner.CutTimecode();
+      if (!timecode) break;  // header cut off by the end of the file
+      host.LogLine("Gefunden: " + *timecode);
+      if (*timecode == wanted) {
+        result = file->Position() + 1;
+        host.LogLine("");
+        break;
+      }
+    }
+  } catch (...) {
+    result = 0;
+  }
+  if (file) file->Close();
+  return result;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Runs morlint-cli as a child process and collects what it printed.
+
+#include <string>
+#include <vector>
+
+struct TCliResult {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+
+TCliResult RunCli(const std::vector<std::string>& args);

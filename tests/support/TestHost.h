@@ -1,0 +1,26 @@
+#pragma once
+// A host for tests: records log lines and counts event passes.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Host.h"
+
+class TRecordingHost : public THost {
+ public:
+  void LogLine(const std::string& text) override { Lines.push_back(text); }
+  void ProcessMessages() override {
+    ++EventPasses;
+    if (OnProcessMessages) OnProcessMessages();
+  }
+  TGauge& Gauge() override { return FGauge; }
+
+  std::vector<std::string> Lines;
+  long long EventPasses = 0;
+  // Runs inside every event pass, as a window handler would.
+  std::function<void()> OnProcessMessages;
+
+ private:
+  TGauge FGauge;
+};

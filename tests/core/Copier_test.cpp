@@ -1,0 +1,299 @@
+#include "Copier.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Errors.h"
+#include "SyntheticStream.h"
+#include "TempDir.h"
+#include "TestHost.h"
+
+namespace {
+
+TTimecodes Range(const std::string& file, std::uint64_t startPos, std::uint64_t lastPos) {
+  TTimecodes entry;
+  entry.FileName = file;
+  entry.StartPos = startPos;
+  entry.LastPos = lastPos;
+  return entry;
+}
+
+std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::uint64_t begin,
+                                std::uint64_t end) {
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(begin),
+          bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(end, bytes.size()))};
+}
+
+// Records the gauge's step at every event pass.
+struct TStepRecorder {
+  explicit TStepRecorder(TRecordingHost& host) : Host(host) {
+    Host.Gauge().SetMaxValue(1 << 30);
+    Host.OnProcessMessages = [this] {
+      Steps.push_back(Host.Gauge().Progress() - Seen);
+      Seen = Host.Gauge().Progress();
+    };
+  }
+  TRecordingHost& Host;
+  std::vector<std::int64_t> Steps;
+  std::int64_t Seen = 0;
+};
+
+std::vector<std::string> DirEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+TEST(CopySources, CopiesEachRangeInBlocksAndAdvancesTheGaugeByWholeKilobytes) {
+  struct TCase {
+    const char* What;
+    std::size_t FileSize;
+    std::uint64_t StartPos, LastPos;
+    bool IsLast;
+    std::uint64_t Copied;             // bytes that reach the target
+    std::vector<std::int64_t> Steps;  // gauge step per event pass
+  };
+  const TCase cases[] = {
+      {"0 to 5000: two full blocks and one of 905", 9000, 0, 5000, false, 5001, {2, 2, 0}},
+      {"LastPos inside the first block", 9000, 100, 1500, false, 1401, {1}},
+      {"LastPos on the last byte of a block", 9000, 0, 4095, false, 4096, {2, 2}},
+      {"LastPos on the first byte of a block", 9000, 0, 4096, false, 4097, {2, 2, 0}},
+      {"LastPos before StartPos: one empty block", 9000, 500, 400, false, 0, {0}},
+      {"last entry: to the end, then a read of nothing", 5000, 1000, 0, true, 4000, {2, 1, 0}},
+      {"last entry ending on a block edge", 5096, 1000, 0, true, 4096, {2, 2, 0}},
+      {"a range reaching the end of its file stops there",
+       5000,
+       1000,
+       5000,
+       false,
+       4000,
+       {2, 1, 0}},
+  };
+  for (const TCase& c : cases) {
+    TTempDir dir;
+    const auto bytes = MakeGopStream(c.FileSize, {}, 7);
+    TSession session;
+    session.TargetFile = dir.File("out.mpg");
+    const std::string file = dir.Write("a.mpg", bytes);
+    // The case's entry, and one beside it that adds one empty block.
+    const TTimecodes entry = Range(file, c.StartPos, c.LastPos);
+    if (c.IsLast)
+      session.Sources = {Range(file, 1, 0), entry};  // LastPos before StartPos
+    else
+      session.Sources = {entry, Range(file, c.FileSize, 0)};  // starts at the end
+
+    TRecordingHost host;
+    TStepRecorder steps(host);
+    EXPECT_EQ(CopySources(session, host), TCopyOutcome::Completed) << c.What;
+    ASSERT_FALSE(steps.Steps.empty());
+    std::vector<std::int64_t> ours = steps.Steps;
+    ours.erase(c.IsLast ? ours.begin() : ours.end() - 1);
+    EXPECT_EQ(ours, c.Steps) << c.What;
+    EXPECT_EQ(ReadAll(session.TargetFile), Slice(bytes, c.StartPos, c.StartPos + c.Copied))
+        << c.What;
+  }
+}
+
+TEST(CopySources, LogsEveryEntryWithItsRangeAndTheOutcome) {
+  TTempDir dir;
+  const auto a = MakeGopStream(3000000, {}, 1);
+  const auto b = MakeGopStream(20000000, {}, 2);
+  TSession session;
+  session.Sources = {Range(dir.Write("a.mpg", a), 12345, 2500000),
+                     Range(dir.Write("b.mpg", b), 1000009, 0)};
+  session.TargetFile = dir.File("out.mpg");
+  TRecordingHost host;
+  host.Gauge().SetMaxValue(1 << 30);
+  ASSERT_EQ(CopySources(session, host), TCopyOutcome::Completed);
+
+  EXPECT_EQ(host.Lines, (std::vector<std::string>{
+                            dir.File("a.mpg") + " - Byte 12345 bis 2500000",
+                            dir.File("b.mpg") + " - Byte 1000009 bis 20000000",
+                            "Kopieren abgeschlossen.",
+                        }));
+  auto expected = Slice(a, 12345, 2500001);
+  const auto tail = Slice(b, 1000009, b.size());
+  EXPECT_EQ(tail.size(), 18999991u);
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  EXPECT_EQ(ReadAll(session.TargetFile), expected);
+  // One pass per block: 1214 full blocks and one of 1384 bytes for a; 9277 full
+  // blocks, one of 695 bytes and the read of nothing at the end for b.
+  EXPECT_EQ(host.EventPasses, 1215 + 9279);
+  EXPECT_EQ(host.Gauge().Progress(), 1214 * 2 + 1 + 9277 * 2 + 0);
+}
+
+TEST(CopySources, RefusesATargetThatIsOneOfTheSourcesAndCreatesNothing) {
+  TTempDir dir;
+  const auto a = MakeGopStream(10000, {}, 1);
+  const auto b = MakeGopStream(10000, {}, 2);
+  const std::string aPath = dir.Write("a.mpg", a), bPath = dir.Write("b.mpg", b);
+  std::filesystem::create_directory(dir.File("sub"));
+  std::filesystem::create_symlink(bPath, dir.File("link.mpg"));
+  std::filesystem::create_hard_link(aPath, dir.File("hard.mpg"));
+  const std::string targets[] = {aPath,
+                                 bPath,
+                                 dir.Path() + "/sub/../b.mpg",
+                                 dir.Path() + "//./a.mpg",
+                                 dir.File("link.mpg"),
+                                 dir.File("hard.mpg")};
+  for (const std::string& target : targets) {
+    TSession session;
+    session.Sources = {Range(aPath, 0, 5000), Range(bPath, 100, 0)};
+    session.TargetFile = target;
+    TRecordingHost host;
+    const auto before = DirEntries(dir.Path());
+    EXPECT_EQ(CopySources(session, host), TCopyOutcome::TargetRefused) << target;
+    EXPECT_EQ(host.Lines, std::vector<std::string>{"Die Zieldatei ist eine der Quelldateien. "
+                                                   "Der Vorgang wird abgebrochen."})
+        << target;
+    EXPECT_EQ(DirEntries(dir.Path()), before);
+    EXPECT_EQ(ReadAll(aPath), a);
+    EXPECT_EQ(ReadAll(bPath), b);
+    EXPECT_EQ(host.EventPasses, 0);
+  }
+}
+
+TEST(CopySources, RefusesAnEmptyTargetName) {
+  TTempDir dir;
+  const std::string aPath = dir.Write("a.mpg", MakeGopStream(10000, {}));
+  TSession session;
+  session.Sources = {Range(aPath, 0, 5000), Range(aPath, 100, 0)};
+  TRecordingHost host;
+  EXPECT_EQ(CopySources(session, host), TCopyOutcome::TargetRefused);
+  EXPECT_EQ(host.Lines,
+            std::vector<std::string>{"Keine Zieldatei angegeben. Der Vorgang wird abgebrochen."});
+  EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"a.mpg"});
+}
+
+TEST(CopySources, ReplacesAnExistingTargetAndReadsReadOnlySources) {
+  TTempDir dir;
+  const auto a = MakeGopStream(7000, {}, 1);
+  const std::string aPath = dir.Write("a.mpg", a);
+  ASSERT_EQ(::chmod(aPath.c_str(), 0444), 0);
+  const std::string target = dir.Write("out.mpg", MakeGopStream(50000, {}, 9));
+  TSession session;
+  session.Sources = {Range(aPath, 0, 999), Range(aPath, 6000, 0)};
+  session.TargetFile = target;
+  TRecordingHost host;
+  ASSERT_EQ(CopySources(session, host), TCopyOutcome::Completed);
+  auto expected = Slice(a, 0, 1000);
+  const auto tail = Slice(a, 6000, 7000);
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  EXPECT_EQ(ReadAll(target), expected);
+  EXPECT_EQ(ReadAll(aPath), a);
+}
+
+TEST(CopySources, AFullDiskIsReportedAndEveryEntryIsStillTried) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TTempDir dir;
+  const std::string aPath = dir.Write("a.mpg", MakeGopStream(10000, {}, 1));
+  const std::string bPath = dir.Write("b.mpg", MakeGopStream(10000, {}, 2));
+  TSession session;
+  session.Sources = {Range(aPath, 0, 8000), Range(bPath, 0, 0)};
+  session.TargetFile = "/dev/full";
+  TRecordingHost host;
+  TStepRecorder steps(host);
+  EXPECT_EQ(CopySources(session, host), TCopyOutcome::CopyFailed);
+  EXPECT_EQ(host.Lines,
+            (std::vector<std::string>{aPath + " - Byte 0 bis 8000", bPath + " - Byte 0 bis 10000",
+                                      "Beim Kopieren ist ein Fehler aufgetreten."}));
+  // Each entry's loop ends with its first block, which the disk refused.
+  EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2, 2}));
+}
+
+namespace {
+// Lets the target grow only to `limit` bytes: writes past it come back short,
+// as on a full disk.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t limit) {
+    ::getrlimit(RLIMIT_FSIZE, &Saved);
+    OldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = Saved;
+    lower.rlim_cur = limit;
+    Active = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &Saved);
+    ::signal(SIGXFSZ, OldHandler);
+  }
+  bool Active = false;
+
+ private:
+  rlimit Saved{};
+  sighandler_t OldHandler;
+};
+}  // namespace
+
+TEST(CopySources, AWriteCutShortEndsTheEntryAtThatBlock) {
+  TTempDir dir;
+  const auto a = MakeGopStream(3000000, {}, 1);
+  const std::string aPath = dir.Write("a.mpg", a);
+  const std::string bPath = dir.Write("b.mpg", MakeGopStream(50000, {}, 2));
+  TSession session;
+  session.Sources = {Range(aPath, 0, 2000000), Range(bPath, 0, 0)};
+  session.TargetFile = dir.File("out.mpg");
+  TRecordingHost host;
+  TStepRecorder steps(host);
+  TCopyOutcome outcome;
+  {
+    TFileSizeLimit limit(10000);
+    ASSERT_TRUE(limit.Active);
+    outcome = CopySources(session, host);
+  }
+  EXPECT_EQ(outcome, TCopyOutcome::CopyFailed);
+  EXPECT_EQ(host.Lines.back(), "Beim Kopieren ist ein Fehler aufgetreten.");
+  // Four blocks went in whole, the fifth only in part; b got nothing.
+  EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(ReadAll(session.TargetFile), Slice(a, 0, 10000));
+}
+
+TEST(CopySources, PositionsBeyondFourGibibytesAreExact) {
+  TTempDir dir;
+  const std::uint64_t size = (std::uint64_t{1} << 32) + 20000;
+  const std::string big = dir.File("big.mpg");
+  WriteSparseGopFile(big, size, {{(std::uint64_t{1} << 32) + 50, "01:00:00.00"}});
+  const auto piece = MakeGopStream(64, {{0, "01:00:00.00"}});
+  TSession session;
+  const std::uint64_t header = (std::uint64_t{1} << 32) + 50;
+  session.Sources = {Range(big, header, header + 9), Range(big, header + 60, 0)};
+  session.TargetFile = dir.File("out.mpg");
+  TRecordingHost host;
+  ASSERT_EQ(CopySources(session, host), TCopyOutcome::Completed);
+  EXPECT_EQ(host.Lines[0], big + " - Byte 4294967346 bis 4294967355");
+  EXPECT_EQ(host.Lines[1], big + " - Byte 4294967406 bis 4294987296");
+  auto expected = Slice(piece, 0, 10);
+  const auto rest = Slice(piece, 60, 64);
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  expected.resize(10 + (size - header - 60), 0);
+  EXPECT_EQ(ReadAll(session.TargetFile), expected);
+}
+
+TEST(CopySources, ASourceThatCannotBeOpenedRaisesAfterTheTargetWasCreated) {
+  TTempDir dir;
+  const auto a = MakeGopStream(5000, {}, 1);
+  const std::string aPath = dir.Write("a.mpg", a);
+  TSession session;
+  session.Sources = {Range(aPath, 0, 2999), Range(dir.File("gone.mpg"), 10, 0)};
+  session.TargetFile = dir.File("out.mpg");
+  TRecordingHost host;
+  try {
+    CopySources(session, host);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode(), 2);
+    EXPECT_STREQ(e.what(), "Datei nicht gefunden");
+  }
+  EXPECT_EQ(host.Lines, std::vector<std::string>{aPath + " - Byte 0 bis 2999"});
+  EXPECT_EQ(ReadAll(session.TargetFile), Slice(a, 0, 3000));
+}

@@ -1,0 +1,376 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Commands.h"
+#include "Errors.h"
+#include "Gemein.h"
+#include "Sources.h"
+#include "SyntheticStream.h"
+#include "TempDir.h"
+#include "TestHost.h"
+
+namespace {
+
+// Sources added as the Add command adds them, and a host for the join alone.
+struct TJoinSetup {
+  TTempDir Dir;
+  TSession Session;
+  TRecordingHost Host;
+
+  std::string Add(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = Dir.Write(name, bytes);
+    AddFile(path);
+    return path;
+  }
+  void AddFile(const std::string& path) {
+    TRecordingHost quiet;
+    AddSourceFile(Session, path, quiet);
+  }
+};
+
+std::vector<std::uint8_t> Concat(const std::vector<std::uint8_t>& a, std::uint64_t aBegin,
+                                 std::uint64_t aEnd, const std::vector<std::uint8_t>& b,
+                                 std::uint64_t bBegin) {
+  std::vector<std::uint8_t> out(a.begin() + static_cast<std::ptrdiff_t>(aBegin),
+                                a.begin() + static_cast<std::ptrdiff_t>(aEnd));
+  out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(bBegin), b.end());
+  return out;
+}
+
+std::vector<std::uint8_t> Part(const std::vector<std::uint8_t>& bytes, std::uint64_t begin,
+                               std::uint64_t end) {
+  return {bytes.begin() + static_cast<std::ptrdiff_t>(begin),
+          bytes.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The worked example: A's last GOP position is 9800008, B's seam is found at
+// 1000009 and B is 20000000 bytes long.
+struct TWorkedExample : TJoinSetup {
+  std::vector<std::uint8_t> A =
+      MakeGopStream(10000000, {{0, "00:00:00.00"}, {9800000, "00:10:00.00"}}, 1);
+  std::vector<std::uint8_t> B = MakeGopStream(20000000,
+                                              {{0, "00:09:50.00"},
+                                               {500000, "00:09:55.00"},
+                                               {1000000, "00:10:00.00"},
+                                               {19900000, "00:20:00.00"}},
+                                              2);
+  std::string APath, BPath;
+  TWorkedExample() {
+    BPath = Add("b.mpg", B);  // added first, sorted behind A
+    APath = Add("a.mpg", A);
+    Session.TargetFile = Dir.File("film.mpg");
+  }
+};
+
+}  // namespace
+
+TEST(RunJoin, WorkedExampleLogsEveryLineInOrder) {
+  TWorkedExample x;
+  ASSERT_TRUE(CheckSources(x.Session.Sources));
+  ASSERT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::Completed);
+
+  const std::vector<std::string> expected = {
+      "Analyse Timecodes",
+      RuleLine,
+      "Datei 1: " + x.APath,
+      "Erster Timecode : 00:00:00.00 bei 8",
+      "",
+      "Datei 2: " + x.BPath,
+      "Suche Timecode 00:10:00.00",
+      "",
+      "Gefunden: 00:09:50.00",
+      "Gefunden: 00:09:55.00",
+      "Gefunden: 00:10:00.00",
+      "",
+      "Gefunden bei: 1000009",
+      "",
+      "Kopiert werden:",
+      RuleLine,
+      "Byte: 0 bis 9800008",
+      "Byte: 1000009 bis 20000000",
+      "",
+      "Voraussichtliche Größe: 28125 kb",
+      "",
+      "Kopieren",
+      RuleLine,
+      x.APath + " - Byte 0 bis 9800008",
+      x.BPath + " - Byte 1000009 bis 20000000",
+      "Kopieren abgeschlossen.",
+      "",
+      "Größe der erstellten Datei: 28125 kB",
+  };
+  EXPECT_EQ(x.Host.Lines, expected);
+  EXPECT_EQ(x.Session.Sources[0].StartPos, 0u);
+  EXPECT_EQ(x.Session.Sources[1].StartPos, 1000009u);
+  EXPECT_EQ(ReadAll(x.Session.TargetFile), Concat(x.A, 0, 9800009, x.B, 1000009));
+  EXPECT_EQ(FileSizeBytes(x.Session.TargetFile), 28800000u);
+}
+
+TEST(RunJoin, WorkedExampleGaugeRunsFromZeroTo28124) {
+  TWorkedExample x;
+  x.Host.Gauge().SetMaxValue(100);
+  x.Host.Gauge().SetProgress(60);  // left over from an earlier run
+  std::vector<std::int64_t> copying;
+  x.Host.OnProcessMessages = [&] {
+    if (Contains(x.Host.Lines, "Kopieren")) copying.push_back(x.Host.Gauge().Progress());
+  };
+  ASSERT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::Completed);
+  EXPECT_EQ(x.Host.Gauge().MinValue(), 0);
+  EXPECT_EQ(x.Host.Gauge().MaxValue(), 28124);
+  ASSERT_FALSE(copying.empty());
+  EXPECT_EQ(copying.front(), 2);  // first block of the copy, from 0
+  EXPECT_EQ(copying.back(), 28124);
+  EXPECT_TRUE(std::is_sorted(copying.begin(), copying.end()));
+}
+
+TEST(RunJoin, ASeamNotFoundForTheThirdOfFourStopsBeforeCopying) {
+  TJoinSetup s;
+  const std::string a =
+      s.Add("a.mpg", MakeGopStream(9000, {{0, "00:00:00.00"}, {6000, "00:01:00.00"}}, 1));
+  const std::string b = s.Add(
+      "b.mpg",
+      MakeGopStream(9000, {{0, "00:00:50.00"}, {3000, "00:01:00.00"}, {6000, "00:02:00.00"}}, 2));
+  // c begins before b's end but holds no header with b's last time code
+  const std::string c =
+      s.Add("c.mpg", MakeGopStream(9000, {{0, "00:01:50.00"}, {6000, "00:03:00.00"}}, 3));
+  const std::string d =
+      s.Add("d.mpg", MakeGopStream(9000, {{0, "00:02:50.00"}, {6000, "00:04:00.00"}}, 4));
+  const auto oldTarget = MakeGopStream(1234, {}, 9);
+  s.Session.TargetFile = s.Dir.Write("film.mpg", oldTarget);
+  ASSERT_TRUE(CheckSources(s.Session.Sources));
+
+  EXPECT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::SeamNotFound);
+  const std::vector<std::string> expected = {
+      "Analyse Timecodes",
+      RuleLine,
+      "Datei 1: " + a,
+      "Erster Timecode : 00:00:00.00 bei 8",
+      "",
+      "Datei 2: " + b,
+      "Suche Timecode 00:01:00.00",
+      "",
+      "Gefunden: 00:00:50.00",
+      "Gefunden: 00:01:00.00",
+      "",
+      "Gefunden bei: 3009",
+      "",
+      "Datei 3: " + c,
+      "Suche Timecode 00:02:00.00",
+      "",
+      "Gefunden: 00:01:50.00",
+      "Gefunden: 00:03:00.00",
+      "Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen.",
+  };
+  EXPECT_EQ(s.Host.Lines, expected);
+  EXPECT_EQ(s.Session.Sources[1].StartPos, 3009u);  // keeps its new value
+  EXPECT_EQ(ReadAll(s.Session.TargetFile), oldTarget);
+  (void)d;
+}
+
+TEST(RunJoin, AfterTheFirstEntryIsRemovedTheNewFirstIsCopiedFromZero) {
+  TJoinSetup s;
+  const auto aBytes = MakeGopStream(9000, {{0, "00:00:00.00"}, {6000, "00:01:00.00"}}, 1);
+  const auto bBytes =
+      MakeGopStream(9000, {{0, "00:00:50.00"}, {3000, "00:01:00.00"}, {6000, "00:02:00.00"}}, 2);
+  const auto cBytes =
+      MakeGopStream(9000, {{0, "00:01:50.00"}, {4000, "00:02:00.00"}, {7000, "00:03:00.00"}}, 3);
+  s.Add("a.mpg", aBytes);
+  s.Add("b.mpg", bBytes);
+  s.Add("c.mpg", cBytes);
+  s.Session.TargetFile = s.Dir.File("film.mpg");
+  ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Completed);
+  ASSERT_EQ(s.Session.Sources[1].StartPos, 3009u);
+
+  RemoveSourceFile(s.Session, 0, s.Host);
+  ASSERT_TRUE(CheckSources(s.Session.Sources));
+  s.Host.Lines.clear();
+  ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Completed);
+  EXPECT_EQ(s.Session.Sources[0].StartPos, 0u);
+  EXPECT_TRUE(Contains(s.Host.Lines, "Byte: 0 bis 6008"));
+  EXPECT_EQ(ReadAll(s.Session.TargetFile), Concat(bBytes, 0, 6009, cBytes, 4009));
+}
+
+TEST(RunJoin, AJoinOfLessThanOneKilobyteCompletesWithAGaugeOfZero) {
+  TJoinSetup s;
+  const auto a = MakeGopStream(300, {{0, "00:00:00.00"}, {200, "00:00:02.00"}}, 1);
+  const auto b =
+      MakeGopStream(400, {{0, "00:00:01.00"}, {100, "00:00:02.00"}, {300, "00:00:03.00"}}, 2);
+  s.Add("a.mpg", a);
+  s.Add("b.mpg", b);
+  s.Session.TargetFile = s.Dir.File("film.mpg");
+  ASSERT_TRUE(CheckSources(s.Session.Sources));
+  ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Completed);
+  // 209 + (400 - 109 + 1) = 501 bytes counted
+  EXPECT_TRUE(Contains(s.Host.Lines, "Voraussichtliche Größe: 0 kb"));
+  EXPECT_EQ(s.Host.Gauge().MaxValue(), 0);
+  EXPECT_EQ(s.Host.Lines.back(), "Größe der erstellten Datei: 0 kB");
+  EXPECT_EQ(ReadAll(s.Session.TargetFile), Concat(a, 0, 209, b, 109));
+}
+
+// One stream cut into two parts that overlap; the join must give the stream
+// back whatever the cut points, also when the first part ends right after its
+// last GOP header.
+TEST(RunJoin, TwoOverlappingCutsGiveTheOriginalBack) {
+  std::vector<TGopAt> gops;
+  for (int i = 0; i < 30; ++i) {
+    char timecode[16];
+    std::snprintf(timecode, sizeof timecode, "00:00:%02d.00", i);
+    gops.push_back({static_cast<std::uint64_t>(i) * 100000 + 77, timecode});
+  }
+  const auto whole = MakeGopStream(3000000, gops, 5);
+  const std::uint64_t header = 2000077;  // the GOP at 20 s
+  struct TCase {
+    const char* What;
+    std::uint64_t AEnd;    // A is whole[0, AEnd)
+    std::uint64_t BBegin;  // B is whole[BBegin, end)
+  };
+  const TCase cases[] = {
+      {"A ends right after the header", header + 8, 1500000},
+      {"A holds one byte after the header", header + 9, 1500000},
+      {"A holds more after the header", header + 50000, 1234567},
+      {"A ends inside the next header", header + 100003, 1777777},
+      {"B begins on a header", header + 8, 1900077},
+      {"B begins just before the seam header", header + 8, header - 1},
+  };
+  for (const TCase& c : cases) {
+    TJoinSetup s;
+    s.Add("b.mpg", Part(whole, c.BBegin, whole.size()));
+    s.Add("a.mpg", Part(whole, 0, c.AEnd));
+    s.Session.TargetFile = s.Dir.File("film.mpg");
+    ASSERT_TRUE(CheckSources(s.Session.Sources)) << c.What;
+    ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Completed) << c.What;
+    EXPECT_TRUE(ReadAll(s.Session.TargetFile) == whole) << c.What;
+  }
+}
+
+TEST(RunJoin, APartEndingRightAfterItsLastHeaderLendsTheSeamByteToTheNext) {
+  TJoinSetup s;
+  const auto whole =
+      MakeGopStream(20000, {{0, "00:00:00.00"}, {10000, "00:00:01.00"}, {15000, "00:00:02.00"}}, 3);
+  s.Add("a.mpg", Part(whole, 0, 10008));
+  s.Add("b.mpg", Part(whole, 5000, whole.size()));
+  s.Session.TargetFile = s.Dir.File("film.mpg");
+  ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Completed);
+  EXPECT_TRUE(Contains(s.Host.Lines, "Gefunden bei: 5009"));
+  EXPECT_EQ(s.Session.Sources[1].StartPos, 5008u);
+  EXPECT_TRUE(Contains(s.Host.Lines, "Byte: 0 bis 10008"));
+  EXPECT_TRUE(Contains(s.Host.Lines, "Byte: 5008 bis 15000"));
+  EXPECT_TRUE(ReadAll(s.Session.TargetFile) == whole);
+}
+
+TEST(RunJoin, ATargetThatIsASourceOrEmptyIsRefusedAfterTheHeading) {
+  struct TCase {
+    const char* What;
+    int Target;  // 0: empty, 1: the first source, 2: the second through a link
+    const char* Line;
+  };
+  const TCase cases[] = {
+      {"empty", 0, "Keine Zieldatei angegeben. Der Vorgang wird abgebrochen."},
+      {"first source", 1, "Die Zieldatei ist eine der Quelldateien. Der Vorgang wird abgebrochen."},
+      {"link to the second", 2,
+       "Die Zieldatei ist eine der Quelldateien. Der Vorgang wird abgebrochen."},
+  };
+  for (const TCase& c : cases) {
+    TWorkedExample x;
+    std::filesystem::create_symlink(x.BPath, x.Dir.File("link.mpg"));
+    x.Session.TargetFile = c.Target == 0 ? "" : c.Target == 1 ? x.APath : x.Dir.File("link.mpg");
+    EXPECT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::TargetRefused) << c.What;
+    const std::vector<std::string> tail(x.Host.Lines.end() - 4, x.Host.Lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"", "Kopieren", RuleLine, c.Line})) << c.What;
+    EXPECT_TRUE(ReadAll(x.APath) == x.A) << c.What;
+    EXPECT_TRUE(ReadAll(x.BPath) == x.B) << c.What;
+    EXPECT_FALSE(FileExists(x.Dir.File("film.mpg")));
+  }
+}
+
+TEST(RunJoin, TheTargetNameIsReadWhenTheTargetIsCreatedAndAgainAtTheEnd) {
+  TWorkedExample x;
+  const std::string during = x.Dir.File("during-search.mpg");
+  const std::string last = x.Dir.Write("measured.mpg", std::vector<std::uint8_t>(5 * 1024 + 3));
+  x.Host.OnProcessMessages = [&] {
+    if (Contains(x.Host.Lines, "Suche Timecode 00:10:00.00")) x.Session.TargetFile = during;
+    if (Contains(x.Host.Lines, "Kopieren")) x.Session.TargetFile = last;
+  };
+  ASSERT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::Completed);
+  EXPECT_FALSE(FileExists(x.Dir.File("film.mpg")));
+  EXPECT_EQ(FileSizeBytes(during), 28800000u);
+  EXPECT_EQ(x.Host.Lines.back(), "Größe der erstellten Datei: 5 kB");
+}
+
+TEST(RunJoin, ANameChangedToASourceDuringTheSearchIsRefused) {
+  TWorkedExample x;
+  x.Host.OnProcessMessages = [&] { x.Session.TargetFile = x.BPath; };
+  EXPECT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::TargetRefused);
+  EXPECT_TRUE(ReadAll(x.BPath) == x.B);
+}
+
+TEST(RunJoin, AFullDiskNeverEndsInKopierenAbgeschlossen) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TWorkedExample x;
+  x.Session.TargetFile = "/dev/full";
+  EXPECT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::CopyFailed);
+  EXPECT_FALSE(Contains(x.Host.Lines, "Kopieren abgeschlossen."));
+  const std::vector<std::string> tail(x.Host.Lines.end() - 3, x.Host.Lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Beim Kopieren ist ein Fehler aufgetreten.", "",
+                                            "Größe der erstellten Datei: 0 kB"}));
+}
+
+TEST(RunJoin, SizesAndTotalsBeyondFourGibibytesAreExact) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TJoinSetup s;
+  // A sparse first part of 5 GiB; the copy goes to a full disk, so it stops at
+  // once and only the plan is checked.
+  const std::uint64_t aSize = std::uint64_t{5} << 30;
+  const std::uint64_t aLast = aSize - 100000;
+  const std::string a = s.Dir.File("a.mpg");
+  WriteSparseGopFile(a, aSize, {{0, "00:00:00.00"}, {aLast, "02:00:00.00"}});
+  s.AddFile(a);
+  ASSERT_EQ(s.Session.Sources[0].LastPos, aLast + 8);
+  s.Add(
+      "b.mpg",
+      MakeGopStream(50000, {{0, "01:59:00.00"}, {1000, "02:00:00.00"}, {40000, "03:00:00.00"}}, 2));
+  s.Session.TargetFile = "/dev/full";
+  EXPECT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::CopyFailed);
+  const std::uint64_t total = (aLast + 9) + (50000 - 1009 + 1);
+  EXPECT_TRUE(Contains(s.Host.Lines, "Byte: 0 bis " + std::to_string(aLast + 8)));
+  EXPECT_TRUE(
+      Contains(s.Host.Lines, "Voraussichtliche Größe: " + std::to_string(total / 1024) + " kb"));
+  EXPECT_EQ(s.Host.Gauge().MaxValue(), static_cast<std::int64_t>(total / 1024 - 1));
+}
+
+TEST(RunJoin, InputOutputErrorsReachTheCallerWithTheirMessages) {
+  enum TSetup { TargetFolderMissing, TargetIsAFolder, FirstSourceGone };
+  struct TCase {
+    TSetup Setup;
+    int Code;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {TargetFolderMissing, 2, "Datei nicht gefunden"},
+      {TargetIsAFolder, 5, "Dateizugriff verweigert"},
+      {FirstSourceGone, 2, "Datei nicht gefunden"},  // the seam is searched in B only
+  };
+  for (const TCase& c : cases) {
+    TWorkedExample x;
+    if (c.Setup == TargetFolderMissing) x.Session.TargetFile = x.Dir.File("no/such/film.mpg");
+    if (c.Setup == TargetIsAFolder) std::filesystem::create_directory(x.Session.TargetFile);
+    if (c.Setup == FirstSourceGone) std::filesystem::remove(x.APath);
+    try {
+      RunJoin(x.Session, x.Host);
+      ADD_FAILURE() << c.Setup;
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.ErrorCode(), c.Code) << c.Setup;
+      EXPECT_STREQ(e.what(), c.Message) << c.Setup;
+    }
+    EXPECT_EQ(x.Host.Lines.back(), RuleLine) << c.Setup;  // nothing after the heading
+  }
+}

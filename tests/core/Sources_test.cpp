@@ -1,0 +1,184 @@
+#include "Sources.h"
+
+#include <gtest/gtest.h>
+
+#include "Errors.h"
+#include "TestHost.h"
+
+namespace {
+
+TTimecodes Entry(const std::string& name, const std::string& first, const std::string& last) {
+  TTimecodes entry;
+  entry.FileName = name;
+  entry.FirstTimecode = first;
+  entry.LastTimecode = last;
+  return entry;
+}
+
+// Appends like the Add command and sorts.
+void Add(TSources& sources, const TTimecodes& entry) {
+  sources.push_back(entry);
+  SortSources(sources);
+}
+
+std::vector<std::string> Names(const TSources& sources) {
+  std::vector<std::string> names;
+  for (const TTimecodes& e : sources) names.push_back(e.FileName);
+  return names;
+}
+
+}  // namespace
+
+TEST(AppendSource, AddsAnEmptyEntryAtTheEnd) {
+  TRecordingHost host;
+  TSources sources = {Entry("a", "00:00:00.00", "00:01:00.00")};
+  ASSERT_TRUE(AppendSource(sources, host));
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_EQ(sources[0].FileName, "a");
+  const TTimecodes& added = sources[1];
+  EXPECT_EQ(added.FileName, "");
+  EXPECT_EQ(added.FirstTimecode, "");
+  EXPECT_EQ(added.LastTimecode, "");
+  EXPECT_EQ(added.FirstPos + added.LastPos + added.StartPos, 0u);
+  EXPECT_TRUE(host.Lines.empty());
+}
+
+TEST(AppendSource, RefusesTheTwoHundredFiftySeventhEntryAndKeepsTheList) {
+  TRecordingHost host;
+  TSources sources;
+  for (int i = 0; i < 255; ++i) ASSERT_TRUE(AppendSource(sources, host));
+  sources.back().FileName = "last";
+  ASSERT_TRUE(AppendSource(sources, host));  // the 256th still fits
+  EXPECT_TRUE(host.Lines.empty());
+
+  EXPECT_FALSE(AppendSource(sources, host));
+  EXPECT_EQ(sources.size(), 256u);
+  EXPECT_EQ(sources[254].FileName, "last");
+  EXPECT_EQ(host.Lines,
+            std::vector<std::string>{"Es können höchstens 256 Quelldateien verbunden werden."});
+}
+
+TEST(SortSources, CarriesTheNewEntryToItsPlaceAndKeepsEqualCountsInAddingOrder) {
+  struct TCase {
+    const char* What;
+    std::vector<std::string> FirstTimecodes;  // in adding order
+    std::vector<std::string> Order;           // names after each sort, at the end
+  };
+  const TCase cases[] = {
+      {"an earlier one goes to the front",
+       {"00:10:00.00", "00:20:00.00", "00:05:00.00"},
+       {"2", "0", "1"}},
+      {"a later one stays at the end",
+       {"00:10:00.00", "00:20:00.00", "00:30:00.00"},
+       {"0", "1", "2"}},
+      {"one goes in between", {"00:10:00.00", "00:30:00.00", "00:20:00.00"}, {"0", "2", "1"}},
+      // picture counts below 40 count nothing, so these are equal
+      {"an equal count stays behind",
+       {"00:10:00.00", "00:20:00.00", "00:10:00.24"},
+       {"0", "2", "1"}},
+      {"pictures of 40 and more count one",
+       {"00:10:00.39", "00:10:00.40", "00:10:00.00"},
+       {"0", "2", "1"}},
+  };
+  for (const TCase& c : cases) {
+    TSources sources;
+    for (std::size_t i = 0; i < c.FirstTimecodes.size(); ++i)
+      Add(sources, Entry(std::to_string(i), c.FirstTimecodes[i], "23:00:00.00"));
+    EXPECT_EQ(Names(sources), c.Order) << c.What;
+  }
+}
+
+TEST(SortSources, ComparesAsUnsignedSoNegativeCountsSortLast) {
+  // "-1:00:00.00" counts -90000, which as an unsigned number is the largest.
+  TSources sources;
+  Add(sources, Entry("a", "00:00:01.00", "x"));
+  Add(sources, Entry("negative", "-1:00:00.00", "x"));
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"a", "negative"}));
+}
+
+TEST(SortSources, SingleEntryIsNotConvertedAndAnUnreadableOneRaises) {
+  TSources one = {Entry("a", "Kein", "Kein")};
+  EXPECT_NO_THROW(SortSources(one));
+
+  TSources sources = {Entry("a", "00:10:00.00", "00:20:00.00")};
+  sources.push_back(Entry("b", "Kein", "Kein"));
+  try {
+    SortSources(sources);
+    ADD_FAILURE() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'Ke' ist kein gültiger Integerwert");
+  }
+  // The entry stays in the list as it was.
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(CheckSources, AcceptsOnlyOverlappingChains) {
+  struct TCase {
+    const char* What;
+    std::vector<TTimecodes> Sources;
+    bool Joinable;
+  };
+  const TCase cases[] = {
+      {"empty list", {}, false},
+      {"one entry", {Entry("a", "00:00:00.00", "00:30:00.00")}, false},
+      {"overlap",
+       {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:00.00", "01:00:00.00")},
+       true},
+      {"seam counts equal: no gap",
+       {Entry("a", "00:00:00.00", "00:15:00.10"), Entry("b", "00:15:00.03", "00:30:00.00")},
+       true},
+      {"gap",
+       {Entry("a", "00:00:00.00", "00:14:59.24"), Entry("b", "00:15:00.00", "00:30:00.00")},
+       false},
+      {"equal last counts: b reaches no further",
+       {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:50.00", "00:30:00.12")},
+       false},
+      {"b ends before a",
+       {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:10:00.00", "00:20:00.00")},
+       false},
+      {"equal first counts",
+       {Entry("a", "00:10:00.00", "00:30:00.00"), Entry("b", "00:10:00.20", "00:40:00.00")},
+       false},
+      {"three in a chain",
+       {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:00.00", "01:00:00.00"),
+        Entry("c", "00:59:00.00", "01:30:00.00")},
+       true},
+      {"gap between the second and third",
+       {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:00.00", "01:00:00.00"),
+        Entry("c", "01:01:00.00", "01:30:00.00")},
+       false},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(CheckSources(c.Sources), c.Joinable) << c.What;
+}
+
+TEST(CheckSources, ConvertsOnlyWhatTheTestsReach) {
+  // The gap test fails first, before the unreadable last time code of b is read.
+  const TSources gapFirst = {Entry("a", "00:00:00.00", "00:10:00.00"),
+                             Entry("b", "00:20:00.00", "Kein")};
+  EXPECT_FALSE(CheckSources(gapFirst));
+
+  const TSources reached = {Entry("a", "00:00:00.00", "00:30:00.00"),
+                            Entry("b", "00:20:00.00", "Kein")};
+  EXPECT_THROW(CheckSources(reached), EConvertError);
+
+  const TSources emptyLast = {Entry("a", "00:00:00.00", ""), Entry("b", "00:20:00.00", "x")};
+  try {
+    CheckSources(emptyLast);
+    ADD_FAILURE() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'' ist kein gültiger Integerwert");
+  }
+}
+
+TEST(RemoveSource, MovesTheLaterEntriesForward) {
+  TSources sources = {Entry("a", "", ""), Entry("b", "", ""), Entry("c", "", ""),
+                      Entry("d", "", "")};
+  RemoveSource(sources, 1);
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"a", "c", "d"}));
+  RemoveSource(sources, 2);
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"a", "c"}));
+  RemoveSource(sources, 0);
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"c"}));
+  RemoveSource(sources, 5);  // no such entry: nothing happens
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"c"}));
+}

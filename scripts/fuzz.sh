@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Fuzzes the GOP scanner against the literal model of the scanning rules for a
+# bounded time: builds the libFuzzer target with clang into build-fuzz/, seeds
+# a corpus with small real streams made by ffmpeg and synthetic ones, and runs.
+# Usage: scripts/fuzz.sh [SECONDS]   (default 60; FUZZ_BUILD_DIR overrides the folder)
+# An input that makes the two differ, crash or hang is written to
+# tests/fuzz/regressions/, which the ordinary tests replay.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
+
+cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMORLINT_FUZZ=ON -DMORLINT_BUILD_GUI=OFF -DMORLINT_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build_dir" --target mpeg2_fuzz -j"$(nproc)"
+
+seeds=$build_dir/fuzz-seeds
+corpus=$build_dir/fuzz-corpus
+rm -rf "$seeds"
+mkdir -p "$seeds" "$corpus"
+export LC_ALL=C
+
+# A seed is one control byte (see SourceBytesFor: 00 plain, E0-E3 spread over
+# about 400 kB) followed by the bytes of the source.
+seed() { # name control-byte-as-\x.. file-or-bytes...
+  local name=$1 control=$2
+  shift 2
+  { printf "$control"; cat "$@"; } >"$seeds/$name"
+}
+bytes() { printf "$1" >"$seeds/.part"; echo "$seeds/.part"; }
+
+# Real streams: two small ones, cut into pieces around their GOP headers.
+for spec in "plain:" "late:-timecode 00:59:58:20"; do
+  name=${spec%%:*}
+  extra=${spec#*:}
+  stream=$seeds/.stream-$name.mpg
+  # shellcheck disable=SC2086
+  ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \
+    -i testsrc=size=176x144:rate=25:duration=2 -c:v mpeg2video -g 6 -b:v 150k \
+    $extra -f vob "$stream"
+  size=$(stat -c %s "$stream")
+  head -c 3000 "$stream" >"$seeds/.cut"
+  seed "$name-begin" '\x00' "$seeds/.cut"
+  tail -c 3000 "$stream" >"$seeds/.cut"
+  seed "$name-end" '\x00' "$seeds/.cut"
+  seed "$name-spread" '\xE2\x01\x80' "$seeds/.cut"
+  n=0
+  offsets=$(grep -obUaP '\x00\x00\x01\xb8' "$stream" | cut -d: -f1 || true)
+  for offset in $(echo "$offsets" | sed -n 1,4p); do
+    from=$((offset > 200 ? offset - 200 : 0))
+    dd if="$stream" of="$seeds/.cut" bs=4096 skip="$from" count=2500 \
+      iflag=skip_bytes,count_bytes status=none
+    seed "$name-gop$n" '\x00' "$seeds/.cut"
+    n=$((n + 1))
+  done
+  echo "seeded from a real stream of $size bytes with $n GOP pieces"
+done
+
+# Synthetic: the corner cases of the reading rules.
+seed empty '\x00'
+seed gop-at-0 '\x00' "$(bytes '\x00\x00\x01\xb8\x04\x28\x20\x80')"
+seed gop-at-3 '\x00' "$(bytes '\x11\x22\x33\x00\x00\x01\xb8\x04\x28\x20\x80')"
+seed overlap '\x00' "$(bytes '\x00\x00\x01\x00\x00\x01\xb8\x04\x28\x20\x80\x00\x00\x01\xb8\x04\x28\x40\x80')"
+seed other-then-gop '\x00' "$(bytes '\x00\x00\x01\xba\x44\x00\x00\x01\xe0\x00\x00\x01\xb8\xff\xff\xff\xff')"
+seed ends-in-header '\x00' "$(bytes '\x00\x00\x01\xb8\x04\x28')"
+seed ends-in-prefix '\x00' "$(bytes '\x00\x00\x01\xb8\x04\x28\x20\x80\x00\x00\x01')"
+seed end-code '\x00' "$(bytes '\x00\x00\x01\xb9')"
+seed last-b8 '\x00' "$(bytes '\x00\x00\x01\xb8\x04\x28\x20\x80\x12\xb8')"
+seed zeros-spread '\xE0\x00\x00' "$(bytes '\x00\x00\x00\x00\x01\xb8\x04\x28\x20\x80\x00\x00')"
+seed ff-spread '\xE1\x0b\xff' "$(bytes '\x00\x00\x01\xb8\x04\x28\x20\x80\x00\x00\x01\xb8\x08\x28\x20\x80')"
+seed codes-spread '\xE3\x06\x00' "$(bytes '\x00\x00\x01\xb8\x04\x28\x20\x80')"
+rm -f "$seeds"/.part "$seeds"/.cut "$seeds"/.stream-*
+
+mkdir -p tests/fuzz/regressions
+"$build_dir/tests/fuzz/mpeg2_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
+  -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=tests/fuzz/regressions/ \
+  "$corpus" "$seeds" tests/fuzz/regressions

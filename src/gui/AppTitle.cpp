@@ -1,0 +1,15 @@
+#include "AppTitle.h"
+
+QString ApplicationTitle(const QString& programPath) {
+  QString name = programPath.mid(programPath.lastIndexOf(QLatin1Char('/')) + 1);
+  const qsizetype dot = name.indexOf(QLatin1Char('.'));
+  if (dot >= 0) name.truncate(dot);
+  if (name.isEmpty()) return name;
+  // The Windows file was "Morlint.exe"; the Debian one is "morlint", hence the upper first letter.
+  return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString ErrorReportText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+  return message;
+}

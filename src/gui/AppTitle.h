@@ -1,0 +1,11 @@
+#pragma once
+// The texts of the default error report.
+
+#include <QString>
+
+// The program file's name after the last path separator, cut at its first dot,
+// first letter upper case and every letter after it lower case: "morlint" gives "Morlint".
+QString ApplicationTitle(const QString& programPath);
+
+// The error's message with a "." added when its last character sorts after ".".
+QString ErrorReportText(const QString& message);

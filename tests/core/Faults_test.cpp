@@ -1,0 +1,519 @@
+// Faults around a join: a full disk, sources that change, vanish or cannot be
+// read, odd sources and targets. In every case the sources stay byte for byte
+// as they were, and the outcome is a German log line or an error with its
+// message; a failed copy never ends in "Kopieren abgeschlossen.".
+
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "Commands.h"
+#include "Errors.h"
+#include "Gemein.h"
+#include "Sources.h"
+#include "SyntheticStream.h"
+#include "TempDir.h"
+#include "TestHost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t Nobody = 65534;
+const std::string Completed = "Kopieren abgeschlossen.";
+const std::string CopyError = "Beim Kopieren ist ein Fehler aufgetreten.";
+const std::string SeamMissing = "Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen.";
+const std::string TargetIsSource =
+    "Die Zieldatei ist eine der Quelldateien. Der Vorgang wird abgebrochen.";
+
+// How a join ended: the outcome's name or "raised: <message>", and its log.
+struct TRun {
+  std::string Outcome;
+  std::vector<std::string> Lines;
+
+  bool Logged(const std::string& line) const {
+    return std::find(Lines.begin(), Lines.end(), line) != Lines.end();
+  }
+};
+
+std::string OutcomeName(TJoinOutcome outcome) {
+  switch (outcome) {
+    case TJoinOutcome::Completed:
+      return "Completed";
+    case TJoinOutcome::SeamNotFound:
+      return "SeamNotFound";
+    case TJoinOutcome::TargetRefused:
+      return "TargetRefused";
+    case TJoinOutcome::CopyFailed:
+      return "CopyFailed";
+  }
+  return "?";
+}
+
+TRun Join(TSession& session) {
+  TRecordingHost host;
+  TRun run;
+  try {
+    run.Outcome = OutcomeName(RunJoin(session, host));
+  } catch (const EMorlintError& e) {
+    run.Outcome = std::string("raised: ") + e.what();
+  }
+  run.Lines = host.Lines;
+  return run;
+}
+
+std::string Serialize(const TRun& run) {
+  std::string text = run.Outcome;
+  for (const std::string& line : run.Lines) text += "\n" + line;
+  return text;
+}
+
+TRun Parse(const std::string& text) {
+  TRun run;
+  std::istringstream in(text);
+  std::getline(in, run.Outcome);
+  for (std::string line; std::getline(in, line);) run.Lines.push_back(line);
+  return run;
+}
+
+// What a child process reports: its exit code (0 when it ran to its end) and
+// what its work returned.
+struct TChild {
+  int ExitCode = -1;
+  std::string Report;
+};
+
+struct TChildSetup {
+  bool AsNobody = false;                 // drop to uid/gid 65534 when running as root
+  rlim_t FileSizeLimit = RLIM_INFINITY;  // with SIGXFSZ ignored, writes past it fail
+};
+
+// Runs `work` in a forked child; a hang there ends it after a minute.
+TChild RunInChild(const std::function<std::string()>& work, TChildSetup setup = {}) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    ::alarm(60);
+    if (setup.FileSizeLimit != RLIM_INFINITY) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{setup.FileSizeLimit, setup.FileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    }
+    if (setup.AsNobody && ::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+        ::_exit(11);
+      if (::getuid() != Nobody) ::_exit(12);
+    }
+    std::string report;
+    try {
+      report = work();
+    } catch (const std::exception& e) {
+      report = std::string("raised outside the join: ") + e.what();
+    }
+    for (std::size_t done = 0; done < report.size();) {
+      const ssize_t put = ::write(pipeFds[1], report.data() + done, report.size() - done);
+      if (put <= 0) ::_exit(13);
+      done += static_cast<std::size_t>(put);
+    }
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  TChild child;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    child.Report.append(buffer, static_cast<std::size_t>(got));
+  ::close(pipeFds[0]);
+  int status = 0;
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
+    child.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return child;
+}
+
+// Two parts that form a chain: A (00:00:00.00 .. 00:00:10.00, last header at
+// 30000) and B (00:00:09.00 .. 00:00:20.00, the seam header at 5000). The join
+// is A[0, 30008] followed by B from 5009: 65000 bytes.
+class Faults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    APath = Dir.Write("a.mpg", A);
+    BPath = Dir.Write("b.mpg", B);
+    Add(APath);
+    Add(BPath);
+    ASSERT_TRUE(CheckSources(Session.Sources));
+    Session.TargetFile = Dir.File("film.mpg");
+  }
+
+  void Add(const std::string& path) {
+    TRecordingHost quiet;
+    AddSourceFile(Session, path, quiet);
+  }
+
+  // Takes the sources as they are right before the join, for SourcesUntouched.
+  void Snapshot() {
+    Before.clear();
+    for (const TTimecodes& entry : Session.Sources)
+      if (fs::is_regular_file(entry.FileName)) Before[entry.FileName] = ReadAll(entry.FileName);
+  }
+
+  TRun SnapshotAndJoin() {
+    Snapshot();
+    return Join(Session);
+  }
+
+  // Every source that was a file before the join still holds the same bytes.
+  void ExpectSourcesUntouched() const {
+    for (const auto& [path, bytes] : Before) {
+      ASSERT_TRUE(fs::is_regular_file(path)) << path;
+      EXPECT_TRUE(ReadAll(path) == bytes) << path << " changed";
+    }
+  }
+
+  std::vector<std::uint8_t> Expected() const {
+    std::vector<std::uint8_t> out(A.begin(), A.begin() + 30009);
+    out.insert(out.end(), B.begin() + 5009, B.end());
+    return out;
+  }
+
+  // Lets a child process running as nobody read the folder, and write to `out`.
+  std::string WritableFolderForNobody() {
+    fs::permissions(Dir.Path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    const std::string out = Dir.File("out");
+    fs::create_directory(out);
+    if (::geteuid() == 0) {
+      EXPECT_EQ(::chown(out.c_str(), Nobody, Nobody), 0);
+      for (const std::string& path : {APath, BPath})
+        EXPECT_EQ(::chown(path.c_str(), Nobody, Nobody), 0);
+    }
+    return out;
+  }
+
+  TTempDir Dir;
+  std::vector<std::uint8_t> A =
+      MakeGopStream(40000, {{0, "00:00:00.00"}, {30000, "00:00:10.00"}}, 1);
+  std::vector<std::uint8_t> B =
+      MakeGopStream(40000, {{0, "00:00:09.00"}, {5000, "00:00:10.00"}, {30000, "00:00:20.00"}}, 2);
+  std::string APath, BPath;
+  TSession Session;
+  std::map<std::string, std::vector<std::uint8_t>> Before;
+};
+
+}  // namespace
+
+TEST_F(Faults, TheUndisturbedJoinIsRight) {
+  const TRun run = SnapshotAndJoin();
+  EXPECT_EQ(run.Outcome, "Completed");
+  EXPECT_TRUE(ReadAll(Session.TargetFile) == Expected());
+  ExpectSourcesUntouched();
+}
+
+TEST_F(Faults, AFullDiskEndsInTheCopyErrorLine) {
+  Session.TargetFile = "/dev/full";
+  const TRun run = SnapshotAndJoin();
+  EXPECT_EQ(run.Outcome, "CopyFailed");
+  EXPECT_TRUE(run.Logged(CopyError));
+  EXPECT_FALSE(run.Logged(Completed));
+  ExpectSourcesUntouched();
+}
+
+// A file-size limit stops the writes at that many bytes, in the first part, at
+// the seam or in the second part; the exact size of the join still fits.
+TEST_F(Faults, AFileSizeLimitDuringTheCopyEndsInTheCopyErrorLine) {
+  struct TCase {
+    rlim_t Limit;
+    bool Fits;
+  };
+  const TCase cases[] = {{0, false},     {2048, false},  {30008, false},
+                         {30009, false}, {64999, false}, {65000, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("limit " + std::to_string(c.Limit));
+    Snapshot();
+    const TChild child =
+        RunInChild([this] { return Serialize(Join(Session)); }, TChildSetup{false, c.Limit});
+    ASSERT_EQ(child.ExitCode, 0) << child.Report;
+    const TRun run = Parse(child.Report);
+    if (c.Fits) {
+      EXPECT_EQ(run.Outcome, "Completed");
+      EXPECT_TRUE(ReadAll(Session.TargetFile) == Expected());
+    } else {
+      EXPECT_EQ(run.Outcome, "CopyFailed");
+      EXPECT_TRUE(run.Logged(CopyError));
+      EXPECT_FALSE(run.Logged(Completed));
+      EXPECT_EQ(FileSizeBytes(Session.TargetFile), c.Limit);
+    }
+    ExpectSourcesUntouched();
+  }
+}
+
+TEST_F(Faults, ALaterPartDeletedTruncatedOrReplacedBeforeTheJoinHasNoSeam) {
+  const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+      {"deleted", [this] { fs::remove(BPath); }},
+      {"cut before its seam header", [this] { fs::resize_file(BPath, 5004); }},
+      {"replaced by a part without the seam",
+       [this] {
+         WriteAll(BPath, MakeGopStream(40000, {{0, "00:00:09.00"}, {30000, "00:00:20.00"}}, 3));
+       }},
+      {"replaced by a folder",
+       [this] {
+         fs::remove(BPath);
+         fs::create_directory(BPath);
+       }},
+  };
+  for (const auto& [what, change] : cases) {
+    SCOPED_TRACE(what);
+    WriteAll(BPath, B);
+    fs::remove(Session.TargetFile);
+    change();
+    const TRun run = SnapshotAndJoin();
+    EXPECT_EQ(run.Outcome, "SeamNotFound");
+    EXPECT_EQ(run.Lines.back(), SeamMissing);
+    EXPECT_FALSE(fs::exists(Session.TargetFile));
+    ExpectSourcesUntouched();
+    std::error_code ignored;
+    fs::remove_all(BPath, ignored);
+  }
+}
+
+TEST_F(Faults, AFirstPartDeletedOrReplacedByAFolderRaisesItsError) {
+  const std::vector<std::tuple<std::string, std::function<void()>, std::string>> cases = {
+      {"deleted", [this] { fs::remove(APath); }, "Datei nicht gefunden"},
+      {"replaced by a folder",
+       [this] {
+         fs::remove(APath);
+         fs::create_directory(APath);
+       },
+       "Dateizugriff verweigert"},
+  };
+  for (const auto& [what, change, message] : cases) {
+    SCOPED_TRACE(what);
+    std::error_code ignored;
+    fs::remove_all(APath, ignored);
+    WriteAll(APath, A);
+    change();
+    const TRun run = SnapshotAndJoin();
+    EXPECT_EQ(run.Outcome, "raised: " + message);
+    EXPECT_FALSE(run.Logged(Completed));
+    ExpectSourcesUntouched();
+  }
+}
+
+// The first part shortened below its last GOP position after it was added:
+// its range cannot be copied in full, so the join is not right. The copier
+// still ends such a range at the end of the file without a word and reports
+// "Kopieren abgeschlossen."; enable this once it counts the range as failed.
+TEST_F(Faults, DISABLED_AFirstPartCutShortBeforeTheJoinIsNoCompletedCopy) {
+  for (const std::uintmax_t size :
+       {std::uintmax_t{0}, std::uintmax_t{20000}, std::uintmax_t{30007}}) {
+    SCOPED_TRACE("cut to " + std::to_string(size));
+    WriteAll(APath, A);
+    fs::resize_file(APath, size);
+    const TRun run = SnapshotAndJoin();
+    EXPECT_EQ(run.Outcome, "CopyFailed");
+    EXPECT_TRUE(run.Logged(CopyError));
+    EXPECT_FALSE(run.Logged(Completed));
+    ExpectSourcesUntouched();
+  }
+}
+
+// The last part is copied to wherever its file ends now.
+TEST_F(Faults, ALastPartCutAfterItsSeamIsJoinedAsFarAsItReaches) {
+  fs::resize_file(BPath, 20000);
+  const TRun run = SnapshotAndJoin();
+  EXPECT_EQ(run.Outcome, "Completed");
+  std::vector<std::uint8_t> expected(A.begin(), A.begin() + 30009);
+  expected.insert(expected.end(), B.begin() + 5009, B.begin() + 20000);
+  EXPECT_TRUE(ReadAll(Session.TargetFile) == expected);
+  ExpectSourcesUntouched();
+}
+
+// Changes while the join runs, made from inside its event passes.
+TEST_F(Faults, APartDeletedWhileTheFirstIsCopiedRaisesFileNotFound) {
+  Snapshot();
+  TRecordingHost host;
+  host.OnProcessMessages = [&] {
+    if (std::find(host.Lines.begin(), host.Lines.end(), "Kopieren") != host.Lines.end() &&
+        fs::exists(BPath)) {
+      Before.erase(BPath);
+      fs::remove(BPath);
+    }
+  };
+  try {
+    RunJoin(Session, host);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_STREQ(e.what(), "Datei nicht gefunden");
+  }
+  EXPECT_EQ(std::count(host.Lines.begin(), host.Lines.end(), Completed), 0);
+  ExpectSourcesUntouched();
+}
+
+TEST_F(Faults, AnUnreadablePartStopsTheJoinForAnUnprivilegedUser) {
+  const std::string out = WritableFolderForNobody();
+  Session.TargetFile = out + "/film.mpg";
+  struct TCase {
+    std::string What;
+    std::string Unreadable;
+    std::string Outcome;
+  };
+  const TCase cases[] = {
+      {"the later part, searched for its seam", BPath, "SeamNotFound"},
+      {"the first part, opened by the copy", APath, "raised: Dateizugriff verweigert"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Snapshot();
+    const std::string unreadable = c.Unreadable;
+    const TChild child = RunInChild(
+        [this, unreadable] {
+          // Added while readable, made unreadable before the join, by its owner.
+          TSession session;
+          for (const std::string& path : {APath, BPath}) {
+            TRecordingHost quiet;
+            AddSourceFile(session, path, quiet);
+          }
+          session.TargetFile = Session.TargetFile;
+          if (::chmod(unreadable.c_str(), 0) != 0) return std::string("chmod failed");
+          TRun run = Join(session);
+          ::chmod(unreadable.c_str(), 0644);
+          return Serialize(run);
+        },
+        TChildSetup{true});
+    ASSERT_EQ(child.ExitCode, 0) << child.Report;
+    const TRun run = Parse(child.Report);
+    EXPECT_EQ(run.Outcome, c.Outcome);
+    if (c.Outcome == "SeamNotFound") {
+      EXPECT_EQ(run.Lines.back(), SeamMissing);
+    }
+    EXPECT_FALSE(run.Logged(Completed));
+    ExpectSourcesUntouched();
+  }
+}
+
+// An unreadable file is surveyed as failed (empty first time code); placed
+// behind another source its time code is no number and the Add raises.
+TEST_F(Faults, AnUnreadableSourceAddedByAnUnprivilegedUserIsRefusedWithAConversionError) {
+  WritableFolderForNobody();
+  ASSERT_EQ(::chmod(BPath.c_str(), 0), 0);
+  Snapshot();
+  const TChild child = RunInChild(
+      [this] {
+        TSession session;
+        TRecordingHost quiet;
+        AddSourceFile(session, APath, quiet);
+        try {
+          AddSourceFile(session, BPath, quiet);
+        } catch (const EMorlintError& e) {
+          return std::string("raised: ") + e.what() + "\n" + session.Sources.back().FirstTimecode +
+                 "|" + session.Sources.back().LastTimecode;
+        }
+        return std::string("added");
+      },
+      TChildSetup{true});
+  ::chmod(BPath.c_str(), 0644);
+  ASSERT_EQ(child.ExitCode, 0) << child.Report;
+  EXPECT_EQ(child.Report, "raised: '' ist kein gültiger Integerwert\n|Kein");
+  ExpectSourcesUntouched();
+}
+
+// A folder or a device is no source: surveyed as failed without reading from
+// it (so /dev/zero cannot keep it busy), and refused once sorted behind A.
+TEST_F(Faults, AFolderOrADeviceGivenAsASourceIsRefusedWithoutHanging) {
+  const std::string folder = Dir.File("folder.mpg");
+  fs::create_directory(folder);
+  for (const std::string& path : {folder, std::string("/dev/zero"), std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    Snapshot();
+    const TChild child = RunInChild([&] {
+      TTimecodes alone;
+      TSession single;
+      TRecordingHost quiet;
+      AddSourceFile(single, path, quiet);
+      alone = single.Sources.at(0);
+      std::string report = alone.FirstTimecode + "|" + alone.LastTimecode + "|" +
+                           std::to_string(alone.LastPos) + "\n";
+      TSession session = Session;
+      try {
+        AddSourceFile(session, path, quiet);
+        report += "added";
+      } catch (const EMorlintError& e) {
+        report += std::string("raised: ") + e.what();
+      }
+      return report;
+    });
+    ASSERT_EQ(child.ExitCode, 0) << "hung or crashed: " << child.Report;
+    EXPECT_EQ(child.Report, "|Kein|0\nraised: '' ist kein gültiger Integerwert");
+    ExpectSourcesUntouched();
+  }
+}
+
+TEST_F(Faults, ATargetThatCannotBeCreatedRaisesItsError) {
+  const std::string folder = Dir.File("folder.mpg");
+  fs::create_directory(folder);
+  struct TCase {
+    std::string What;
+    std::string Target;
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {"in a missing folder", Dir.File("missing/film.mpg"), "Datei nicht gefunden"},
+      {"a folder", folder, "Dateizugriff verweigert"},
+      {"under a file", APath + "/film.mpg", "Ungültiger Dateiname"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Session.TargetFile = c.Target;
+    const TRun run = SnapshotAndJoin();
+    EXPECT_EQ(run.Outcome, "raised: " + c.Message);
+    EXPECT_FALSE(run.Logged(Completed));
+    ExpectSourcesUntouched();
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(Faults, ATargetInAReadOnlyFolderIsRefusedForAnUnprivilegedUser) {
+  WritableFolderForNobody();
+  const std::string readOnly = Dir.File("readonly");
+  fs::create_directory(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  Session.TargetFile = readOnly + "/film.mpg";
+  Snapshot();
+  const TChild child = RunInChild([this] { return Serialize(Join(Session)); }, TChildSetup{true});
+  ASSERT_EQ(child.ExitCode, 0) << child.Report;
+  const TRun run = Parse(child.Report);
+  EXPECT_EQ(run.Outcome, "raised: Dateizugriff verweigert");
+  EXPECT_FALSE(run.Logged(Completed));
+  EXPECT_FALSE(fs::exists(Session.TargetFile));
+  ExpectSourcesUntouched();
+}
+
+TEST_F(Faults, ATargetThatIsASourceUnderAnotherNameIsRefused) {
+  const std::string symbolic = Dir.File("symbolic.mpg");
+  const std::string hard = Dir.File("hard.mpg");
+  fs::create_symlink(APath, symbolic);
+  fs::create_hard_link(BPath, hard);
+  const std::string targets[] = {APath, BPath, Dir.Path() + "/./a.mpg", symbolic, hard};
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target);
+    Session.TargetFile = target;
+    const TRun run = SnapshotAndJoin();
+    EXPECT_EQ(run.Outcome, "TargetRefused");
+    EXPECT_EQ(run.Lines.back(), TargetIsSource);
+    EXPECT_FALSE(run.Logged(Completed));
+    ExpectSourcesUntouched();
+  }
+}

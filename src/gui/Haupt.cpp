@@ -139,6 +139,10 @@ void TForm1::FormCreate() {
   setWindowTitle(QStringLiteral("Morlint"));
 
   SG_SVCD->resize(SG_SVCD->width(), GridHeight);
+  // Crisp cell texts in the one text colour, as the bitmap font drew them.
+  QFont gridFont = SG_SVCD->font();
+  gridFont.setStyleStrategy(QFont::NoAntialias);
+  SG_SVCD->setFont(gridFont);
   SG_SVCD->SetRowCount(GridRows);
   SG_SVCD->SetColCount(3);
   SG_SVCD->SetDefaultRowHeight(GridRowHeight);

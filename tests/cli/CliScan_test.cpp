@@ -1,0 +1,99 @@
+// morlint-cli survey and find on small made-up files and a real stream.
+
+#include <gtest/gtest.h>
+
+#include "CliRunner.h"
+#include "Errors.h"
+#include "MediaMaker.h"
+#include "TempDir.h"
+#include "TestHost.h"
+#include "mpeg2.h"
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+TBytes TwoGops() {
+  TBytes bytes(100000, 0xFF);
+  const TBytes first = {0x00, 0x00, 0x01, 0xB8, 0x04, 0x28, 0x20, 0x80};   // 01:02:01.01
+  const TBytes second = {0x00, 0x00, 0x01, 0xB8, 0x08, 0x48, 0x40, 0x00};  // 02:04:02.00
+  std::copy(first.begin(), first.end(), bytes.begin() + 10);
+  std::copy(second.begin(), second.end(), bytes.begin() + 60000);
+  return bytes;
+}
+
+std::string SurveyLine(const std::string& path) {
+  TRecordingHost host;
+  TTimecodes e;
+  ReadTimecodes(path, e, host);
+  return e.FileName + "\t" + e.FirstTimecode + "\t" + std::to_string(e.FirstPos) + "\t" +
+         e.LastTimecode + "\t" + std::to_string(e.LastPos) + "\n";
+}
+
+TEST(CliSurvey, OneTabSeparatedLinePerFile) {
+  TTempDir dir;
+  const std::string two = dir.Write("two.mpg", TwoGops());
+  const std::string empty = dir.Write("empty.mpg", {});
+  const std::string none = dir.Write("none.mpg", TBytes(50, 0xFF));
+  const std::string missing = dir.File("missing.mpg");
+  const std::string real = MakeRealStream({"scan-pal-svcd", "pal-svcd", 8, ""});
+
+  const TCliResult r = RunCli({"survey", two, empty, none, missing, dir.Path(), real});
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Out, two + "\t01:02:01.01\t18\t02:04:02.00\t60008\n" + empty +
+                       "\tKein\t0\tKein\t0\n" + none + "\t\t0\tKein\t0\n" + missing +
+                       "\tKein\t0\tKein\t0\n" + dir.Path() + "\t\t0\tKein\t0\n" + SurveyLine(real));
+  EXPECT_EQ(r.Err, "");
+}
+
+TEST(CliSurvey, ReadErrorAfterTheFirstPassIsReportedWithItsMessage) {
+  TTempDir dir;
+  const std::string two = dir.Write("two.mpg", TwoGops());
+  const TCliResult r = RunCli({"survey", two, "/proc/self/mem"});
+  EXPECT_EQ(r.ExitCode, 3);
+  EXPECT_EQ(r.Out, two + "\t01:02:01.01\t18\t02:04:02.00\t60008\n");
+  EXPECT_EQ(r.Err, EInOutError::MessageFor(IoDeviceError) + "\n");
+}
+
+struct TFindCase {
+  std::string Label;
+  std::string Wanted;
+  int ExitCode;
+  std::string Out;
+};
+
+TEST(CliFind, PrintsTheLogThenTheResult) {
+  TTempDir dir;
+  const std::string two = dir.Write("two.mpg", TwoGops());
+  const std::vector<TFindCase> cases = {
+      {"first header", "01:02:01.01", 0, "Gefunden: 01:02:01.01\n\n19\n"},
+      {"second header", "02:04:02.00", 0,
+       "Gefunden: 01:02:01.01\nGefunden: 02:04:02.00\n\n60009\n"},
+      {"absent time code", "00:00:00.00", 1, "Gefunden: 01:02:01.01\nGefunden: 02:04:02.00\n0\n"},
+      {"Kein", "Kein", 1, "Gefunden: 01:02:01.01\nGefunden: 02:04:02.00\n0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    const TCliResult r = RunCli({"find", two, c.Wanted});
+    EXPECT_EQ(r.ExitCode, c.ExitCode);
+    EXPECT_EQ(r.Out, c.Out);
+    EXPECT_EQ(r.Err, "");
+  }
+  const TCliResult missing = RunCli({"find", dir.File("missing.mpg"), "01:02:01.01"});
+  EXPECT_EQ(missing.ExitCode, 1);
+  EXPECT_EQ(missing.Out, "0\n");
+}
+
+TEST(CliFind, FindsTheLastHeaderOfARealStream) {
+  const std::string real = MakeRealStream({"scan-pal-svcd-10h", "pal-svcd", 12, "10:00:00:00"});
+  const auto headers = ReadGopHeadersIndependently(real);
+  ASSERT_FALSE(headers.empty());
+  const TCliResult r = RunCli({"find", real, headers.back().Timecode});
+  EXPECT_EQ(r.ExitCode, 0);
+  std::string expected;
+  for (const auto& h : headers) expected += "Gefunden: " + h.Timecode + "\n";
+  expected += "\n" + std::to_string(headers.back().Offset + 9) + "\n";
+  EXPECT_EQ(r.Out, expected);
+}
+
+}  // namespace

@@ -8,11 +8,22 @@ class TConsoleGauge : public TGauge {
  public:
   TConsoleGauge();
 
+  // Takes the bar off its line, so that a log line can be written there;
+  // false when it was not on the screen.
+  bool Hide();
+  // Draws the bar again after Hide, if it was on the screen.
+  void Show();
+  // Ends the bar's line when it is on the screen.
+  void Finish();
+
  protected:
   void Changed() override;
 
  private:
+  void Draw();
+
   bool Visible;
+  bool OnScreen = false;
   int ShownPercent = -1;
 };
 

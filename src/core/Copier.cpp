@@ -54,6 +54,10 @@ class TEntryCopy {
   void EndOfFile() {
     Host.Gauge().AddProgress(0);
     Host.ProcessMessages();
+    // A range may end at the file's end only when LastPos is that end (the next
+    // part then gives the byte at LastPos); a file that has become shorter than
+    // its range leaves a hole in the target.
+    if (!IsLast && BlockStart < LastPos) Failed = true;
   }
 
   bool Failed = false;

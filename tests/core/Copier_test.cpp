@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "Errors.h"
+#include "Gemein.h"
 #include "SyntheticStream.h"
 #include "TempDir.h"
 #include "TestHost.h"
@@ -101,6 +102,35 @@ TEST(CopySources, CopiesEachRangeInBlocksAndAdvancesTheGaugeByWholeKilobytes) {
     EXPECT_EQ(ours, c.Steps) << c.What;
     EXPECT_EQ(ReadAll(session.TargetFile), Slice(bytes, c.StartPos, c.StartPos + c.Copied))
         << c.What;
+  }
+}
+
+TEST(CopySources, APartShorterThanItsRangeIsACopyError) {
+  struct TCase {
+    std::size_t FileSize;
+    std::uint64_t LastPos;
+    TCopyOutcome Outcome;
+  };
+  const TCase cases[] = {
+      {6000, 6000, TCopyOutcome::Completed},   // ends right after its last header
+      {5999, 6000, TCopyOutcome::CopyFailed},  // lost a byte since the survey
+      {4096, 6000, TCopyOutcome::CopyFailed},
+      {0, 6000, TCopyOutcome::CopyFailed},
+  };
+  for (const TCase& c : cases) {
+    TTempDir dir;
+    const auto a = MakeGopStream(c.FileSize, {}, 1);
+    TSession session;
+    session.Sources = {Range(dir.Write("a.mpg", a), 0, c.LastPos),
+                       Range(dir.Write("b.mpg", MakeGopStream(3000, {}, 2)), 10, 0)};
+    session.TargetFile = dir.File("out.mpg");
+    TRecordingHost host;
+    EXPECT_EQ(CopySources(session, host), c.Outcome) << c.FileSize;
+    EXPECT_EQ(host.Lines.back(), c.Outcome == TCopyOutcome::Completed
+                                     ? "Kopieren abgeschlossen."
+                                     : "Beim Kopieren ist ein Fehler aufgetreten.")
+        << c.FileSize;
+    EXPECT_EQ(FileSizeBytes(session.TargetFile), c.FileSize + 2990) << c.FileSize;
   }
 }
 

@@ -1,0 +1,210 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "CliRunner.h"
+#include "Gemein.h"
+#include "SyntheticStream.h"
+#include "TempDir.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool HasLine(const TCliResult& r, const std::string& line) {
+  const auto lines = Lines(r.Out);
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Three parts of one synthetic stream that overlap by a few GOPs.
+struct TParts {
+  TTempDir Dir;
+  std::vector<std::uint8_t> Whole;
+  std::string A, B, C;
+  TParts() {
+    std::vector<TGopAt> gops;
+    for (int i = 0; i < 40; ++i) {
+      char timecode[16];
+      std::snprintf(timecode, sizeof timecode, "00:01:%02d.00", i);
+      gops.push_back({static_cast<std::uint64_t>(i) * 50000 + 123, timecode});
+    }
+    Whole = MakeGopStream(2000000, gops, 4);
+    A = Part("a.mpg", 0, 900000);
+    B = Part("b.mpg", 700000, 1600000);
+    C = Part("c.mpg", 1400000, Whole.size());
+  }
+  std::string Part(const std::string& name, std::size_t begin, std::size_t end) {
+    return Dir.Write(name, {Whole.begin() + static_cast<std::ptrdiff_t>(begin),
+                            Whole.begin() + static_cast<std::ptrdiff_t>(end)});
+  }
+};
+
+}  // namespace
+
+TEST(CliJoin, JoinsTheGivenPartsInTimeOrderWithTheWindowsLog) {
+  TParts p;
+  const std::string target = p.Dir.File("film");
+  const TCliResult r = RunCli({"join", "-o", target, p.C, p.A, p.B});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_TRUE(ReadAll(target + ".mpg") == p.Whole);
+
+  const auto lines = Lines(r.Out);
+  // Add for each file in the order given, then the target, then the join.
+  ASSERT_GT(lines.size(), 22u);
+  EXPECT_EQ(lines[0], "Quelldatei: " + p.C);
+  EXPECT_EQ(lines[1], RuleLine);
+  EXPECT_EQ(lines[2], "Hole Timecodes. Bitte warten ...");
+  EXPECT_EQ(lines[3], "Erster Timecode : 00:01:28.00 bei 131");  // 28 * 50000 + 123 + 8
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(lines[6], "Quelldatei: " + p.A);
+  EXPECT_EQ(lines[12], "Quelldatei: " + p.B);
+  EXPECT_EQ(lines[18], "Zieldatei: " + target + ".mpg");
+  EXPECT_EQ(lines[19], "");
+  EXPECT_EQ(lines[20], "Analyse Timecodes");
+  EXPECT_EQ(lines[22], "Datei 1: " + p.A);
+  EXPECT_TRUE(HasLine(r, "Datei 2: " + p.B));
+  EXPECT_TRUE(HasLine(r, "Datei 3: " + p.C));
+  EXPECT_EQ(lines[lines.size() - 3], "Kopieren abgeschlossen.");
+  EXPECT_EQ(lines.back(),
+            "Größe der erstellten Datei: " + std::to_string(p.Whole.size() / 1024) + " kB");
+}
+
+TEST(CliJoin, ExitsOneWhenNothingIsJoined) {
+  TParts p;
+  const std::string gapless = p.Part("late.mpg", 1000000, p.Whole.size());  // no overlap with a
+  const std::string noSeam = p.Dir.Write(
+      "other.mpg", MakeGopStream(100000, {{0, "00:01:15.00"}, {60000, "00:02:00.00"}}, 8));
+  struct TCase {
+    const char* What;
+    std::vector<std::string> Files;
+    const char* Line;  // expected on standard output, or empty
+  };
+  const TCase cases[] = {
+      {"one part only", {p.A}, ""},
+      {"parts without overlap", {p.A, gapless}, ""},
+      {"seam not found",
+       {p.A, noSeam},
+       "Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen."},
+      {"target is a source",
+       {p.A, p.B},
+       "Die Zieldatei ist eine der Quelldateien. Der Vorgang wird abgebrochen."},
+  };
+  for (const TCase& c : cases) {
+    const bool intoSource = std::string(c.What) == "target is a source";
+    const std::string target = intoSource ? p.A : p.Dir.File("film.mpg");
+    std::vector<std::string> args = {"join", "-o", target};
+    args.insert(args.end(), c.Files.begin(), c.Files.end());
+    const auto before = ReadAll(p.A);
+    const TCliResult r = RunCli(args);
+    EXPECT_EQ(r.ExitCode, 1) << c.What << "\n" << r.Out << r.Err;
+    if (*c.Line) {
+      EXPECT_TRUE(HasLine(r, c.Line)) << c.What;
+    } else {
+      EXPECT_EQ(Lines(r.Out).back(), "") << c.What;  // after "Zieldatei: "
+    }
+    EXPECT_FALSE(FileExists(p.Dir.File("film.mpg"))) << c.What;
+    EXPECT_TRUE(ReadAll(p.A) == before) << c.What;
+  }
+}
+
+TEST(CliJoin, ExitsOneWhenTheCopyFails) {
+  TParts p;
+  const std::string target = p.Dir.File("film.mpg");
+  // The disk "fills" after 100000 bytes of any file this process tree writes.
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit lower = saved;
+  lower.rlim_cur = 100000;
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lower), 0);
+  const TCliResult r = RunCli({"join", "-o", target, p.A, p.B, p.C});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(r.ExitCode, 1) << r.Err;
+  EXPECT_TRUE(HasLine(r, "Beim Kopieren ist ein Fehler aufgetreten."));
+  EXPECT_FALSE(HasLine(r, "Kopieren abgeschlossen."));
+  EXPECT_EQ(FileSizeBytes(target), 100000u);
+}
+
+TEST(CliJoin, ErrorsTheWindowWouldReportExitThreeWithTheirMessage) {
+  TParts p;
+  const std::string noGop = p.Dir.Write("nogop.mpg", MakeGopStream(5000, {}, 3));
+  struct TCase {
+    const char* What;
+    std::vector<std::string> Args;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"a part without any GOP header",
+       {"join", "-o", p.Dir.File("f"), p.A, noGop},
+       "'' ist kein gültiger Integerwert\n"},
+      {"a part without any GOP header, given first",
+       {"join", "-o", p.Dir.File("f"), noGop, p.A},
+       "'' ist kein gültiger Integerwert\n"},
+      {"a missing part",
+       {"join", "-o", p.Dir.File("f"), p.A, p.Dir.File("missing.mpg")},
+       "'Ke' ist kein gültiger Integerwert\n"},
+      {"a target in a missing folder",
+       {"join", "-o", p.Dir.File("no/f"), p.A, p.B},
+       "Datei nicht gefunden\n"},
+  };
+  for (const TCase& c : cases) {
+    const TCliResult r = RunCli(c.Args);
+    EXPECT_EQ(r.ExitCode, 3) << c.What;
+    EXPECT_EQ(r.Err, c.Message) << c.What;
+  }
+}
+
+TEST(CliJoin, UsageErrorsExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"join"},
+      {"join", "a.mpg", "b.mpg"},
+      {"join", "-o"},
+      {"join", "-o", "film"},
+      {"join", "-o", "", "a.mpg"},
+      {"join", "-o", "x", "-o", "y", "a.mpg"},
+      {"join", "--frobnicate", "-o", "x", "a.mpg"},
+  };
+  for (const auto& args : cases) {
+    const TCliResult r = RunCli(args);
+    EXPECT_EQ(r.ExitCode, 2) << args.size();
+    EXPECT_NE(r.Err.find("morlint-cli: "), std::string::npos);
+    EXPECT_EQ(r.Out, "");
+  }
+}
+
+TEST(CliJoin, OptionsMayFollowTheFilesAndDashDashEndsThem) {
+  TParts p;
+  p.Part("-b.mpg", 700000, 1600000);
+  // A relative name that starts with a dash; the child runs in the parts' folder.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(p.Dir.Path());
+  const TCliResult r = RunCli({"join", p.A, "-o", "film.MPEG", "--", "-b.mpg", p.C});
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_TRUE(HasLine(r, "Quelldatei: -b.mpg"));
+  EXPECT_TRUE(ReadAll(p.Dir.File("film.MPEG")) == p.Whole);
+}
+
+TEST(CliJoin, MoreThan256PartsAreRefusedAndNothingIsJoined) {
+  TParts p;
+  const std::string tiny = p.Dir.Write("tiny.mpg", MakeGopStream(100, {{0, "00:00:01.00"}}));
+  std::vector<std::string> args = {"join", "-o", p.Dir.File("film.mpg")};
+  for (int i = 0; i < 257; ++i) args.push_back(tiny);
+  const TCliResult r = RunCli(args);
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(Lines(r.Out).back(), "Es können höchstens 256 Quelldateien verbunden werden.");
+  EXPECT_FALSE(HasLine(r, "Zieldatei: " + p.Dir.File("film.mpg")));
+  EXPECT_FALSE(FileExists(p.Dir.File("film.mpg")));
+}

@@ -1,0 +1,183 @@
+// Joins at the limits that stay quick: the longest chain the list takes, and a
+// seam thousands of GOPs deep. Joins of files of several GiB are in tests/long.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include "Commands.h"
+#include "Gemein.h"
+#include "Sources.h"
+#include "SyntheticStream.h"
+#include "TempDir.h"
+#include "TestHost.h"
+#include "mpeg2.h"
+
+namespace {
+
+std::string TimecodeAt(int seconds, int pictures = 0) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", seconds / 3600, seconds / 60 % 60,
+                seconds % 60, pictures);
+  return text;
+}
+
+std::size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// Part k runs from 10k s (header at 0) to 10(k+1) s (header at 2000), so each
+// part begins with the time code the one before ends with: every seam is at
+// GOP position 8 and is copied from 9.
+constexpr std::size_t ChainPartSize = 3000;
+std::vector<std::uint8_t> ChainPart(int k) {
+  return MakeGopStream(ChainPartSize, {{0, TimecodeAt(10 * k)}, {2000, TimecodeAt(10 * (k + 1))}},
+                       static_cast<unsigned>(k));
+}
+
+}  // namespace
+
+TEST(Load, TheLongestChainJoinsByteForByteAndOneMoreIsRefused) {
+  TTempDir dir;
+  TSession session;
+  std::vector<int> order(MaxSources);
+  for (int k = 0; k < static_cast<int>(MaxSources); ++k) order[k] = k;
+  std::mt19937 shuffle(2026);
+  std::shuffle(order.begin(), order.end(), shuffle);
+  std::vector<std::string> paths(MaxSources);
+  TRecordingHost addHost;
+  for (const int k : order) {
+    paths[k] = dir.Write("part" + std::to_string(k) + ".mpg", ChainPart(k));
+    ASSERT_TRUE(AddSourceFile(session, paths[k], addHost));
+  }
+  ASSERT_EQ(session.Sources.size(), MaxSources);
+  for (std::size_t k = 0; k < MaxSources; ++k) ASSERT_EQ(session.Sources[k].FileName, paths[k]);
+  ASSERT_TRUE(CheckSources(session.Sources));
+
+  const TSources before = session.Sources;
+  addHost.Lines.clear();
+  const std::string extra = dir.Write("extra.mpg", ChainPart(static_cast<int>(MaxSources)));
+  EXPECT_FALSE(AddSourceFile(session, extra, addHost));
+  EXPECT_EQ(addHost.Lines,
+            std::vector<std::string>{"Es können höchstens 256 Quelldateien verbunden werden."});
+  ASSERT_EQ(session.Sources.size(), MaxSources);
+  for (std::size_t k = 0; k < MaxSources; ++k) {
+    EXPECT_EQ(session.Sources[k].FileName, before[k].FileName);
+    EXPECT_EQ(session.Sources[k].LastPos, before[k].LastPos);
+  }
+
+  session.TargetFile = dir.File("film.mpg");
+  TRecordingHost host;
+  ASSERT_EQ(RunJoin(session, host), TJoinOutcome::Completed);
+  EXPECT_EQ(CountOf(host.Lines, "Gefunden bei: 9"), MaxSources - 1);
+  std::vector<std::uint8_t> expected;
+  for (std::size_t k = 0; k < MaxSources; ++k) {
+    const std::vector<std::uint8_t> part = ChainPart(static_cast<int>(k));
+    const std::size_t from = k == 0 ? 0 : 9;
+    const std::size_t to = k + 1 == MaxSources ? ChainPartSize : 2009;  // LastPos 2008 inclusive
+    expected.insert(expected.end(), part.begin() + from, part.begin() + to);
+  }
+  EXPECT_TRUE(ReadAll(session.TargetFile) == expected);
+}
+
+namespace {
+
+// A part whose seam lies `depth` GOPs in: headers every 200 bytes, one per
+// second from 00:00:01, then the seam (header `depth`), then one more.
+constexpr std::size_t GopSpacing = 200;
+std::string DeepTimecode(int i) { return TimecodeAt(i + 1, i % 25); }
+std::vector<TGopAt> DeepGops(int depth) {
+  std::vector<TGopAt> gops;
+  for (int i = 0; i <= depth + 1; ++i)
+    gops.push_back({static_cast<std::uint64_t>(i) * GopSpacing, DeepTimecode(i)});
+  return gops;
+}
+
+// Counts and checks the "Gefunden: " lines instead of keeping the log.
+class TCountingHost : public THost {
+ public:
+  void LogLine(const std::string& text) override {
+    if (text.rfind("Gefunden: ", 0) != 0) return;
+    if (text == "Gefunden: " + DeepTimecode(Found))
+      ++Found;
+    else
+      Misplaced = true;
+  }
+  void ProcessMessages() override {}
+  TGauge& Gauge() override { return FGauge; }
+  int Found = 0;
+  bool Misplaced = false;
+
+ private:
+  TGauge FGauge;
+};
+
+}  // namespace
+
+TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndEveryHeaderMetIsLogged) {
+  constexpr int Depth = 5000;
+  TTempDir dir;
+  TSession session;
+  const auto gops = DeepGops(Depth);
+  const std::vector<std::uint8_t> b = MakeGopStream((Depth + 2) * GopSpacing + 1000, gops, 7);
+  const std::vector<std::uint8_t> a =
+      MakeGopStream(5000, {{0, "00:00:00.00"}, {3000, DeepTimecode(Depth)}}, 8);
+  TRecordingHost quiet;
+  AddSourceFile(session, dir.Write("a.mpg", a), quiet);
+  AddSourceFile(session, dir.Write("b.mpg", b), quiet);
+  ASSERT_EQ(session.Sources[0].LastTimecode, DeepTimecode(Depth));
+  ASSERT_TRUE(CheckSources(session.Sources));
+  session.TargetFile = dir.File("film.mpg");
+
+  TRecordingHost host;
+  ASSERT_EQ(RunJoin(session, host), TJoinOutcome::Completed);
+  std::vector<std::string> found;
+  for (const std::string& line : host.Lines)
+    if (line.rfind("Gefunden: ", 0) == 0) found.push_back(line);
+  ASSERT_EQ(found.size(), static_cast<std::size_t>(Depth + 1));
+  for (int i = 0; i <= Depth; ++i) EXPECT_EQ(found[i], "Gefunden: " + gops[i].Timecode);
+  const std::uint64_t seam = Depth * GopSpacing + 9;
+  EXPECT_EQ(session.Sources[1].StartPos, seam);
+  std::vector<std::uint8_t> expected(a.begin(), a.begin() + 3009);
+  expected.insert(expected.end(), b.begin() + static_cast<std::ptrdiff_t>(seam), b.end());
+  EXPECT_TRUE(ReadAll(session.TargetFile) == expected);
+}
+
+// The search itself keeps nothing per GOP: a seam 100000 GOPs deep costs no
+// more memory than a shallow one. Measured in a child process whose host
+// counts the lines instead of keeping them.
+TEST(Load, SearchingASeamDeepInsideAPartTakesNoMemoryPerGop) {
+  TTempDir dir;
+  const int depths[] = {10, 100000};  // hours have 5 bits: below 32 h
+  for (const int depth : depths)
+    WriteAll(dir.File(std::to_string(depth) + ".mpg"),
+             MakeGopStream((depth + 2) * GopSpacing, DeepGops(depth), 9));
+  auto peakOfSearch = [&dir](int depth) -> long {
+    const std::string path = dir.File(std::to_string(depth) + ".mpg");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::alarm(120);
+      TCountingHost host;
+      const std::uint64_t seam = FindTimecode(path, DeepTimecode(depth), host);
+      const bool right =
+          seam == depth * GopSpacing + 9 && host.Found == depth + 1 && !host.Misplaced;
+      ::_exit(right ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    EXPECT_EQ(::wait4(pid, &status, 0, &usage), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "depth " << depth;
+    return usage.ru_maxrss;  // KiB
+  };
+  const long shallow = peakOfSearch(depths[0]);
+  const long deep = peakOfSearch(depths[1]);
+  std::printf("peak memory of a search: %ld KiB %d GOPs deep, %ld KiB %d GOPs deep\n", shallow,
+              depths[0], deep, depths[1]);
+  EXPECT_LT(deep, shallow + 8 * 1024);
+}

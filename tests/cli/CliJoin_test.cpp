@@ -9,6 +9,7 @@
 
 #include "CliRunner.h"
 #include "Gemein.h"
+#include "MediaMaker.h"
 #include "SyntheticStream.h"
 #include "TempDir.h"
 
@@ -207,4 +208,16 @@ TEST(CliJoin, MoreThan256PartsAreRefusedAndNothingIsJoined) {
   EXPECT_EQ(Lines(r.Out).back(), "Es können höchstens 256 Quelldateien verbunden werden.");
   EXPECT_FALSE(HasLine(r, "Zieldatei: " + p.Dir.File("film.mpg")));
   EXPECT_FALSE(FileExists(p.Dir.File("film.mpg")));
+}
+
+TEST(CliJoin, RealPartsJoinBackToTheOriginal) {
+  const std::string original = MakeRealStream({"join-source", "pal-svcd", 20, ""});
+  const std::uint64_t size = std::filesystem::file_size(original);
+  TTempDir dir;
+  CopyRange(original, 0, size * 3 / 5 + 999, dir.File("a.mpg"));
+  CopyRange(original, size * 2 / 5 + 7, size, dir.File("b.mpg"));
+  const TCliResult r =
+      RunCli({"join", "-o", dir.File("film"), dir.File("b.mpg"), dir.File("a.mpg")});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  EXPECT_EQ(Sha256Of(dir.File("film.mpg")), Sha256Of(original));
 }

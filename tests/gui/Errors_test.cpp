@@ -1,0 +1,189 @@
+// The default error report, the window after it, closing during an operation and
+// files dropped onto the window.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include "AppTitle.h"
+#include "FormKit.h"
+#include "Gemein.h"
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QString Title() { return ApplicationTitle(QCoreApplication::applicationFilePath()); }
+
+QMimeData* FileDrag(const QStringList& paths) {
+  auto* data = new QMimeData;
+  QList<QUrl> urls;
+  for (const QString& path : paths)
+    urls.append(path.startsWith("http") ? QUrl(path) : QUrl::fromLocalFile(path));
+  data->setUrls(urls);
+  return data;
+}
+
+// Drags the paths over the window and drops them; true when the window took them.
+bool Drop(TForm1& form, const QStringList& paths) {
+  std::unique_ptr<QMimeData> data(FileDrag(paths));
+  QDragEnterEvent enter(QPoint(200, 250), Qt::CopyAction, data.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(200, 250), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+  return drop.isAccepted();
+}
+
+}  // namespace
+
+class TErrorsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ReportIsCaptionedWithTheTitleAndEndsWithADot();
+  void AfterAFailedSortTheBadEntryCanBeRemovedAndTheWorkGoesOn();
+  void AFailedJoinGivesTheButtonsBack();
+  void ClosingDuringAnOperationLetsItFinishThenCloses_data();
+  void ClosingDuringAnOperationLetsItFinishThenCloses();
+  void ClosingWhenIdleClosesAtOnce();
+  void DroppedFilesAreAddedOneAfterAnother();
+  void DropsAreRefusedWhileASurveyRuns();
+};
+
+void TErrorsTest::ReportIsCaptionedWithTheTitleAndEndsWithADot() {
+  TFormKit kit;
+  kit.Add(kit.PartA());
+  kit.SetTarget(kit.Dir.File("missing-folder/out.mpg"));
+  kit.Add(kit.PartB());
+  kit.Form.Bu_Kopieren->click();
+  QCOMPARE(kit.Dialogs.Reports.size(), 1);
+  QCOMPARE(kit.Dialogs.Reports[0].Caption, Title());
+  QCOMPARE(kit.Dialogs.Reports[0].Text, QString("Datei nicht gefunden."));
+  QVERIFY(!Title().isEmpty());
+  QVERIFY(Title()[0].isUpper());
+}
+
+void TErrorsTest::AfterAFailedSortTheBadEntryCanBeRemovedAndTheWorkGoesOn() {
+  TFormKit kit;
+  const std::string none = kit.Dir.File("nicht-da.mpg");
+  kit.Add(none);  // no such file: both time codes "Kein"
+  QCOMPARE(kit.Form.SG_SVCD->Cell(1, 0), QString("Kein"));
+  QString buttonsDuringReport;
+  kit.Dialogs.OnReport = [&] { buttonsDuringReport = kit.Buttons(); };
+  kit.Add(kit.PartA());  // sorting meets "Kein"
+
+  QCOMPARE(kit.Dialogs.Reports.size(), 1);
+  QCOMPARE(kit.Dialogs.Reports[0].Caption, Title());
+  QCOMPARE(kit.Dialogs.Reports[0].Text, QString("'Ke' ist kein gültiger Integerwert."));
+  QCOMPARE(buttonsDuringReport, QString("0000"));  // the survey had disabled them
+  QCOMPARE(kit.Log().mid(kit.Log().size() - 3),
+           QStringList({"Erster Timecode : 00:00:00.00 bei 8",
+                        "Letzter Timecode: 00:00:20.00 bei 90008", ""}));
+  // After the report the window is usable again, and the grid shows both entries.
+  QCOMPARE(kit.Buttons(), QString("1010"));
+  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 0), Q(none));
+  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 1), Q(kit.PartA()));
+
+  kit.SetTarget(kit.Dir.File("out.mpg"));  // the chain check fails on "Kein" too
+  QCOMPARE(kit.Dialogs.Reports.size(), 2);
+  QCOMPARE(kit.Buttons(), QString("1010"));
+
+  kit.ClickCell(0, 0);
+  kit.Form.Bu_SVCDWeg->click();
+  QCOMPARE(kit.Form.Session().Sources.size(), std::size_t(1));
+  kit.Add(kit.PartB());
+  QCOMPARE(kit.Dialogs.Reports.size(), 2);
+  QCOMPARE(kit.Buttons(), QString("1011"));
+  kit.Form.Bu_Kopieren->click();
+  QCOMPARE(kit.Log().last(), QString("Größe der erstellten Datei: 185 kB"));
+}
+
+void TErrorsTest::AFailedJoinGivesTheButtonsBack() {
+  TFormKit kit;
+  kit.Add(kit.PartA());
+  kit.Add(kit.PartB());
+  kit.SetTarget(kit.Dir.File("missing-folder/out.mpg"));
+  kit.ClickCell(0, 1);
+  QString buttonsDuringReport;
+  kit.Dialogs.OnReport = [&] { buttonsDuringReport = kit.Buttons(); };
+  kit.Form.Bu_Kopieren->click();
+  QCOMPARE(kit.Dialogs.Reports.size(), 1);
+  QCOMPARE(buttonsDuringReport, QString("0000"));
+  QCOMPARE(kit.Buttons(), QString("1111"));
+  QCOMPARE(kit.Log().last(), Q(RuleLine));  // the lines up to the error stay
+  QVERIFY(!kit.Form.Busy());
+
+  // With a target that can be created the same list joins.
+  kit.SetTarget(kit.Dir.File("out.mpg"));
+  kit.Form.Bu_Kopieren->click();
+  QCOMPARE(kit.Dialogs.Reports.size(), 1);
+  QCOMPARE(FileSizeBytes(kit.Dir.File("out.mpg")), std::uint64_t(190000));
+}
+
+void TErrorsTest::ClosingDuringAnOperationLetsItFinishThenCloses_data() {
+  QTest::addColumn<bool>("join");
+  QTest::newRow("survey") << false;
+  QTest::newRow("join") << true;
+}
+
+void TErrorsTest::ClosingDuringAnOperationLetsItFinishThenCloses() {
+  QFETCH(bool, join);
+  TFormKit kit;
+  kit.Add(kit.PartA());
+  kit.SetTarget(kit.Dir.File("out.mpg"));
+  if (join) kit.Add(kit.PartB());
+  bool closedAtOnce = true;
+  QTimer::singleShot(0, &kit.Form, [&] {
+    kit.Form.close();
+    closedAtOnce = !kit.Form.isVisible();
+  });
+  if (join)
+    kit.Form.Bu_Kopieren->click();
+  else
+    kit.Add(kit.PartB());
+  QVERIFY(!closedAtOnce);
+  QCOMPARE(kit.Log().last(), join ? QString("Größe der erstellten Datei: 185 kB") : QString());
+  QCOMPARE(kit.Form.Session().Sources.size(), std::size_t(2));
+  QVERIFY(!kit.Form.isVisible());
+}
+
+void TErrorsTest::ClosingWhenIdleClosesAtOnce() {
+  TFormKit kit;
+  QVERIFY(kit.Form.close());
+  QVERIFY(!kit.Form.isVisible());
+}
+
+void TErrorsTest::DroppedFilesAreAddedOneAfterAnother() {
+  TFormKit kit;
+  const std::string a = kit.PartA(), b = kit.PartB();
+  QVERIFY(!Drop(kit.Form, {Q(kit.Dir.Path()), "https://example.org/film.mpg"}));
+  QVERIFY(Drop(kit.Form, {Q(b), Q(kit.Dir.Path()), Q(a)}));  // the folder is left out
+  QTRY_COMPARE(kit.Form.Session().Sources.size(), std::size_t(2));
+
+  QStringList added;
+  for (const QString& line : kit.Log())
+    if (line.startsWith("Quelldatei: ")) added.append(line);
+  QCOMPARE(added, QStringList({"Quelldatei: " + Q(b), "Quelldatei: " + Q(a)}));
+  QCOMPARE(kit.Log().size(), 12);  // two whole Add commands
+  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 0), Q(a));
+  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 1), Q(b));
+  QVERIFY(kit.Form.SG_SVCD->hasFocus());
+  QCOMPARE(kit.Buttons(), QString("1010"));
+}
+
+void TErrorsTest::DropsAreRefusedWhileASurveyRuns() {
+  TFormKit kit;
+  bool tookDrop = true;
+  QTimer::singleShot(0, &kit.Form, [&] { tookDrop = Drop(kit.Form, {Q(kit.PartB())}); });
+  kit.Add(kit.PartA());
+  QVERIFY(!tookDrop);
+  QTest::qWait(10);
+  QCOMPARE(kit.Form.Session().Sources.size(), std::size_t(1));
+}
+
+QTEST_MAIN(TErrorsTest)
+#include "Errors_test.moc"

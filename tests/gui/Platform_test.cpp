@@ -1,0 +1,146 @@
+// The platform layer: the texts of the error report, the gauge and the event pump.
+
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+
+#include "AppTitle.h"
+#include "Errors.h"
+#include "EventPump.h"
+#include "GaugeWidget.h"
+
+class TPlatformTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void TitleComesFromTheProgramFileName_data();
+  void TitleComesFromTheProgramFileName();
+  void ReportTextGetsADotAfterCharactersThatSortAfterIt_data();
+  void ReportTextGetsADotAfterCharactersThatSortAfterIt();
+  void GaugeShowsABlueBarOnWhiteWithThePercentageInTheMiddle();
+  void GaugeRefusesAMaximumBelowItsMinimum();
+  void EventPumpProcessesOnlyEveryFewCallsAndMilliseconds();
+};
+
+void TPlatformTest::TitleComesFromTheProgramFileName_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("installed") << "/usr/bin/morlint"
+                             << "Morlint";
+  QTest::newRow("bare") << "morlint"
+                        << "Morlint";
+  QTest::newRow("Windows file") << "/mnt/c/Programme/MORLINT.EXE"
+                                << "Morlint";
+  QTest::newRow("first dot") << "/opt/v1.2/morlint.bin.old"
+                             << "Morlint";
+  QTest::newRow("mixed case") << "/x/mOrLiNt"
+                              << "Morlint";
+  QTest::newRow("test program") << "/b/morlint_gui_tests"
+                                << "Morlint_gui_tests";
+  QTest::newRow("umlaut") << "/b/ÄRGER"
+                          << "Ärger";
+}
+
+void TPlatformTest::TitleComesFromTheProgramFileName() {
+  QFETCH(QString, path);
+  QFETCH(QString, title);
+  QCOMPARE(ApplicationTitle(path), title);
+}
+
+void TPlatformTest::ReportTextGetsADotAfterCharactersThatSortAfterIt_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("letter") << "Datei nicht gefunden"
+                          << "Datei nicht gefunden.";
+  QTest::newRow("digit") << "E/A-Fehler 1117"
+                         << "E/A-Fehler 1117.";
+  QTest::newRow("umlaut") << "Zu wenig Speicherplatz für"
+                          << "Zu wenig Speicherplatz für.";
+  QTest::newRow("slash") << "a/"
+                         << "a/.";
+  QTest::newRow("dot") << "Schon mit Punkt."
+                       << "Schon mit Punkt.";
+  QTest::newRow("quote") << "'Ke'"
+                         << "'Ke'";
+  QTest::newRow("hyphen") << "E/A-"
+                          << "E/A-";
+  QTest::newRow("blank") << "Wert "
+                         << "Wert ";
+  QTest::newRow("empty") << ""
+                         << "";
+}
+
+void TPlatformTest::ReportTextGetsADotAfterCharactersThatSortAfterIt() {
+  QFETCH(QString, message);
+  QFETCH(QString, text);
+  QCOMPARE(ErrorReportText(message), text);
+}
+
+void TPlatformTest::GaugeShowsABlueBarOnWhiteWithThePercentageInTheMiddle() {
+  TGaugeWidget gauge;
+  gauge.resize(457, 25);
+  gauge.SetForeColor(Qt::blue);
+  gauge.SetMaxValue(1000);
+  gauge.SetProgress(250);
+  QCOMPARE(gauge.BarWidth(), 455 / 4);
+  const QImage image = gauge.grab().toImage();
+
+  QCOMPARE(image.pixelColor(0, 0), QColor(Qt::black));
+  QCOMPARE(image.pixelColor(456, 24), QColor(Qt::black));
+  QCOMPARE(image.pixelColor(1, 1), QColor(0, 0, 255));
+  QCOMPARE(image.pixelColor(gauge.BarWidth(), 12), QColor(0, 0, 255));
+  QCOMPARE(image.pixelColor(gauge.BarWidth() + 1, 12), QColor(Qt::white));
+  QCOMPARE(image.pixelColor(455, 23), QColor(Qt::white));
+
+  // "25%" in the middle, in the bar's colour on the white ground.
+  int ink = 0;
+  for (int y = 1; y < 24; ++y)
+    for (int x = 200; x < 257; ++x)
+      if (image.pixelColor(x, y) != QColor(Qt::white)) ++ink;
+  QVERIFY(ink > 10);
+  for (int y = 1; y < 24; ++y)
+    for (int x = 1; x <= gauge.BarWidth(); ++x) QCOMPARE(image.pixelColor(x, y), QColor(0, 0, 255));
+
+  // Full: the text turns white on the bar.
+  gauge.SetProgress(1000);
+  const QImage full = gauge.grab().toImage();
+  QCOMPARE(full.pixelColor(455, 23), QColor(0, 0, 255));
+  int white = 0;
+  for (int y = 1; y < 24; ++y)
+    for (int x = 200; x < 257; ++x)
+      if (full.pixelColor(x, y) != QColor(0, 0, 255)) ++white;
+  QVERIFY(white > 10);
+}
+
+void TPlatformTest::GaugeRefusesAMaximumBelowItsMinimum() {
+  TGaugeWidget gauge;
+  QVERIFY_THROWS_EXCEPTION(ERangeError, gauge.SetMaxValue(-1));
+  QCOMPARE(gauge.MaxValue(), 100);
+  try {
+    gauge.SetMaxValue(-1);
+  } catch (const ERangeError& error) {
+    QCOMPARE(QString::fromStdString(error.what()),
+             QString("Wert muss zwischen 1 und 2147483647 liegen"));
+  }
+}
+
+void TPlatformTest::EventPumpProcessesOnlyEveryFewCallsAndMilliseconds() {
+  TEventPump everyFourth(4, std::chrono::microseconds(0));
+  int fired = 0;
+  QTimer::singleShot(0, [&] { ++fired; });
+  for (int i = 0; i < 3; ++i) everyFourth.ProcessMessages();
+  QCOMPARE(fired, 0);
+  QCOMPARE(everyFourth.Passes(), 0);
+  everyFourth.ProcessMessages();
+  QCOMPARE(fired, 1);
+  QCOMPARE(everyFourth.Passes(), 1);
+
+  // An hour apart: the first check passes, none after it for a long while.
+  TEventPump hourly(1, std::chrono::hours(1));
+  for (int i = 0; i < 1000; ++i) hourly.ProcessMessages();
+  QCOMPARE(hourly.Passes(), 1);
+}
+
+QTEST_MAIN(TPlatformTest)
+#include "Platform_test.moc"

@@ -312,10 +312,8 @@ TEST_F(Faults, AFirstPartDeletedOrReplacedByAFolderRaisesItsError) {
 }
 
 // The first part shortened below its last GOP position after it was added:
-// its range cannot be copied in full, so the join is not right. The copier
-// still ends such a range at the end of the file without a word and reports
-// "Kopieren abgeschlossen."; enable this once it counts the range as failed.
-TEST_F(Faults, DISABLED_AFirstPartCutShortBeforeTheJoinIsNoCompletedCopy) {
+// its range cannot be copied in full, so the join is not right.
+TEST_F(Faults, AFirstPartCutShortBeforeTheJoinIsNoCompletedCopy) {
   for (const std::uintmax_t size :
        {std::uintmax_t{0}, std::uintmax_t{20000}, std::uintmax_t{30007}}) {
     SCOPED_TRACE("cut to " + std::to_string(size));

@@ -1,9 +1,13 @@
 #include "mpeg2.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
+#if __has_include(<experimental/simd>) && !defined(MORLINT_NO_SIMD)
+#include <experimental/simd>
+#define MORLINT_SCAN_SIMD 1
+#endif
 
 #include "FileIO.h"
 #include "Gemein.h"
@@ -39,6 +43,44 @@ constexpr std::uint8_t GopStartCodeValue = 0xB8;
 constexpr std::uint64_t TailLength = 400000;
 
 enum class THuntResult { GopStartCode, OtherStartCode, EndOfFile };
+
+constexpr std::size_t NoPrefix = static_cast<std::size_t>(-1);
+
+// Offset of the first 00 00 01 lying wholly inside data[0, size), or NoPrefix.
+// Payload bytes 01 are common, so a search for whole prefixes over wide vectors
+// stops far less often than a byte search for 01 would.
+std::size_t FindPrefixIn(const std::uint8_t* data, std::size_t size) {
+  std::size_t i = 0;
+#ifdef MORLINT_SCAN_SIMD
+  namespace stdx = std::experimental;
+  using TVector = stdx::native_simd<std::uint8_t>;
+  constexpr std::size_t Width = TVector::size();
+  const auto prefixAt = [data](std::size_t at) {
+    const TVector first(data + at, stdx::element_aligned);
+    const TVector second(data + at + 1, stdx::element_aligned);
+    const TVector third(data + at + 2, stdx::element_aligned);
+    return (first == 0) && (second == 0) && (third == 1);
+  };
+  for (; i + 2 * Width + 2 <= size; i += 2 * Width) {
+    const auto low = prefixAt(i);
+    const auto high = prefixAt(i + Width);
+    if (stdx::none_of(low) && stdx::none_of(high)) continue;
+    if (stdx::any_of(low)) return i + static_cast<std::size_t>(stdx::find_first_set(low));
+    return i + Width + static_cast<std::size_t>(stdx::find_first_set(high));
+  }
+#else
+  while (i + 2 < size) {
+    const void* hit = std::memchr(data + i + 2, 0x01, size - i - 2);
+    if (!hit) return NoPrefix;
+    const std::size_t at = static_cast<const std::uint8_t*>(hit) - data;
+    if (data[at - 1] == 0 && data[at - 2] == 0) return at - 2;
+    i = at - 1;
+  }
+#endif
+  for (; i + 2 < size; ++i)
+    if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) return i;
+  return NoPrefix;
+}
 
 // One scan over one file. The start-code window of the byte-wise reading rules
 // always holds the last bytes read (at most three when it is compared), except
@@ -95,15 +137,18 @@ class TScanner {
     while (!File.AtEnd()) {
       const std::uint8_t* data = File.Data();
       const std::size_t size = File.Available();
-      std::size_t from = 0;
-      while (const void* hit = std::memchr(data + from, 0x01, size - from)) {
-        const std::size_t at = static_cast<const std::uint8_t*>(hit) - data;
-        if (IsZero(data, at, 1) && IsZero(data, at, 2)) {
-          File.Skip(at + 1);
-          TrailingZeros = 0;
-          return true;
-        }
-        from = at + 1;
+      // A 01 among the first two bytes may complete zeros carried in the window.
+      std::size_t end = NoPrefix;
+      if (data[0] == 1 && TrailingZeros >= 2)
+        end = 1;
+      else if (size >= 2 && data[0] == 0 && data[1] == 1 && TrailingZeros >= 1)
+        end = 2;
+      else if (const std::size_t at = FindPrefixIn(data, size); at != NoPrefix)
+        end = at + 3;
+      if (end != NoPrefix) {
+        File.Skip(end);
+        TrailingZeros = 0;
+        return true;
       }
       int zeros = 0;
       while (zeros < 2 && static_cast<std::size_t>(zeros) < size && data[size - 1 - zeros] == 0)
@@ -113,13 +158,6 @@ class TScanner {
       File.Skip(size);
     }
     return false;
-  }
-
-  // Whether the byte `back` places before data[at] is zero, looking into the
-  // carried window when that lies before the buffer.
-  bool IsZero(const std::uint8_t* data, std::size_t at, std::size_t back) const {
-    if (at >= back) return data[at - back] == 0;
-    return TrailingZeros >= static_cast<int>(back - at);
   }
 
   TReadFile& File;

@@ -28,7 +28,8 @@ enum class TJoinOutcome {
   Completed,      // "Kopieren abgeschlossen."
   SeamNotFound,   // a source did not hold its seam; nothing was written
   TargetRefused,  // no target name, or the target is one of the sources; nothing was written
-  CopyFailed,     // "Beim Kopieren ist ein Fehler aufgetreten."
+  CopyFailed,     // "Beim Kopieren ist ein Fehler aufgetreten." (short write, failed
+                  // close, or a part that has become shorter than its range)
 };
 
 // The join run behind "Kopieren". Reads session.TargetFile when the target is

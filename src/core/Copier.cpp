@@ -70,7 +70,8 @@ class TEntryCopy {
   std::uint64_t BlockStart;
 };
 
-// Copies one entry's range; false when a block was not written in full.
+// Copies one entry's range; false when a block was not written in full or the
+// file ended before the range did.
 bool CopyEntry(TWriteFile& target, THost& host, const TTimecodes& entry, bool isLast) {
   TReadFile source(entry.FileName);
   source.Seek(entry.StartPos);

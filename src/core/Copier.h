@@ -6,7 +6,8 @@
 
 enum class TCopyOutcome {
   Completed,      // every block written in full
-  CopyFailed,     // a short write, or the disk refused data at the close
+  CopyFailed,     // a short write, the disk refused data at the close, or a part
+                  // ended before its range
   TargetRefused,  // no target name, or the target is one of the sources
 };
 

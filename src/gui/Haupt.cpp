@@ -360,7 +360,8 @@ void TForm1::dropEvent(QDropEvent* event) {
 void TForm1::AddDroppedFiles() {
   if (FAddingDropped) return;
   FAddingDropped = true;
-  while (!FDroppedFiles.isEmpty() && !FCloseRequested) AddFile(FDroppedFiles.takeFirst());
+  while (!FDroppedFiles.isEmpty() && !FCloseRequested && isVisible())
+    AddFile(FDroppedFiles.takeFirst());
   FDroppedFiles.clear();
   FAddingDropped = false;
 }

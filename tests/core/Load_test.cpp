@@ -88,14 +88,21 @@ TEST(Load, TheLongestChainJoinsByteForByteAndOneMoreIsRefused) {
 
 namespace {
 
-// A part whose seam lies `depth` GOPs in: headers every 200 bytes, one per
-// second from 00:00:01, then the seam (header `depth`), then one more.
+// A part whose seam lies `depth` GOPs in: a header every `spacing` bytes, one
+// picture apart from 00:00:01.00 on (25 a second), then the seam (header
+// `depth`), then one more.
 constexpr std::size_t GopSpacing = 200;
-std::string DeepTimecode(int i) { return TimecodeAt(i + 1, i % 25); }
-std::vector<TGopAt> DeepGops(int depth) {
+std::string DeepTimecode(int i) {
+  const int frames = i + 25;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", frames / 90000, frames / 1500 % 60,
+                frames / 25 % 60, frames % 25);
+  return text;
+}
+std::vector<TGopAt> DeepGops(int depth, std::size_t spacing = GopSpacing) {
   std::vector<TGopAt> gops;
   for (int i = 0; i <= depth + 1; ++i)
-    gops.push_back({static_cast<std::uint64_t>(i) * GopSpacing, DeepTimecode(i)});
+    gops.push_back({static_cast<std::uint64_t>(i) * spacing, DeepTimecode(i)});
   return gops;
 }
 
@@ -124,8 +131,9 @@ TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndEveryHeaderMetIsLogged) {
   constexpr int Depth = 5000;
   TTempDir dir;
   TSession session;
-  const auto gops = DeepGops(Depth);
-  const std::vector<std::uint8_t> b = MakeGopStream((Depth + 2) * GopSpacing + 1000, gops, 7);
+  std::vector<TGopAt> gops = DeepGops(Depth);
+  gops.push_back({(Depth + 2) * GopSpacing, "01:00:00.00"});  // reaches past A's last second
+  const std::vector<std::uint8_t> b = MakeGopStream((Depth + 3) * GopSpacing + 1000, gops, 7);
   const std::vector<std::uint8_t> a =
       MakeGopStream(5000, {{0, "00:00:00.00"}, {3000, DeepTimecode(Depth)}}, 8);
   TRecordingHost quiet;
@@ -149,15 +157,17 @@ TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndEveryHeaderMetIsLogged) {
   EXPECT_TRUE(ReadAll(session.TargetFile) == expected);
 }
 
-// The search itself keeps nothing per GOP: a seam 100000 GOPs deep costs no
+// The search itself keeps nothing per GOP: a seam a million GOPs deep costs no
 // more memory than a shallow one. Measured in a child process whose host
-// counts the lines instead of keeping them.
+// counts the lines instead of keeping them; 16 bytes from header to header, so
+// that even 16 bytes kept per GOP would show as 16 MiB.
 TEST(Load, SearchingASeamDeepInsideAPartTakesNoMemoryPerGop) {
+  constexpr std::size_t Spacing = 16;
   TTempDir dir;
-  const int depths[] = {10, 100000};  // hours have 5 bits: below 32 h
+  const int depths[] = {10, 1000000};
   for (const int depth : depths)
     WriteAll(dir.File(std::to_string(depth) + ".mpg"),
-             MakeGopStream((depth + 2) * GopSpacing, DeepGops(depth), 9));
+             MakeGopStream((depth + 2) * Spacing, DeepGops(depth, Spacing), 9));
   auto peakOfSearch = [&dir](int depth) -> long {
     const std::string path = dir.File(std::to_string(depth) + ".mpg");
     const pid_t pid = ::fork();
@@ -165,8 +175,7 @@ TEST(Load, SearchingASeamDeepInsideAPartTakesNoMemoryPerGop) {
       ::alarm(120);
       TCountingHost host;
       const std::uint64_t seam = FindTimecode(path, DeepTimecode(depth), host);
-      const bool right =
-          seam == depth * GopSpacing + 9 && host.Found == depth + 1 && !host.Misplaced;
+      const bool right = seam == depth * Spacing + 9 && host.Found == depth + 1 && !host.Misplaced;
       ::_exit(right ? 0 : 1);
     }
     int status = 0;
@@ -179,5 +188,9 @@ TEST(Load, SearchingASeamDeepInsideAPartTakesNoMemoryPerGop) {
   const long deep = peakOfSearch(depths[1]);
   std::printf("peak memory of a search: %ld KiB %d GOPs deep, %ld KiB %d GOPs deep\n", shallow,
               depths[0], deep, depths[1]);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer keeps freed blocks in quarantine: memory says nothing there.
+#else
   EXPECT_LT(deep, shallow + 8 * 1024);
+#endif
 }

@@ -9,7 +9,8 @@
 #include "Errors.h"
 
 TReadFile::TReadFile(const std::string& name, std::size_t bufferSize) : Buffer(bufferSize) {
-  Fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK opening a named pipe would wait for a writer forever.
+  Fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (Fd < 0) RaiseInOutErrorFromErrno(errno);
   struct stat st {};
   if (::fstat(Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -18,6 +19,7 @@ TReadFile::TReadFile(const std::string& name, std::size_t bufferSize) : Buffer(b
     Fd = -1;
     RaiseInOutErrorFromErrno(err);
   }
+  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
 #ifdef POSIX_FADV_SEQUENTIAL
   ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -59,8 +61,10 @@ void TReadFile::Close() {
 bool IsDiskFullErrno(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
 TWriteFile::TWriteFile(const std::string& name) {
-  Fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A named pipe without a reader fails (ENXIO) instead of blocking the open.
+  Fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (Fd < 0) RaiseInOutErrorFromErrno(errno);
+  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 TWriteFile::~TWriteFile() {

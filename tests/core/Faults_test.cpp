@@ -427,12 +427,16 @@ TEST_F(Faults, AnUnreadableSourceAddedByAnUnprivilegedUserIsRefusedWithAConversi
   ExpectSourcesUntouched();
 }
 
-// A folder or a device is no source: surveyed as failed without reading from
-// it (so /dev/zero cannot keep it busy), and refused once sorted behind A.
+// A folder, a device or a named pipe is no source: surveyed as failed without
+// reading from it (so /dev/zero cannot keep it busy, and a pipe without a
+// writer cannot block the open), and refused once sorted behind A.
 TEST_F(Faults, AFolderOrADeviceGivenAsASourceIsRefusedWithoutHanging) {
   const std::string folder = Dir.File("folder.mpg");
   fs::create_directory(folder);
-  for (const std::string& path : {folder, std::string("/dev/zero"), std::string("/dev/null")}) {
+  const std::string pipe = Dir.File("pipe.mpg");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  for (const std::string& path :
+       {folder, pipe, std::string("/dev/zero"), std::string("/dev/null")}) {
     SCOPED_TRACE(path);
     Snapshot();
     const TChild child = RunInChild([&] {
@@ -480,6 +484,19 @@ TEST_F(Faults, ATargetThatCannotBeCreatedRaisesItsError) {
     ExpectSourcesUntouched();
   }
   EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Nobody reads the pipe: the target's open fails at once rather than waiting.
+TEST_F(Faults, ANamedPipeWithoutAReaderAsTheTargetRaisesWithoutHanging) {
+  Session.TargetFile = Dir.File("pipe.mpg");
+  ASSERT_EQ(::mkfifo(Session.TargetFile.c_str(), 0644), 0);
+  Snapshot();
+  const TChild child = RunInChild([this] { return Serialize(Join(Session)); });
+  ASSERT_EQ(child.ExitCode, 0) << "hung or crashed: " << child.Report;
+  const TRun run = Parse(child.Report);
+  EXPECT_EQ(run.Outcome, "raised: " + EInOutError::MessageFor(ENXIO));
+  EXPECT_FALSE(run.Logged(Completed));
+  ExpectSourcesUntouched();
 }
 
 TEST_F(Faults, ATargetInAReadOnlyFolderIsRefusedForAnUnprivilegedUser) {

@@ -17,6 +17,15 @@ namespace {
 using TBytes = std::vector<std::uint8_t>;
 constexpr std::size_t MiB = std::size_t{1} << 20;
 
+// The unoptimized sanitizer build runs a sample of the cases (the literal model
+// is slow there); the ordinary build runs them all.
+#ifdef __OPTIMIZE__
+constexpr bool Sampled = false;
+#else
+constexpr bool Sampled = true;
+#endif
+constexpr int Share(int all) { return Sampled ? all / 8 : all; }
+
 class TStreamMaker {
  public:
   explicit TStreamMaker(std::uint64_t seed) : Rng(seed) {}
@@ -178,7 +187,7 @@ class MpegDifferential : public ::testing::Test {
 };
 
 TEST_F(MpegDifferential, ShortStreamsOverDenseAlphabets) {
-  for (int n = 0; n < 3000; ++n) {
+  for (int n = 0; n < Share(3000); ++n) {
     TBytes bytes;
     const std::uint32_t size = Maker.Below(n < 200 ? 12 : 160);
     for (std::uint32_t i = 0; i < size; ++i) bytes.push_back(Maker.DenseByte());
@@ -187,7 +196,7 @@ TEST_F(MpegDifferential, ShortStreamsOverDenseAlphabets) {
 }
 
 TEST_F(MpegDifferential, TokenStreams) {
-  for (int n = 0; n < 1500; ++n) {
+  for (int n = 0; n < Share(1500); ++n) {
     TBytes bytes;
     const std::uint32_t tokens = Maker.Below(n < 500 ? 8 : 200);
     for (std::uint32_t i = 0; i < tokens; ++i) Maker.AppendToken(bytes);
@@ -208,6 +217,7 @@ TEST_F(MpegDifferential, StartCodesAcrossBufferBoundaries) {
   };
   for (std::size_t p = 0; p < pieces.size(); ++p) {
     for (std::size_t back = 0; back <= 9; ++back) {
+      if (Sampled && (back < 3 || back > 5)) continue;
       TBytes bytes;
       Maker.AppendRandom(bytes, MiB + 4096 + Maker.Below(200000));
       // A GOP near the start in half of the cases, so the first pass ends early.
@@ -218,7 +228,7 @@ TEST_F(MpegDifferential, StartCodesAcrossBufferBoundaries) {
     }
   }
   // Dense noise across the boundary, and streams beyond 2 MiB.
-  for (int i = 0; i < 24; ++i) {
+  for (int i = 0; i < Share(24); ++i) {
     TBytes bytes;
     Maker.AppendRandom(bytes, (i % 3 == 0 ? 2 * MiB : MiB) + 500000 + Maker.Below(300000));
     for (std::size_t boundary = MiB; boundary < bytes.size(); boundary += MiB) {
@@ -251,7 +261,7 @@ TEST_F(MpegDifferential, TailSeekAndCarriedWindow) {
                                       {0x00, 0x01, 0xB8, 0x80, 0x08, 0x00, 0x40},
                                       {0x00, 0x00, 0x01, 0xB8, 0x04, 0x28, 0x20, 0x80},
                                       {0x01, 0x00, 0x00, 0x01, 0xB8, 0xFF, 0xFF, 0xFF, 0xFF}};
-  for (int round = 0; round < 70; ++round) {
+  for (int round = 0; round < (Sampled ? 18 : 70); ++round) {
     std::size_t size = round < 2 * static_cast<int>(sizes.size())
                            ? sizes[round % sizes.size()]
                            : 399000 + Maker.Below(round % 5 == 0 ? 1400000 : 30000);

@@ -426,10 +426,12 @@ TEST(MpegLargeFile, SurveyAndSearchBeyondFourGiB) {
   EXPECT_EQ(entry.LastTimecode, T3);
   EXPECT_EQ(entry.LastPos, atEnd + 8);
 
+#ifdef __OPTIMIZE__  // unoptimized sanitizer builds would take minutes over 4 GiB
   // The search passes the 4 GiB mark; the header straddling it ends beyond.
   TRecordingHost search;
   EXPECT_EQ(FindTimecode(path, T2, search), atFour + 9);
   EXPECT_EQ(search.Lines, (std::vector<std::string>{"Gefunden: " + T1, "Gefunden: " + T2, ""}));
+#endif
 }
 
 }  // namespace

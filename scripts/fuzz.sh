@@ -72,6 +72,17 @@ seed codes-spread '\xE3\x06\x00' "$(bytes '\x00\x00\x01\xb8\x04\x28\x20\x80')"
 rm -f "$seeds"/.part "$seeds"/.cut "$seeds"/.stream-*
 
 mkdir -p tests/fuzz/regressions
+log=$build_dir/fuzz.log
+rc=0
 "$build_dir/tests/fuzz/mpeg2_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
-  -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix=tests/fuzz/regressions/ \
-  "$corpus" "$seeds" tests/fuzz/regressions
+  -rss_limit_mb=4096 -print_final_stats=1 -dict=tests/fuzz/mpeg2.dict \
+  -artifact_prefix=tests/fuzz/regressions/ \
+  "$corpus" "$seeds" tests/fuzz/regressions 2>&1 | tee "$log" || rc=$?
+# Every input run is one comparison of the scanner with the literal model.
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+if [ "$rc" -eq 0 ]; then
+  echo "fuzz: ${runs:-0} passed, 0 failed"
+else
+  echo "fuzz: ${runs:-0} passed, 1 failed (the input is in tests/fuzz/regressions/)"
+fi
+exit "$rc"

@@ -7,7 +7,6 @@
 #include <exception>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 
 #include "LiteralScanner.h"
@@ -84,7 +83,9 @@ Literal::TSource LiteralSourceOf(const std::string& path) {
     source.Access = Literal::TAccess::Unreadable;
     return source;
   }
-  source.Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  source.Bytes.resize(static_cast<std::size_t>(st.st_size));
+  in.read(reinterpret_cast<char*>(source.Bytes.data()), static_cast<std::streamsize>(st.st_size));
+  source.Bytes.resize(static_cast<std::size_t>(in.gcount()));
   return source;
 }
 

@@ -67,7 +67,10 @@ struct TTimecodeFields {
 // The state one scan keeps: the current byte, the window and the bit buffer.
 class TScan {
  public:
-  TScan(TFile& file, THost& host) : File(file), Host(host) {}
+  explicit TScan(THost& host) : Host(host) {}
+
+  void Open(const TSource& source) { File.emplace(source); }
+  bool IsOpen() const { return File.has_value(); }
 
   void Begin() {
     Window.clear();
@@ -78,24 +81,24 @@ class TScan {
   void WindowStep() {
     if (Window.size() >= 8) Window.erase(0, 4);
     if (Window.size() >= 6) Window.erase(0, 2);
-    B = File.Read();
+    B = File->Read();
     Window += ByteToHex(B);
   }
 
   // True when the start code met is a GOP start code. Raises at the end.
   bool StrictHunt() {
     while (Window != GopPrefixWindow) WindowStep();
-    B = File.Read();
+    B = File->Read();
     Window += ByteToHex(B);
     Host.ProcessMessages();
     return B == GopValue;
   }
 
   bool EndAwareHunt() {
-    while (!File.AtEnd() && Window != GopPrefixWindow) WindowStep();
+    while (!File->AtEnd() && Window != GopPrefixWindow) WindowStep();
     bool read = false;
-    if (!File.AtEnd()) {
-      B = File.Read();
+    if (!File->AtEnd()) {
+      B = File->Read();
       Window += ByteToHex(B);
       read = true;
     }
@@ -110,8 +113,8 @@ class TScan {
     Bits.clear();
     for (int field = 0; field < fieldCount; ++field) {
       const std::size_t width = static_cast<std::size_t>(Widths[field]);
-      while (Bits.size() < width && !File.AtEnd()) {
-        B = File.Read();
+      while (Bits.size() < width && !File->AtEnd()) {
+        B = File->Read();
         Bits += ByteToBits(B);
       }
       if (Bits.size() < width) return false;
@@ -125,8 +128,9 @@ class TScan {
     return true;
   }
 
+  std::optional<TFile> File;
+
  private:
-  TFile& File;
   THost& Host;
   std::uint8_t B = 0;
   std::string Window;
@@ -144,20 +148,18 @@ void ReadTimecodes(const TSource& source, TTimecodes& entry, THost& host) {
   entry.StartPos = 0;
   if (source.Access == TAccess::Absent) return;
 
-  std::optional<TFile> file;
-  std::optional<TScan> scan;
+  TScan scan(host);
   try {
+    scan.Begin();
     host.ProcessMessages();
-    file.emplace(source);
-    scan.emplace(*file, host);
-    scan->Begin();
+    scan.Open(source);
     bool found = false;
-    while (!file->AtEnd() && !found) {
-      if (scan->StrictHunt()) {
+    while (!scan.File->AtEnd() && !found) {
+      if (scan.StrictHunt()) {
         found = true;
         TTimecodeFields fields;
-        if (scan->CutFields(6, fields)) {
-          entry.FirstPos = file->Position;
+        if (scan.CutFields(6, fields)) {
+          entry.FirstPos = scan.File->Position;
           entry.FirstTimecode = fields.Text();
         }
       }
@@ -165,16 +167,17 @@ void ReadTimecodes(const TSource& source, TTimecodes& entry, THost& host) {
   } catch (...) {
     entry.FirstTimecode = "";
   }
-  if (!file) return;
+  if (!scan.IsOpen()) return;
 
+  // The window and the bit buffer stay as the first pass left them.
   const std::uint64_t size = source.Bytes.size() / 1024 * 1024;
-  if (size > 400000) file->Seek(size - 400000);
+  if (size > 400000) scan.File->Seek(size - 400000);
 
-  while (!file->AtEnd()) {
-    if (scan->EndAwareHunt()) {
+  while (!scan.File->AtEnd()) {
+    if (scan.EndAwareHunt()) {
       TTimecodeFields fields;
-      if (scan->CutFields(8, fields)) {
-        entry.LastPos = file->Position;
+      if (scan.CutFields(8, fields)) {
+        entry.LastPos = scan.File->Position;
         entry.LastTimecode = fields.Text();
       }
     }
@@ -185,19 +188,19 @@ std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THo
   std::uint64_t result = 0;
   if (source.Access == TAccess::Absent) return 0;
   try {
-    host.ProcessMessages();
-    TFile file(source);
-    TScan scan(file, host);
+    TScan scan(host);
     scan.Begin();
+    host.ProcessMessages();
+    scan.Open(source);
     bool matched = false;
-    while (!file.AtEnd() && !matched) {
+    while (!scan.File->AtEnd() && !matched) {
       if (scan.StrictHunt()) {
         TTimecodeFields fields;
         if (!scan.CutFields(6, fields)) break;  // header cut off by the end: the scan ends
         const std::string text = fields.Text();
         host.LogLine("Gefunden: " + text);
         if (text == wanted) {
-          result = file.Position + 1;
+          result = scan.File->Position + 1;
           host.LogLine("");
           matched = true;
         }

@@ -198,6 +198,9 @@ int main(int argc, char** argv) {
       },
       repeats);
 
+  TCountingHost missHost;
+  const double miss = Seconds([&] { FindTimecode(path, "Kein", missHost); }, repeats);
+
   const double mb = static_cast<double>(size) / 1e6;
   std::printf(
       "stream: %.0f MB, %lld start codes met by the search, %lld GOP headers, seam at %llu\n", mb,
@@ -211,6 +214,8 @@ int main(int argc, char** argv) {
   std::printf("%-46s %8.1f MB/s  ratio %.2f\n", "memchr pass", mb / memchrPass, plain / memchrPass);
   std::printf("%-46s %8.1f MB/s  ratio %.2f\n", "FindTimecode, seam near the end", mb / find,
               plain / find);
+  std::printf("%-46s %8.1f MB/s  ratio %.2f\n", "FindTimecode, no match (whole file)", mb / miss,
+              plain / miss);
   std::printf("%-46s %8.1f MB/s  ratio %.2f\n", "ReadTimecodes, first GOP near the end",
               mb / lateSurvey, plain / lateSurvey);
   std::printf("%-46s %8.3f ms (reads the start and the last 400 KB)\n",

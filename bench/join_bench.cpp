@@ -18,6 +18,8 @@
 #include "Commands.h"
 #include "Gemein.h"
 #include "Sources.h"
+#include "SyntheticStream.h"
+#include "mpeg2.h"
 
 namespace {
 
@@ -74,17 +76,9 @@ class TStreamWriter {
   static std::vector<std::uint8_t> GopHeader(int index) {
     // 12 pictures per GOP at 25 per second
     const int pictures = index * 12;
-    const std::uint32_t h = pictures / 90000 % 24, m = pictures / 1500 % 60, s = pictures / 25 % 60,
-                        p = pictures % 25;
-    const std::uint32_t bits = h << 26 | m << 20 | 1u << 19 | s << 13 | p << 7 | 1u << 6;
-    return {0x00,
-            0x00,
-            0x01,
-            0xB8,
-            static_cast<std::uint8_t>(bits >> 24),
-            static_cast<std::uint8_t>(bits >> 16),
-            static_cast<std::uint8_t>(bits >> 8),
-            static_cast<std::uint8_t>(bits)};
+    const auto header = GopHeaderBytes(FormatTimecode(pictures / 90000 % 24, pictures / 1500 % 60,
+                                                      pictures / 25 % 60, pictures % 25));
+    return {header.begin(), header.end()};
   }
   static void Put(std::vector<std::uint8_t>& pack, std::size_t at,
                   const std::vector<std::uint8_t>& bytes) {

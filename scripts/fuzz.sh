@@ -30,9 +30,9 @@ seed() { # name control-byte-as-\x.. file-or-bytes...
 bytes() { printf "$1" >"$seeds/.part"; echo "$seeds/.part"; }
 
 # Real streams: two small ones, cut into pieces around their GOP headers.
-for spec in "plain:" "late:-timecode 00:59:58:20"; do
-  name=${spec%%:*}
-  extra=${spec#*:}
+for recipe in "plain:" "late:-timecode 00:59:58:20"; do
+  name=${recipe%%:*}
+  extra=${recipe#*:}
   stream=$seeds/.stream-$name.mpg
   # shellcheck disable=SC2086
   ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \

@@ -6,36 +6,51 @@ EInOutError::EInOutError(int code) : EMorlintError(MessageFor(code)), Code(code)
 
 std::string EInOutError::MessageFor(int code) {
   switch (code) {
-    case IoFileNotFound: return "Datei nicht gefunden";
-    case IoInvalidFileName: return "Ungültiger Dateiname";
-    case IoTooManyOpenFiles: return "Zu viele geöffnete Dateien";
-    case IoAccessDenied: return "Dateizugriff verweigert";
-    case IoReadBeyondEnd: return "Versuch hinter dem Dateiende zu lesen";
-    case IoDiskFull: return "Zu wenig Speicherplatz";
-    case IoInvalidNumericInput: return "Ungültige numerische Eingabe";
-    default: return "E/A-Fehler " + std::to_string(code);
+    case IoFileNotFound:
+      return "Datei nicht gefunden";
+    case IoInvalidFileName:
+      return "Ungültiger Dateiname";
+    case IoTooManyOpenFiles:
+      return "Zu viele geöffnete Dateien";
+    case IoAccessDenied:
+      return "Dateizugriff verweigert";
+    case IoReadBeyondEnd:
+      return "Versuch hinter dem Dateiende zu lesen";
+    case IoDiskFull:
+      return "Zu wenig Speicherplatz";
+    case IoInvalidNumericInput:
+      return "Ungültige numerische Eingabe";
+    default:
+      return "E/A-Fehler " + std::to_string(code);
   }
 }
 
 int InOutCodeFromErrno(int err) {
   switch (err) {
-    case ENOENT: return IoFileNotFound;
+    case ENOENT:
+      return IoFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-    case EINVAL: return IoInvalidFileName;
+    case EINVAL:
+      return IoInvalidFileName;
     case EMFILE:
-    case ENFILE: return IoTooManyOpenFiles;
+    case ENFILE:
+      return IoTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-    case ETXTBSY: return IoAccessDenied;
+    case ETXTBSY:
+      return IoAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return IoDiskFull;
-    case EIO: return IoDeviceError;
-    default: return err;
+    case EFBIG:
+      return IoDiskFull;
+    case EIO:
+      return IoDeviceError;
+    default:
+      return err;
   }
 }
 

@@ -13,10 +13,8 @@ TEST(TimecodeToFrames, CountsTwentyFivePerSecondAndIgnoresPictures) {
   };
   const TCase cases[] = {
       {"01:02:03.45", 93076},  // 45 div 40 = 1
-      {"00:00:00.00", 0},
-      {"00:15:00.10", 22500},
-      {"00:15:00.03", 22500},
-      {"31:63:63.63", ((31 * 60 + 63) * 60 + 63) * 25 + 1},
+      {"00:00:00.00", 0},     {"00:15:00.10", 22500},
+      {"00:15:00.03", 22500}, {"31:63:63.63", ((31 * 60 + 63) * 60 + 63) * 25 + 1},
   };
   for (const TCase& c : cases) EXPECT_EQ(TimecodeToFrames(c.Text), c.Frames) << c.Text;
 }
@@ -47,10 +45,14 @@ TEST(InOutError, CarriesTheCodeAndItsGermanMessage) {
     const char* Message;
   };
   const TCase cases[] = {
-      {2, "Datei nicht gefunden"},        {3, "Ungültiger Dateiname"},
-      {4, "Zu viele geöffnete Dateien"},  {5, "Dateizugriff verweigert"},
-      {100, "Versuch hinter dem Dateiende zu lesen"}, {101, "Zu wenig Speicherplatz"},
-      {106, "Ungültige numerische Eingabe"},           {32, "E/A-Fehler 32"},
+      {2, "Datei nicht gefunden"},
+      {3, "Ungültiger Dateiname"},
+      {4, "Zu viele geöffnete Dateien"},
+      {5, "Dateizugriff verweigert"},
+      {100, "Versuch hinter dem Dateiende zu lesen"},
+      {101, "Zu wenig Speicherplatz"},
+      {106, "Ungültige numerische Eingabe"},
+      {32, "E/A-Fehler 32"},
   };
   for (const TCase& c : cases) {
     const EInOutError e(c.Code);

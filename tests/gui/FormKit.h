@@ -14,6 +14,7 @@
 #include "StringGrid.h"
 #include "SyntheticStream.h"
 #include "TempDir.h"
+#include "mpeg2.h"
 
 class TFormKit {
  public:
@@ -78,11 +79,7 @@ class TFormKit {
   }
   // The n-th of a series of sources that each start 10 s after the one before.
   std::string Part(int n) const {
-    const auto tc = [](int seconds) {
-      char text[16];
-      std::snprintf(text, sizeof text, "00:%02d:%02d.00", seconds / 60, seconds % 60);
-      return std::string(text);
-    };
+    const auto tc = [](int seconds) { return FormatTimecode(0, seconds / 60, seconds % 60, 0); };
     return Stream("part" + std::to_string(n) + ".mpg", 20000,
                   {{0, tc(10 * n)}, {10000, tc(10 * n + 15)}}, static_cast<unsigned>(n));
   }

@@ -16,23 +16,13 @@
 #include <vector>
 
 #include "Commands.h"
+#include "CountingHost.h"
 #include "Gemein.h"
 #include "Sources.h"
 #include "SyntheticStream.h"
 #include "mpeg2.h"
 
 namespace {
-
-class TCountingHost : public THost {
- public:
-  void LogLine(const std::string&) override { ++Lines; }
-  void ProcessMessages() override { ++Passes; }
-  TGauge& Gauge() override { return FGauge; }
-  long long Lines = 0, Passes = 0;
-
- private:
-  TGauge FGauge;
-};
 
 // A synthetic program stream: packs of 2324 bytes with a pack header and a
 // PES header each, picture and slice start codes every few hundred bytes, and

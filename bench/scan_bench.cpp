@@ -18,22 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "CountingHost.h"
 #include "Host.h"
 #include "mpeg2.h"
 
 namespace {
-
-class TCountingHost : public THost {
- public:
-  void LogLine(const std::string&) override { ++Lines; }
-  void ProcessMessages() override { ++Events; }
-  TGauge& Gauge() override { return FGauge; }
-  long long Lines = 0;
-  long long Events = 0;
-
- private:
-  TGauge FGauge;
-};
 
 class TRandom {
  public:
@@ -204,7 +193,7 @@ int main(int argc, char** argv) {
   const double mb = static_cast<double>(size) / 1e6;
   std::printf(
       "stream: %.0f MB, %lld start codes met by the search, %lld GOP headers, seam at %llu\n", mb,
-      findHost.Events - 1, findHost.Lines - 1, static_cast<unsigned long long>(found));
+      findHost.EventPasses - 1, findHost.Lines - 1, static_cast<unsigned long long>(found));
   std::printf("survey: first %s at %llu, last %s at %llu\n", entry.FirstTimecode.c_str(),
               static_cast<unsigned long long>(entry.FirstPos), entry.LastTimecode.c_str(),
               static_cast<unsigned long long>(entry.LastPos));

@@ -1,0 +1,19 @@
+#pragma once
+// A host that only counts, for measurements: as cheap as a host can be.
+
+#include <string>
+
+#include "Host.h"
+
+class TCountingHost : public THost {
+ public:
+  void LogLine(const std::string&) override { ++Lines; }
+  void ProcessMessages() override { ++EventPasses; }
+  TGauge& Gauge() override { return FGauge; }
+
+  long long Lines = 0;
+  long long EventPasses = 0;
+
+ private:
+  TGauge FGauge;
+};

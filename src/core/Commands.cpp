@@ -1,8 +1,10 @@
-#include "Commands.h"
+#include "core/Commands.h"
 
-#include "Gemein.h"
-#include "Sources.h"
-#include "mpeg2.h"
+#include "core/GopScanner.h"
+#include "core/Host.h"
+#include "core/Sources.h"
+
+namespace morlint {
 
 bool AddSourceFile(TSession& session, const std::string& fileName, THost& host,
                    const std::function<void()>& beforeSurvey) {
@@ -12,8 +14,7 @@ bool AddSourceFile(TSession& session, const std::string& fileName, THost& host,
   host.LogLine("Hole Timecodes. Bitte warten ...");
   if (beforeSurvey) beforeSurvey();
 
-  TTimecodes surveyed;
-  ReadTimecodes(fileName, surveyed, host);
+  const TSourceEntry surveyed = SurveySource(fileName, host);
   session.Sources.back() = surveyed;
 
   host.LogLine("Erster Timecode : " + surveyed.FirstTimecode + " bei " +
@@ -48,3 +49,5 @@ void RemoveSourceFile(TSession& session, std::size_t index, THost& host) {
   host.LogLine("");
   RemoveSource(session.Sources, index);
 }
+
+}  // namespace morlint

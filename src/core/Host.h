@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "Gauge.h"
+#include "core/Gauge.h"
+
+namespace morlint {
 
 class THost {
  public:
@@ -17,3 +19,8 @@ class THost {
   virtual void ProcessMessages() = 0;
   virtual TGauge& Gauge() = 0;
 };
+
+// Logged under the headings of the log.
+inline const std::string RuleLine(47, '-');
+
+}  // namespace morlint

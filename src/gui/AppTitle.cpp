@@ -1,4 +1,6 @@
-#include "AppTitle.h"
+#include "gui/AppTitle.h"
+
+namespace morlint {
 
 QString ApplicationTitle(const QString& programPath) {
   QString name = programPath.mid(programPath.lastIndexOf(QLatin1Char('/')) + 1);
@@ -13,3 +15,5 @@ QString ErrorReportText(const QString& message) {
   if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
   return message;
 }
+
+}  // namespace morlint

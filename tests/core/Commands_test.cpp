@@ -1,12 +1,14 @@
-#include "Commands.h"
+#include "core/Commands.h"
 
 #include <gtest/gtest.h>
 
-#include "Errors.h"
-#include "Gemein.h"
-#include "SyntheticStream.h"
-#include "TempDir.h"
-#include "TestHost.h"
+#include "core/Errors.h"
+#include "core/Host.h"
+#include "support/SyntheticStream.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 TEST(AddSourceFile, LogsTheFileAndItsTimecodesAndSorts) {
   TTempDir dir;

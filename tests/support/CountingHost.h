@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "Host.h"
+#include "core/Host.h"
+
+namespace morlint {
 
 class TCountingHost : public THost {
  public:
@@ -17,3 +19,5 @@ class TCountingHost : public THost {
  private:
   TGauge FGauge;
 };
+
+}  // namespace morlint

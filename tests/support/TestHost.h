@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Host.h"
+#include "core/Host.h"
+
+namespace morlint {
 
 class TRecordingHost : public THost {
  public:
@@ -24,3 +26,5 @@ class TRecordingHost : public THost {
  private:
   TGauge FGauge;
 };
+
+}  // namespace morlint

@@ -50,7 +50,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   TConsoleHost host;
   TSession session;
   for (const std::string& file : parsed.Files) {
-    if (!AddSourceFile(session, file, host)) {
+    if (AddSourceFile(session, file, host) != TAddOutcome::Added) {
       std::fflush(stdout);
       std::fprintf(stderr, "morlint-cli: too many source files; nothing joined\n");
       return 1;

@@ -11,11 +11,17 @@
 
 namespace morlint {
 
+enum class TAddOutcome {
+  Added,
+  ListFull,  // refused and logged; the list is unchanged
+  Stopped,   // the survey was stopped; the list is unchanged
+};
+
 // Add, after the user chose `fileName`: appends an entry, logs "Quelldatei: ...",
 // calls `beforeSurvey` (the window disables its buttons), surveys the file,
-// logs its time codes and sorts the list. False when the list was full.
-bool AddSourceFile(TSession& session, const std::string& fileName, THost& host,
-                   const std::function<void()>& beforeSurvey = {});
+// logs its time codes (and why one is missing) and sorts the list.
+TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost& host,
+                          const std::function<void()>& beforeSurvey = {});
 
 // The target name rule: an extension other than .mpg/.mpeg (any case) becomes .mpg.
 std::string TargetFileName(const std::string& chosen);

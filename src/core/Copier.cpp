@@ -38,7 +38,7 @@ class TRangeCopy {
       const std::size_t got = std::min(BlockSize, wanted - std::min(wanted, offset));
       const std::size_t put = std::min(got, accepted - std::min(accepted, offset));
       mHost.Gauge().AddProgress(static_cast<std::int64_t>(got / 1024));
-      mHost.ProcessMessages();
+      PassEvents(mHost);
       if (put != got) Failed = true;
       if (got == 0 || put != got) return false;
       if (final && offset + got >= wanted) return false;
@@ -51,7 +51,7 @@ class TRangeCopy {
   // The read at the end of the file returns nothing: one empty block ends the loop.
   void EndOfFile() {
     mHost.Gauge().AddProgress(0);
-    mHost.ProcessMessages();
+    PassEvents(mHost);
     // A range may end at the file's end only when its last byte is that end (the
     // next part then gives that byte); a file that has become shorter than its
     // range leaves a hole in the target.

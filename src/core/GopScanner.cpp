@@ -63,17 +63,17 @@ class TScanner {
   // End-aware hunt: stops at the end and processes events in any case.
   THuntResult Hunt(bool endAware) {
     if (!FindStartCodePrefix()) {
-      if (endAware) mHost.ProcessMessages();
+      if (endAware) PassEvents(mHost);
       return THuntResult::EndOfFile;
     }
     std::uint8_t value = 0;
     if (!mFile.ReadByte(value)) {
       mWindowHoldsPrefix = true;
-      if (endAware) mHost.ProcessMessages();
+      if (endAware) PassEvents(mHost);
       return THuntResult::EndOfFile;
     }
     mTrailingZeros = value == 0 ? 1 : 0;
-    mHost.ProcessMessages();
+    PassEvents(mHost);
     return value == GopStartCodeValue ? THuntResult::GopStartCode : THuntResult::OtherStartCode;
   }
 
@@ -133,15 +133,22 @@ class TScanner {
 
 }  // namespace
 
-TSourceEntry SurveySource(const std::string& fileName, THost& host) {
+TSourceEntry SurveySource(const std::string& fileName, THost& host, TSurveyProblem* problem) {
+  TSurveyProblem ignored = TSurveyProblem::None;
+  TSurveyProblem& why = problem ? *problem : ignored;
+  why = TSurveyProblem::None;
   TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0};
-  if (!FileExists(fileName)) return entry;
+  if (!FileExists(fileName)) {
+    why = TSurveyProblem::Missing;
+    return entry;
+  }
 
   std::optional<TReadFile> file;
   std::optional<TScanner> scanner;
   // First pass: every error here only marks the first time code as failed.
+  bool unreadable = false;
   try {
-    host.ProcessMessages();
+    PassEvents(host);
     file.emplace(fileName);
     scanner.emplace(*file, host);
     bool found = false;
@@ -161,8 +168,12 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
     }
   } catch (const EMorlintError&) {
     entry.FirstTimecode.clear();
+    unreadable = true;
   }
-  if (!scanner) return entry;
+  if (!scanner) {
+    why = TSurveyProblem::Unreadable;
+    return entry;
+  }
 
   // Tail pass, with the window as the first pass left it. The size is taken in
   // whole kilobytes, so only files of 400,384 bytes or more are sought.
@@ -176,6 +187,9 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
     }
   }
   file->Close();
+  const bool timecodeMissing = entry.FirstTimecode.empty() || entry.FirstTimecode == NoTimecode ||
+                               entry.LastTimecode == NoTimecode;
+  if (timecodeMissing) why = unreadable ? TSurveyProblem::Unreadable : TSurveyProblem::NoGopHeader;
   return entry;
 }
 
@@ -184,7 +198,7 @@ std::uint64_t FindTimecode(const std::string& fileName, const std::string& wante
   std::uint64_t result = 0;
   std::optional<TReadFile> file;
   try {
-    host.ProcessMessages();
+    PassEvents(host);
     file.emplace(fileName);
     TScanner scanner(*file, host);
     while (!file->AtEnd()) {

@@ -52,9 +52,7 @@ std::uint64_t LogPlan(const TJoinPlan& plan, THost& host) {
   return total;
 }
 
-}  // namespace
-
-TJoinOutcome RunJoin(const TSession& session, THost& host) {
+TJoinOutcome Join(const TSession& session, THost& host) {
   const TSourceList& sources = session.Sources;
   host.LogLine("Analyse Timecodes");
   host.LogLine(RuleLine);
@@ -97,6 +95,17 @@ TJoinOutcome RunJoin(const TSession& session, THost& host) {
   // The name may have changed while the copy ran; the file named now is measured.
   host.LogLine("Größe der erstellten Datei: " + Decimal(FileSizeKB(session.TargetFile)) + " kB");
   return copied;
+}
+
+}  // namespace
+
+TJoinOutcome RunJoin(const TSession& session, THost& host) {
+  try {
+    return Join(session, host);
+  } catch (const EStopped&) {
+    host.LogLine(StoppedLine);
+    return TJoinOutcome::Stopped;
+  }
 }
 
 }  // namespace morlint

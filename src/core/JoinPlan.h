@@ -24,6 +24,7 @@ enum class TJoinOutcome {
   TargetRefused,  // no target name, or the target is one of the parts; nothing was written
   CopyFailed,     // "Beim Kopieren ist ein Fehler aufgetreten." (short write, failed
                   // close, or a part that has become shorter than its range)
+  Stopped,        // "Der Vorgang wurde abgebrochen."; the target was not changed
 };
 
 }  // namespace morlint

@@ -7,7 +7,7 @@ QString ApplicationTitle(const QString& programPath) {
   const qsizetype dot = name.indexOf(QLatin1Char('.'));
   if (dot >= 0) name.truncate(dot);
   if (name.isEmpty()) return name;
-  // The Windows file was "Morlint.exe"; the Debian one is "morlint", hence the upper first letter.
+  // The program file is "morlint"; the title starts with an upper-case letter.
   return name.left(1).toUpper() + name.mid(1).toLower();
 }
 

@@ -27,8 +27,8 @@ class TMainWindow : public QWidget, public THost {
  public:
   explicit TMainWindow(TApplication& application, QWidget* parent = nullptr);
 
-  // The controls; their object names are those of the original form
-  // ("Bu_SVCDHinzu", "SG_SVCD", ...), by which tests and the layout find them.
+  // The controls. Tests and the layout find them by their object names
+  // ("Bu_SVCDHinzu", "SG_SVCD", ...).
   QPushButton* AddButton;
   QPushButton* RemoveButton;
   TStringGrid* SourceGrid;

@@ -56,7 +56,7 @@ TEST(Load, TheLongestChainJoinsByteForByteAndOneMoreIsRefused) {
   TRecordingHost addHost;
   for (const int k : order) {
     paths[k] = dir.Write("part" + std::to_string(k) + ".mpg", ChainPart(k));
-    ASSERT_TRUE(AddSourceFile(session, paths[k], addHost));
+    ASSERT_EQ(AddSourceFile(session, paths[k], addHost), TAddOutcome::Added);
   }
   ASSERT_EQ(session.Sources.size(), MaxSources);
   for (std::size_t k = 0; k < MaxSources; ++k) ASSERT_EQ(session.Sources[k].FileName, paths[k]);
@@ -65,7 +65,7 @@ TEST(Load, TheLongestChainJoinsByteForByteAndOneMoreIsRefused) {
   const TSourceList before = session.Sources;
   addHost.Lines.clear();
   const std::string extra = dir.Write("extra.mpg", ChainPart(static_cast<int>(MaxSources)));
-  EXPECT_FALSE(AddSourceFile(session, extra, addHost));
+  EXPECT_EQ(AddSourceFile(session, extra, addHost), TAddOutcome::ListFull);
   EXPECT_EQ(addHost.Lines,
             std::vector<std::string>{"Es können höchstens 256 Quelldateien verbunden werden."});
   ASSERT_EQ(session.Sources.size(), MaxSources);

@@ -11,13 +11,13 @@ class TCountingHost : public THost {
  public:
   void LogLine(const std::string&) override { ++Lines; }
   void ProcessMessages() override { ++EventPasses; }
-  TGauge& Gauge() override { return FGauge; }
+  TGauge& Gauge() override { return mGauge; }
 
   long long Lines = 0;
   long long EventPasses = 0;
 
  private:
-  TGauge FGauge;
+  TGauge mGauge;
 };
 
 }  // namespace morlint

@@ -65,6 +65,12 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   }
   const TJoinOutcome outcome = RunJoin(session, host);
   std::fflush(stdout);
+  if (outcome == TJoinOutcome::CompletedUnproven) {
+    std::fprintf(stderr,
+                 "morlint-cli: joined, but the overlap of a seam does not agree; the parts may "
+                 "not be cuts of one stream\n");
+    return 4;
+  }
   return outcome == TJoinOutcome::Completed ? 0 : 1;
 }
 

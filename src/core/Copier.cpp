@@ -53,9 +53,10 @@ class TRangeCopy {
     mHost.Gauge().AddProgress(0);
     PassEvents(mHost);
     // A range may end at the file's end only when its last byte is that end (the
-    // next part then gives that byte); a file that has become shorter than its
-    // range leaves a hole in the target.
-    if (!mRange.ToEnd && mBlockStart < mRange.Last) Failed = true;
+    // next part then gives that byte), and a range to the end must deliver the
+    // size announced for it; a file that has become shorter than its range
+    // leaves a hole in the target. A last part that grows is copied to its end.
+    if (mBlockStart < mRange.Last) Failed = true;
   }
 
   bool Failed = false;

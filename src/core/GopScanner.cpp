@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <experimental/simd>
+#include <memory>
 #include <optional>
 
 #include "core/Errors.h"
@@ -131,6 +132,21 @@ class TScanner {
   bool mWindowHoldsPrefix = false;  // the window is exactly 00 00 01
 };
 
+// End-aware hunts to the end of the file; every GOP header met replaces the
+// last one of the entry. True when one was met.
+bool ScanToEnd(TScanner& scanner, TReadFile& file, TSourceEntry& entry) {
+  bool met = false;
+  while (!file.AtEnd()) {
+    if (scanner.Hunt(true) != THuntResult::GopStartCode) continue;
+    if (auto timecode = scanner.CutTimecode()) {
+      entry.LastPos = file.Position();
+      entry.LastTimecode = *timecode;
+      met = true;
+    }
+  }
+  return met;
+}
+
 }  // namespace
 
 TSourceEntry SurveySource(const std::string& fileName, THost& host, TSurveyProblem* problem) {
@@ -178,13 +194,21 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host, TSurveyProbl
   // Tail pass, with the window as the first pass left it. The size is taken in
   // whole kilobytes, so only files of 400,384 bytes or more are sought.
   const std::uint64_t roundedSize = FileSizeKB(fileName) * 1024;
-  if (roundedSize > TailLength) file->Seek(roundedSize - TailLength);
-  while (!file->AtEnd()) {
-    if (scanner->Hunt(true) != THuntResult::GopStartCode) continue;
-    if (auto timecode = scanner->CutTimecode()) {
-      entry.LastPos = file->Position();
-      entry.LastTimecode = *timecode;
-    }
+  const bool sought = roundedSize > TailLength;
+  if (sought) file->Seek(roundedSize - TailLength);
+  bool tailMet = ScanToEnd(*scanner, *file, entry);
+
+  // At high rates or with long GOPs the last header may lie further back: the
+  // tail window doubles backwards, each time with an empty window, until it
+  // meets a header or starts at the beginning. Its cost grows with the
+  // distance between headers, not with the size of the file.
+  const bool firstFound = entry.FirstPos != 0;
+  for (std::uint64_t span = 2 * TailLength; sought && firstFound && !tailMet; span *= 2) {
+    const std::uint64_t start = roundedSize > span ? roundedSize - span : 0;
+    file->Seek(start);
+    TScanner widened(*file, host);
+    tailMet = ScanToEnd(widened, *file, entry);
+    if (start == 0) break;
   }
   file->Close();
   const bool timecodeMissing = entry.FirstTimecode.empty() || entry.FirstTimecode == NoTimecode ||
@@ -193,32 +217,63 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host, TSurveyProbl
   return entry;
 }
 
-std::uint64_t FindTimecode(const std::string& fileName, const std::string& wanted, THost& host) {
-  if (!FileExists(fileName)) return 0;
-  std::uint64_t result = 0;
-  std::optional<TReadFile> file;
+struct TTimecodeSearch::TState {
+  TState(const std::string& fileName, THost& host) : File(fileName), Scanner(File, host) {}
+  TReadFile File;
+  TScanner Scanner;
+};
+
+TTimecodeSearch::TTimecodeSearch(const std::string& fileName, const std::string& wanted,
+                                 THost& host)
+    : mFileName(fileName), mWanted(wanted), mHost(host) {}
+
+TTimecodeSearch::~TTimecodeSearch() = default;
+
+std::uint64_t TTimecodeSearch::Next() {
+  if (mEnded) return 0;
   try {
-    PassEvents(host);
-    file.emplace(fileName);
-    TScanner scanner(*file, host);
-    while (!file->AtEnd()) {
-      const THuntResult hunt = scanner.Hunt(false);
+    if (!mState) {
+      if (!FileExists(mFileName)) return End();
+      PassEvents(mHost);
+      mState = std::make_unique<TState>(mFileName, mHost);
+    }
+    TReadFile& file = mState->File;
+    while (!file.AtEnd()) {
+      const THuntResult hunt = mState->Scanner.Hunt(false);
       if (hunt == THuntResult::EndOfFile) break;  // read beyond the end: no match
       if (hunt != THuntResult::GopStartCode) continue;
-      const auto timecode = scanner.CutTimecode();
+      const auto timecode = mState->Scanner.CutTimecode();
       if (!timecode) break;  // header cut off by the end of the file
-      host.LogLine("Gefunden: " + *timecode);
-      if (*timecode == wanted) {
-        result = file->Position() + 1;
-        host.LogLine("");
-        break;
+      mHost.LogLine("Gefunden: " + *timecode);
+      if (*timecode == mWanted) {
+        mHost.LogLine("");
+        return file.Position() + 1;
       }
     }
   } catch (const EMorlintError&) {
-    result = 0;
+    mState.reset();  // a failed search finds nothing
   }
-  if (file) file->Close();
-  return result;
+  return End();
+}
+
+std::uint64_t TTimecodeSearch::End() {
+  mEnded = true;
+  if (mState) {
+    std::unique_ptr<TState> state = std::move(mState);
+    state->File.Close();
+  }
+  return 0;
+}
+
+std::uint64_t FindTimecode(const std::string& fileName, const std::string& wanted, THost& host) {
+  TTimecodeSearch search(fileName, wanted, host);
+  const std::uint64_t found = search.Next();
+  if (found != 0) search.Close();
+  return found;
+}
+
+void TTimecodeSearch::Close() {
+  if (!mEnded) End();
 }
 
 }  // namespace morlint

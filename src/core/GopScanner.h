@@ -3,6 +3,7 @@
 // stream and reads their time codes.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/Host.h"
@@ -27,5 +28,31 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host,
 // GOP position + 1 of the first GOP header whose time code is `wanted`, or 0
 // when there is none. Logs "Gefunden: " with every time code met.
 std::uint64_t FindTimecode(const std::string& fileName, const std::string& wanted, THost& host);
+
+// The same search, able to go on after a match: each Next() continues from
+// the header found last, as one scan through the file.
+class TTimecodeSearch {
+ public:
+  TTimecodeSearch(const std::string& fileName, const std::string& wanted, THost& host);
+  ~TTimecodeSearch();
+  TTimecodeSearch(const TTimecodeSearch&) = delete;
+  TTimecodeSearch& operator=(const TTimecodeSearch&) = delete;
+
+  // GOP position + 1 of the next header with the wanted time code; 0 when
+  // there is none, after which the search has ended.
+  std::uint64_t Next();
+  // Closes the file; input/output errors of the close pass on.
+  void Close();
+
+ private:
+  struct TState;
+  std::uint64_t End();
+
+  std::string mFileName;
+  std::string mWanted;
+  THost& mHost;
+  std::unique_ptr<TState> mState;
+  bool mEnded = false;
+};
 
 }  // namespace morlint

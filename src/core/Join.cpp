@@ -8,6 +8,7 @@
 #include "core/FileSize.h"
 #include "core/GopScanner.h"
 #include "core/Host.h"
+#include "core/SeamProof.h"
 
 namespace morlint {
 
@@ -21,20 +22,57 @@ std::uint64_t RangeLength(std::uint64_t first, std::uint64_t last) {
   return last + 1 > first ? last + 1 - first : 0;
 }
 
+struct TSeam {
+  std::uint64_t First = 0;  // where the part is copied from
+  bool Proven = false;      // its overlap with the part before agrees byte for byte
+};
+
+// Bytes after the seam header that both parts hold: the dropped end of the
+// part before against the part from the same header on.
+std::uint64_t OverlapAfter(const TSourceEntry& before, std::uint64_t beforeSize,
+                           std::uint64_t found, std::uint64_t entrySize) {
+  const std::uint64_t dropped = beforeSize > before.LastPos ? beforeSize - before.LastPos : 0;
+  const std::uint64_t held = entrySize > found - 1 ? entrySize - (found - 1) : 0;
+  return std::min(dropped, held);
+}
+
 // Where the part `entry` is copied from: just after the GOP header whose time
-// code is the last one of `before`. Nothing when it holds no such header.
-std::optional<std::uint64_t> FindSeam(const TSourceEntry& before, const TSourceEntry& entry,
-                                      THost& host) {
+// code is the last one of `before` and after which both parts agree. When no
+// such header agrees, the first one with that time code, unproven. Nothing
+// when the part holds no such header.
+std::optional<TSeam> FindSeam(const TSourceEntry& before, const TSourceEntry& entry, THost& host) {
   host.LogLine("Suche Timecode " + before.LastTimecode);
   host.LogLine("");
-  const std::uint64_t seam = FindTimecode(entry.FileName, before.LastTimecode, host);
-  if (seam == 0) return std::nullopt;
-  host.LogLine("Gefunden bei: " + Decimal(seam));
+  TTimecodeSearch search(entry.FileName, before.LastTimecode, host);
+  const std::uint64_t firstFound = search.Next();
+  if (firstFound == 0) return std::nullopt;
+
+  const std::uint64_t beforeSize = FileSizeBytes(before.FileName);
+  const std::uint64_t entrySize = FileSizeBytes(entry.FileName);
+  TSeam seam{firstFound, false};
+  std::uint64_t compared = 0;
+  for (std::uint64_t found = firstFound; found != 0; found = search.Next()) {
+    compared = OverlapAfter(before, beforeSize, found, entrySize);
+    if (SameBytes(before.FileName, before.LastPos, entry.FileName, found - 1, compared, host)) {
+      seam = {found, true};
+      break;
+    }
+    host.LogLine("Überlappung bei " + Decimal(found) +
+                 " stimmt nicht überein, die Suche geht weiter.");
+  }
+  search.Close();
+
+  host.LogLine("Gefunden bei: " + Decimal(seam.First));
+  if (seam.Proven)
+    host.LogLine("Überlappung geprüft: " + Decimal(compared) + " Byte stimmen überein.");
+  else
+    host.LogLine("Warnung: " + before.FileName + " und " + entry.FileName +
+                 " stimmen in der Überlappung nicht überein.");
   // The byte after the seam header normally comes from the part before. When
   // that part ends right after its last header it has no such byte, so this
   // part gives it: start one byte earlier.
-  const bool beforeEndsShort = before.LastPos >= FileSizeBytes(before.FileName);
-  return beforeEndsShort ? seam - 1 : seam;
+  if (before.LastPos >= beforeSize) --seam.First;
+  return seam;
 }
 
 // Logs the ranges and the expected size; returns the expected size in bytes.
@@ -58,6 +96,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   host.LogLine(RuleLine);
 
   TJoinPlan plan;
+  bool allProven = true;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const TSourceEntry& entry = sources[i];
     host.LogLine("Datei " + Decimal(i + 1) + ": " + entry.FileName);
@@ -65,12 +104,13 @@ TJoinOutcome Join(const TSession& session, THost& host) {
     if (i == 0) {
       host.LogLine("Erster Timecode : " + entry.FirstTimecode + " bei " + Decimal(entry.FirstPos));
     } else {
-      const std::optional<std::uint64_t> seam = FindSeam(sources[i - 1], entry, host);
+      const std::optional<TSeam> seam = FindSeam(sources[i - 1], entry, host);
       if (!seam) {
         host.LogLine("Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen.");
         return TJoinOutcome::SeamNotFound;
       }
-      first = *seam;
+      first = seam->First;
+      allProven = allProven && seam->Proven;
     }
     host.LogLine("");
     const bool last = i + 1 == sources.size();
@@ -94,6 +134,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   host.LogLine("");
   // The name may have changed while the copy ran; the file named now is measured.
   host.LogLine("Größe der erstellten Datei: " + Decimal(FileSizeKB(session.TargetFile)) + " kB");
+  if (copied == TJoinOutcome::Completed && !allProven) return TJoinOutcome::CompletedUnproven;
   return copied;
 }
 

@@ -19,12 +19,13 @@ struct TCopyRange {
 using TJoinPlan = std::vector<TCopyRange>;
 
 enum class TJoinOutcome {
-  Completed,      // "Kopieren abgeschlossen."
-  SeamNotFound,   // a part did not hold its seam; nothing was written
-  TargetRefused,  // no target name, or the target is one of the parts; nothing was written
-  CopyFailed,     // "Beim Kopieren ist ein Fehler aufgetreten." (short write, failed
-                  // close, or a part that has become shorter than its range)
-  Stopped,        // "Der Vorgang wurde abgebrochen."; the target was not changed
+  Completed,          // "Kopieren abgeschlossen."
+  CompletedUnproven,  // completed, but the overlap of a seam did not agree ("Warnung: ...")
+  SeamNotFound,       // a part did not hold its seam; nothing was written
+  TargetRefused,      // no target name, or the target is one of the parts; nothing was written
+  CopyFailed,         // "Beim Kopieren ist ein Fehler aufgetreten." (short write, failed
+                      // close, or a part that has become shorter than its range)
+  Stopped,            // "Der Vorgang wurde abgebrochen."; the target was not changed
 };
 
 }  // namespace morlint

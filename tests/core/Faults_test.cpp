@@ -60,6 +60,10 @@ std::string OutcomeName(TJoinOutcome outcome) {
       return "TargetRefused";
     case TJoinOutcome::CopyFailed:
       return "CopyFailed";
+    case TJoinOutcome::CompletedUnproven:
+      return "CompletedUnproven";
+    case TJoinOutcome::Stopped:
+      return "Stopped";
   }
   return "?";
 }
@@ -206,10 +210,14 @@ class Faults : public ::testing::Test {
   }
 
   TTempDir Dir;
-  std::vector<std::uint8_t> A =
-      MakeGopStream(40000, {{0, "00:00:00.00"}, {30000, "00:00:10.00"}}, 1);
   std::vector<std::uint8_t> B =
       MakeGopStream(40000, {{0, "00:00:09.00"}, {5000, "00:00:10.00"}, {30000, "00:00:20.00"}}, 2);
+  // A cut of the same stream: after its last header it holds what B holds after the seam.
+  std::vector<std::uint8_t> A = [this] {
+    auto a = MakeGopStream(40000, {{0, "00:00:00.00"}, {30000, "00:00:10.00"}}, 1);
+    MatchOverlap(a, 30008, B, 5008);
+    return a;
+  }();
   std::string APath, BPath;
   TSession Session;
   std::map<std::string, std::vector<std::uint8_t>> Before;

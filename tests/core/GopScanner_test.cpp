@@ -181,22 +181,23 @@ TEST(MpegSurvey, TailPositioningByWholeKilobytes) {
   const std::vector<TSurveyCase> cases = {
       {"400,383 bytes: not sought, the header at 383 is met",
        Placed(400383, {{0, Gop(H1)}, {383, Gop(H2)}}), T1, 8, T2, 391},
-      {"400,384 bytes: sought to 384, the header at 383 is missed",
-       Placed(400384, {{0, Gop(H1)}, {383, Gop(H2)}}), T1, 8, "Kein", 0},
+      {"400,384 bytes: sought to 384, the header at 383 is missed, then met by the wider window",
+       Placed(400384, {{0, Gop(H1)}, {383, Gop(H2)}}), T1, 8, T2, 391},
       {"400,384 bytes: sought to 384, the header at 384 is met",
        Placed(400384, {{0, Gop(H1)}, {384, Gop(H2)}}), T1, 8, T2, 392},
       {"401,407 bytes: still sought to 384", Placed(401407, {{0, Gop(H1)}, {384, Gop(H2)}}), T1, 8,
        T2, 392},
-      {"401,408 bytes: sought to 1,408, the header at 1,407 is missed",
-       Placed(401408, {{0, Gop(H1)}, {1407, Gop(H2)}}), T1, 8, "Kein", 0},
+      {"401,408 bytes: sought to 1,408, the header at 1,407 is missed, then met by the wider "
+       "window",
+       Placed(401408, {{0, Gop(H1)}, {1407, Gop(H2)}}), T1, 8, T2, 1415},
       {"401,408 bytes: the header at 1,408 is met", Placed(401408, {{0, Gop(H1)}, {1408, Gop(H2)}}),
        T1, 8, T2, 1416},
       {"first header inside the tail range counts as the last too",
        Placed(400384, {{1000, Gop(H1)}}), T1, 1008, T1, 1008},
       {"a later header in the tail range wins",
        Placed(900000, {{5, Gop(H1)}, {600000, Gop(H2)}, {899000, Gop(H3)}}), T1, 13, T3, 899008},
-      {"headers before the tail range are not seen as last",
-       Placed(900000, {{5, Gop(H1)}, {400000, Gop(H2)}}), T1, 13, "Kein", 0},
+      {"a header before the tail range is met by the wider window",
+       Placed(900000, {{5, Gop(H1)}, {400000, Gop(H2)}}), T1, 13, T2, 400008},
   };
   for (const auto& c : cases) ExpectSurvey(c);
 }
@@ -217,8 +218,9 @@ TEST(MpegSurvey, WindowCarriedIntoTheTailPass) {
        Placed(size, {{384, Cat({{0x01, 0xB8}, H1})}, {size - 1, {0x00}}}), "", 0, "Kein", 0},
       {"file ends in 00 00 01, another start code value at the seek position",
        Placed(size, {{384, Cat({{0xBA}, H1})}, {size - 3, end001}}), "", 0, "Kein", 0},
-      {"first GOP found: its window 01 B8 meets 00 B8 at the seek position",
-       Placed(size, {{0, Gop(H1)}, {384, {0x00, 0xB8}}}), T1, 8, "Kein", 0},
+      {"first GOP found: its window 01 B8 meets 00 B8 at the seek position; the wider window "
+       "meets the first header again",
+       Placed(size, {{0, Gop(H1)}, {384, {0x00, 0xB8}}}), T1, 8, T1, 8},
       {"file ends after the program end code with value 00",
        Placed(size, {{384, Cat({{0x00, 0x01, 0xB8}, H2})}, {size - 4, {0x00, 0x00, 0x01, 0x00}}}),
        "Kein", 0, T2, 391},

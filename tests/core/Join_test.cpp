@@ -59,14 +59,18 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
 // The worked example: A's last GOP position is 9800008, B's seam is found at
 // 1000009 and B is 20000000 bytes long.
 struct TWorkedExample : TJoinSetup {
-  std::vector<std::uint8_t> A =
-      MakeGopStream(10000000, {{0, "00:00:00.00"}, {9800000, "00:10:00.00"}}, 1);
   std::vector<std::uint8_t> B = MakeGopStream(20000000,
                                               {{0, "00:09:50.00"},
                                                {500000, "00:09:55.00"},
                                                {1000000, "00:10:00.00"},
                                                {19900000, "00:20:00.00"}},
                                               2);
+  // Cuts of one stream: A's end after its last header is B's after the seam header.
+  std::vector<std::uint8_t> A = [this] {
+    auto a = MakeGopStream(10000000, {{0, "00:00:00.00"}, {9800000, "00:10:00.00"}}, 1);
+    MatchOverlap(a, 9800008, B, 1000008);
+    return a;
+  }();
   std::string APath, BPath;
   TWorkedExample() {
     BPath = Add("b.mpg", B);  // added first, sorted behind A
@@ -96,6 +100,7 @@ TEST(RunJoin, WorkedExampleLogsEveryLineInOrder) {
       "Gefunden: 00:10:00.00",
       "",
       "Gefunden bei: 1000009",
+      "Überlappung geprüft: 199992 Byte stimmen überein.",
       "",
       "Kopiert werden:",
       RuleLine,
@@ -136,11 +141,12 @@ TEST(RunJoin, WorkedExampleGaugeRunsFromZeroTo28124) {
 
 TEST(RunJoin, ASeamNotFoundForTheThirdOfFourStopsBeforeCopying) {
   TJoinSetup s;
-  const std::string a =
-      s.Add("a.mpg", MakeGopStream(9000, {{0, "00:00:00.00"}, {6000, "00:01:00.00"}}, 1));
-  const std::string b = s.Add(
-      "b.mpg",
-      MakeGopStream(9000, {{0, "00:00:50.00"}, {3000, "00:01:00.00"}, {6000, "00:02:00.00"}}, 2));
+  const auto bBytes =
+      MakeGopStream(9000, {{0, "00:00:50.00"}, {3000, "00:01:00.00"}, {6000, "00:02:00.00"}}, 2);
+  auto aBytes = MakeGopStream(9000, {{0, "00:00:00.00"}, {6000, "00:01:00.00"}}, 1);
+  MatchOverlap(aBytes, 6008, bBytes, 3008);
+  const std::string a = s.Add("a.mpg", aBytes);
+  const std::string b = s.Add("b.mpg", bBytes);
   // c begins before b's end but holds no header with b's last time code
   const std::string c =
       s.Add("c.mpg", MakeGopStream(9000, {{0, "00:01:50.00"}, {6000, "00:03:00.00"}}, 3));
@@ -164,6 +170,7 @@ TEST(RunJoin, ASeamNotFoundForTheThirdOfFourStopsBeforeCopying) {
       "Gefunden: 00:01:00.00",
       "",
       "Gefunden bei: 3009",
+      "Überlappung geprüft: 2992 Byte stimmen überein.",
       "",
       "Datei 3: " + c,
       "Suche Timecode 00:02:00.00",
@@ -179,11 +186,13 @@ TEST(RunJoin, ASeamNotFoundForTheThirdOfFourStopsBeforeCopying) {
 
 TEST(RunJoin, AfterTheFirstEntryIsRemovedTheNewFirstIsCopiedFromZero) {
   TJoinSetup s;
-  const auto aBytes = MakeGopStream(9000, {{0, "00:00:00.00"}, {6000, "00:01:00.00"}}, 1);
-  const auto bBytes =
-      MakeGopStream(9000, {{0, "00:00:50.00"}, {3000, "00:01:00.00"}, {6000, "00:02:00.00"}}, 2);
   const auto cBytes =
       MakeGopStream(9000, {{0, "00:01:50.00"}, {4000, "00:02:00.00"}, {7000, "00:03:00.00"}}, 3);
+  auto bBytes =
+      MakeGopStream(9000, {{0, "00:00:50.00"}, {3000, "00:01:00.00"}, {6000, "00:02:00.00"}}, 2);
+  MatchOverlap(bBytes, 6008, cBytes, 4008);
+  auto aBytes = MakeGopStream(9000, {{0, "00:00:00.00"}, {6000, "00:01:00.00"}}, 1);
+  MatchOverlap(aBytes, 6008, bBytes, 3008);
   s.Add("a.mpg", aBytes);
   s.Add("b.mpg", bBytes);
   s.Add("c.mpg", cBytes);
@@ -201,9 +210,10 @@ TEST(RunJoin, AfterTheFirstEntryIsRemovedTheNewFirstIsCopiedFromZero) {
 
 TEST(RunJoin, AJoinOfLessThanOneKilobyteCompletesWithAGaugeOfZero) {
   TJoinSetup s;
-  const auto a = MakeGopStream(300, {{0, "00:00:00.00"}, {200, "00:00:02.00"}}, 1);
   const auto b =
       MakeGopStream(400, {{0, "00:00:01.00"}, {100, "00:00:02.00"}, {300, "00:00:03.00"}}, 2);
+  auto a = MakeGopStream(300, {{0, "00:00:00.00"}, {200, "00:00:02.00"}}, 1);
+  MatchOverlap(a, 208, b, 108);
   s.Add("a.mpg", a);
   s.Add("b.mpg", b);
   s.Session.TargetFile = s.Dir.File("film.mpg");

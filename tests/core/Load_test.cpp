@@ -36,11 +36,17 @@ std::size_t CountOf(const std::vector<std::string>& lines, const std::string& li
 
 // Part k runs from 10k s (header at 0) to 10(k+1) s (header at 2000), so each
 // part begins with the time code the one before ends with: every seam is at
-// GOP position 8 and is copied from 9.
+// GOP position 8 and is copied from 9. After its last header a part holds what
+// the next one holds after its first, as cuts of one stream do.
 constexpr std::size_t ChainPartSize = 3000;
-std::vector<std::uint8_t> ChainPart(int k) {
+std::vector<std::uint8_t> ChainPartAlone(int k) {
   return MakeGopStream(ChainPartSize, {{0, TimecodeAt(10 * k)}, {2000, TimecodeAt(10 * (k + 1))}},
                        static_cast<unsigned>(k));
+}
+std::vector<std::uint8_t> ChainPart(int k) {
+  std::vector<std::uint8_t> part = ChainPartAlone(k);
+  MatchOverlap(part, 2008, ChainPartAlone(k + 1), 8);
+  return part;
 }
 
 }  // namespace
@@ -136,8 +142,10 @@ TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndEveryHeaderMetIsLogged) {
   std::vector<TGopHeader> gops = DeepGops(Depth);
   gops.push_back({(Depth + 2) * GopSpacing, "01:00:00.00"});  // reaches past A's last second
   const std::vector<std::uint8_t> b = MakeGopStream((Depth + 3) * GopSpacing + 1000, gops, 7);
-  const std::vector<std::uint8_t> a =
-      MakeGopStream(5000, {{0, "00:00:00.00"}, {3000, DeepTimecode(Depth)}}, 8);
+  // A ends 192 bytes after its last header, which b holds after the seam too.
+  std::vector<std::uint8_t> a =
+      MakeGopStream(3200, {{0, "00:00:00.00"}, {3000, DeepTimecode(Depth)}}, 8);
+  MatchOverlap(a, 3008, b, Depth * GopSpacing + 8);
   TRecordingHost quiet;
   AddSourceFile(session, dir.Write("a.mpg", a), quiet);
   AddSourceFile(session, dir.Write("b.mpg", b), quiet);

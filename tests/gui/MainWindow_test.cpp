@@ -268,6 +268,7 @@ void TFormTest::JoinFromTheWindowLogsEveryStepAndFillsTheGauge() {
                                            "Gefunden: 00:00:20.00",
                                            "",
                                            "Gefunden bei: 9",
+                                           "Überlappung geprüft: 9992 Byte stimmen überein.",
                                            "",
                                            "Kopiert werden:",
                                            Rule,

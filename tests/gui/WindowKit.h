@@ -72,13 +72,17 @@ class TWindowKit {
     return Dir.Write(name, MakeGopStream(size, gops, seed));
   }
   // Two sources that form a chain: 00:00:00 - 00:00:20 and 00:00:20 - 00:00:40.
+  // A ends as B goes on after its first header, as two cuts of one stream do.
   std::string PartA() const {
-    return Stream("a.mpg", 100000,
-                  {{0, "00:00:00.00"}, {50000, "00:00:10.00"}, {90000, "00:00:20.00"}}, 1);
+    auto a = MakeGopStream(100000,
+                           {{0, "00:00:00.00"}, {50000, "00:00:10.00"}, {90000, "00:00:20.00"}}, 1);
+    MatchOverlap(a, 90008, PartBBytes(), 8);
+    return Dir.Write("a.mpg", a);
   }
-  std::string PartB() const {
-    return Stream("b.mpg", 100000,
-                  {{0, "00:00:20.00"}, {40000, "00:00:30.00"}, {80000, "00:00:40.00"}}, 2);
+  std::string PartB() const { return Dir.Write("b.mpg", PartBBytes()); }
+  static std::vector<std::uint8_t> PartBBytes() {
+    return MakeGopStream(100000,
+                         {{0, "00:00:20.00"}, {40000, "00:00:30.00"}, {80000, "00:00:40.00"}}, 2);
   }
   // The n-th of a series of sources that each start 10 s after the one before.
   std::string Part(int n) const {

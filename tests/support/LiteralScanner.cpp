@@ -139,6 +139,22 @@ class TScan {
   std::string Bits;
 };
 
+// End-aware hunts to the end; every header met becomes the last one.
+bool TailPass(TScan& scan, TSourceEntry& entry) {
+  bool met = false;
+  while (!scan.File->AtEnd()) {
+    if (scan.EndAwareHunt()) {
+      TTimecodeFields fields;
+      if (scan.CutFields(8, fields)) {
+        entry.LastPos = scan.File->Position;
+        entry.LastTimecode = fields.Text();
+        met = true;
+      }
+    }
+  }
+  return met;
+}
+
 }  // namespace
 
 TSourceEntry SurveySource(const TSource& source, THost& host) {
@@ -175,13 +191,17 @@ TSourceEntry SurveySource(const TSource& source, THost& host) {
   const std::uint64_t size = source.Bytes.size() / 1024 * 1024;
   if (size > 400000) scan.File->Seek(size - 400000);
 
-  while (!scan.File->AtEnd()) {
-    if (scan.EndAwareHunt()) {
-      TTimecodeFields fields;
-      if (scan.CutFields(8, fields)) {
-        entry.LastPos = scan.File->Position;
-        entry.LastTimecode = fields.Text();
-      }
+  bool met = TailPass(scan, entry);
+
+  // No header in the tail: windows twice, four times ... as long, each with an
+  // empty window, until one meets a header or starts at 0.
+  if (size > 400000 && entry.FirstPos != 0) {
+    for (std::uint64_t span = 800000; !met; span *= 2) {
+      const std::uint64_t start = size > span ? size - span : 0;
+      scan.Begin();
+      scan.File->Seek(start);
+      met = TailPass(scan, entry);
+      if (start == 0) break;
     }
   }
   return entry;

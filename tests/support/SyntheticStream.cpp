@@ -39,6 +39,12 @@ std::vector<std::uint8_t> MakeGopStream(std::size_t size, const std::vector<TGop
   return bytes;
 }
 
+void MatchOverlap(std::vector<std::uint8_t>& a, std::uint64_t aFrom,
+                  const std::vector<std::uint8_t>& b, std::uint64_t bFrom) {
+  for (std::uint64_t k = 0; aFrom + k < a.size() && bFrom + k < b.size(); ++k)
+    a[aFrom + k] = b[bFrom + k];
+}
+
 void WriteSparseGopFile(const std::string& path, std::uint64_t size,
                         const std::vector<TGopHeader>& gops) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -19,6 +19,12 @@ std::array<std::uint8_t, 8> GopHeaderBytes(const std::string& timecode);
 std::vector<std::uint8_t> MakeGopStream(std::size_t size, const std::vector<TGopHeader>& gops,
                                         unsigned seed = 0);
 
+// Makes the bytes of `a` from `aFrom` to its end those of `b` from `bFrom` on
+// (as far as `b` reaches), as they are in two cuts of one stream: the end of
+// `a` after its last header then agrees with `b` after its seam header.
+void MatchOverlap(std::vector<std::uint8_t>& a, std::uint64_t aFrom,
+                  const std::vector<std::uint8_t>& b, std::uint64_t bFrom);
+
 // A sparse file of `size` bytes (zeros) with the headers and, after each, a
 // little filler written at their offsets.
 void WriteSparseGopFile(const std::string& path, std::uint64_t size,

@@ -48,7 +48,7 @@ done
 
 echo "== lintian =="
 # Warnings and notes are shown; only errors fail.
-lintian --fail-on error --display-info --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --display-info --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 if [ "$failures" -eq 0 ]; then
   echo "package: 1 passed, 0 failed"

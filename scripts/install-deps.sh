@@ -9,7 +9,7 @@ packages=(
   ffmpeg
   xvfb xauth imagemagick
   clang clang-format libclang-rt-14-dev
-  file dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
+  file dpkg-dev lintian desktop-file-utils appstream man-db librsvg2-bin
 )
 
 missing=()

@@ -15,12 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "Commands.h"
-#include "CountingHost.h"
-#include "Gemein.h"
-#include "Sources.h"
-#include "SyntheticStream.h"
-#include "mpeg2.h"
+#include "core/Commands.h"
+#include "core/FileSize.h"
+#include "core/GopScanner.h"
+#include "core/Join.h"
+#include "core/Sources.h"
+#include "core/TimecodeText.h"
+#include "support/CountingHost.h"
+#include "support/SyntheticStream.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -146,11 +150,10 @@ int main(int argc, char** argv) {
     std::filesystem::remove(catted);
   }
 
-  std::printf("parts: 2 x %llu MiB, overlap %llu MiB; joined %llu bytes, seam at %llu\n",
+  std::printf("parts: 2 x %llu MiB, overlap %llu MiB; joined %llu bytes\n",
               static_cast<unsigned long long>(partMiB),
               static_cast<unsigned long long>(overlap >> 20),
-              static_cast<unsigned long long>(joinedSize),
-              static_cast<unsigned long long>(session.Sources[1].StartPos));
+              static_cast<unsigned long long>(joinedSize));
   std::printf("survey of both parts: %.3f s (not in the ratio)\n", survey);
   std::printf("join (search + copy): best %.3f s\n", bestJoin);
   std::printf("cat a b > c:          best %.3f s\n", bestCat);

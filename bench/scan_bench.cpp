@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "CountingHost.h"
-#include "Host.h"
-#include "mpeg2.h"
+#include "core/GopScanner.h"
+#include "core/Host.h"
+#include "core/TimecodeText.h"
+#include "support/CountingHost.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -174,10 +177,10 @@ int main(int argc, char** argv) {
   const double memchrPass = Seconds([&] { sink += ReadPass(path, true); }, repeats);
 
   TCountingHost host;
-  TTimecodes entry;
-  const double survey = Seconds([&] { ReadTimecodes(path, entry, host); }, repeats);
-  TTimecodes lateEntry;
-  const double lateSurvey = Seconds([&] { ReadTimecodes(latePath, lateEntry, host); }, repeats);
+  TSourceEntry entry;
+  const double survey = Seconds([&] { entry = SurveySource(path, host); }, repeats);
+  TSourceEntry lateEntry;
+  const double lateSurvey = Seconds([&] { lateEntry = SurveySource(latePath, host); }, repeats);
   std::uint64_t found = 0;
   TCountingHost findHost;
   const double find = Seconds(
@@ -205,10 +208,10 @@ int main(int argc, char** argv) {
               plain / find);
   std::printf("%-46s %8.1f MB/s  ratio %.2f\n", "FindTimecode, no match (whole file)", mb / miss,
               plain / miss);
-  std::printf("%-46s %8.1f MB/s  ratio %.2f\n", "ReadTimecodes, first GOP near the end",
-              mb / lateSurvey, plain / lateSurvey);
-  std::printf("%-46s %8.3f ms (reads the start and the last 400 KB)\n",
-              "ReadTimecodes, ordinary stream", survey * 1e3);
+  std::printf("%-46s %8.1f MB/s  ratio %.2f\n", "survey, first GOP near the end", mb / lateSurvey,
+              plain / lateSurvey);
+  std::printf("%-46s %8.3f ms (reads the start and the last 400 KB)\n", "survey, ordinary stream",
+              survey * 1e3);
   std::printf("target FindTimecode/plain read >= 0.50: %s\n",
               plain / find >= 0.5 ? "met" : "MISSED");
   if (found == 0 || lateEntry.FirstTimecode.empty() || lateEntry.FirstTimecode == "Kein")

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
 #include "FakeDialogs.h"
-#include "Haupt.h"
-#include "SyntheticStream.h"
-#include "TempDir.h"
+#include "gui/Application.h"
+#include "gui/MainWindow.h"
+#include "support/SyntheticStream.h"
+#include "support/TempDir.h"
+
+using namespace morlint;
 
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -33,15 +35,15 @@ int main(int argc, char* argv[]) {
 
   TFakeDialogs dialogs;
   TApplication application(dialogs);
-  TForm1 form(application);
+  TMainWindow form(application);
   form.show();
   for (const std::string& path : {a, b}) {
     dialogs.OpenAnswers.append(QString::fromStdString(path));
-    form.Bu_SVCDHinzu->click();
+    form.AddButton->click();
   }
   dialogs.SaveAnswers.append(QString::fromStdString(target));
-  form.Bu_MPEG->click();
-  if (!form.Bu_Kopieren->isEnabled()) {
+  form.TargetButton->click();
+  if (!form.JoinButton->isEnabled()) {
     std::fprintf(stderr, "the join button stayed disabled\n");
     return 1;
   }
@@ -55,11 +57,11 @@ int main(int argc, char* argv[]) {
   tick.start();
   const long long pumpBefore = application.EventPump().Passes();
   const TClock::time_point start = TClock::now();
-  form.Bu_Kopieren->click();
+  form.JoinButton->click();
   const TClock::time_point end = TClock::now();
   tick.stop();
 
-  if (!form.Me_Log->toPlainText().contains(QStringLiteral("Kopieren abgeschlossen."))) {
+  if (!form.LogPane->toPlainText().contains(QStringLiteral("Kopieren abgeschlossen."))) {
     std::fprintf(stderr, "the join did not complete\n");
     return 1;
   }

@@ -12,7 +12,7 @@ build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORLINT_FUZZ=ON -DMORLINT_BUILD_GUI=OFF -DMORLINT_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build_dir" --target mpeg2_fuzz -j"$(nproc)"
+cmake --build "$build_dir" --target gop_scanner_fuzz -j"$(nproc)"
 
 seeds=$build_dir/fuzz-seeds
 corpus=$build_dir/fuzz-corpus
@@ -74,8 +74,8 @@ rm -f "$seeds"/.part "$seeds"/.cut "$seeds"/.stream-*
 mkdir -p tests/fuzz/regressions
 log=$build_dir/fuzz.log
 rc=0
-"$build_dir/tests/fuzz/mpeg2_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
-  -rss_limit_mb=4096 -print_final_stats=1 -dict=tests/fuzz/mpeg2.dict \
+"$build_dir/tests/fuzz/gop_scanner_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
+  -rss_limit_mb=4096 -print_final_stats=1 -dict=tests/fuzz/StartCodes.dict \
   -artifact_prefix=tests/fuzz/regressions/ \
   "$corpus" "$seeds" tests/fuzz/regressions 2>&1 | tee "$log" || rc=$?
 # Every input run is one comparison of the scanner with the literal model.

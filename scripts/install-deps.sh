@@ -3,11 +3,11 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential cmake g++
+  libgtest-dev
   qt6-base-dev
   ffmpeg
-  xvfb xauth imagemagick
+  xvfb xauth
   clang clang-format libclang-rt-14-dev
   file dpkg-dev lintian desktop-file-utils appstream man-db librsvg2-bin
 )

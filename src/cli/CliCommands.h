@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace morlint {
+
 // A wrong command line; main prints the message with a hint and exits 2.
 class TUsageError : public std::runtime_error {
  public:
@@ -14,3 +16,5 @@ class TUsageError : public std::runtime_error {
 int RunSurveyCommand(const std::vector<std::string>& args);
 int RunFindCommand(const std::vector<std::string>& args);
 int RunJoinCommand(const std::vector<std::string>& args);
+
+}  // namespace morlint

@@ -1,53 +1,57 @@
-#include "ConsoleHost.h"
+#include "cli/ConsoleHost.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
-TConsoleGauge::TConsoleGauge() : Visible(::isatty(STDERR_FILENO) == 1) {}
+namespace morlint {
+
+TConsoleGauge::TConsoleGauge() : mVisible(::isatty(STDERR_FILENO) == 1) {}
 
 void TConsoleGauge::Changed() {
-  if (!Visible) return;
+  if (!mVisible) return;
   const int percent = PercentDone();
-  if (OnScreen && percent == ShownPercent) return;
-  ShownPercent = percent;
+  if (mOnScreen && percent == mShownPercent) return;
+  mShownPercent = percent;
   Draw();
 }
 
 void TConsoleGauge::Draw() {
   constexpr int Width = 40;
-  const int filled = ShownPercent * Width / 100;
+  const int filled = mShownPercent * Width / 100;
   std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(),
-               std::string(Width - filled, ' ').c_str(), ShownPercent);
+               std::string(Width - filled, ' ').c_str(), mShownPercent);
   std::fflush(stderr);
-  OnScreen = true;
+  mOnScreen = true;
 }
 
 bool TConsoleGauge::Hide() {
-  if (!OnScreen) return false;
+  if (!mOnScreen) return false;
   std::fputs("\r\033[K", stderr);
   std::fflush(stderr);
   return true;
 }
 
 void TConsoleGauge::Show() {
-  if (OnScreen) Draw();
+  if (mOnScreen) Draw();
 }
 
 void TConsoleGauge::Finish() {
-  if (!OnScreen) return;
+  if (!mOnScreen) return;
   std::fputc('\n', stderr);
-  OnScreen = false;
+  mOnScreen = false;
 }
 
-TConsoleHost::~TConsoleHost() { FGauge.Finish(); }
+TConsoleHost::~TConsoleHost() { mGauge.Finish(); }
 
 void TConsoleHost::LogLine(const std::string& text) {
-  const bool barShown = FGauge.Hide();
+  const bool barShown = mGauge.Hide();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   if (!barShown) return;
   std::fflush(stdout);  // before the bar comes back on the terminal
-  FGauge.Show();
+  mGauge.Show();
 }
+
+}  // namespace morlint

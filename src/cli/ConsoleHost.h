@@ -2,7 +2,9 @@
 // The command-line tool's side of the core's interface: log lines on standard
 // output, a progress bar on standard error when that is a terminal.
 
-#include "Host.h"
+#include "core/Host.h"
+
+namespace morlint {
 
 class TConsoleGauge : public TGauge {
  public:
@@ -22,9 +24,9 @@ class TConsoleGauge : public TGauge {
  private:
   void Draw();
 
-  bool Visible;
-  bool OnScreen = false;
-  int ShownPercent = -1;
+  bool mVisible;
+  bool mOnScreen = false;
+  int mShownPercent = -1;
 };
 
 class TConsoleHost : public THost {
@@ -32,8 +34,10 @@ class TConsoleHost : public THost {
   ~TConsoleHost() override;
   void LogLine(const std::string& text) override;
   void ProcessMessages() override {}
-  TGauge& Gauge() override { return FGauge; }
+  TGauge& Gauge() override { return mGauge; }
 
  private:
-  TConsoleGauge FGauge;
+  TConsoleGauge mGauge;
 };
+
+}  // namespace morlint

@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <string>
 
-#include "CliCommands.h"
-#include "ConsoleHost.h"
-#include "mpeg2.h"
+#include "cli/CliCommands.h"
+#include "cli/ConsoleHost.h"
+#include "core/GopScanner.h"
+
+namespace morlint {
 
 int RunFindCommand(const std::vector<std::string>& args) {
   if (args.size() != 2) throw TUsageError("find needs exactly FILE and TIMECODE");
@@ -12,3 +14,5 @@ int RunFindCommand(const std::vector<std::string>& args) {
   std::printf("%llu\n", static_cast<unsigned long long>(found));
   return found != 0 ? 0 : 1;
 }
+
+}  // namespace morlint

@@ -1,10 +1,13 @@
 #include <cstdio>
 #include <string>
 
-#include "CliCommands.h"
-#include "Commands.h"
-#include "ConsoleHost.h"
-#include "Sources.h"
+#include "cli/CliCommands.h"
+#include "cli/ConsoleHost.h"
+#include "core/Commands.h"
+#include "core/Join.h"
+#include "core/Sources.h"
+
+namespace morlint {
 
 namespace {
 
@@ -47,7 +50,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   TConsoleHost host;
   TSession session;
   for (const std::string& file : parsed.Files) {
-    if (!AddSourceFile(session, file, host)) {
+    if (AddSourceFile(session, file, host) != TAddOutcome::Added) {
       std::fflush(stdout);
       std::fprintf(stderr, "morlint-cli: too many source files; nothing joined\n");
       return 1;
@@ -64,3 +67,5 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   std::fflush(stdout);
   return outcome == TJoinOutcome::Completed ? 0 : 1;
 }
+
+}  // namespace morlint

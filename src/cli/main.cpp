@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "CliCommands.h"
-#include "Errors.h"
+#include "cli/CliCommands.h"
+#include "core/Errors.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -40,8 +42,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "morlint-cli: %s\n%s", e.what(), Usage);
     return 2;
   } catch (const EMorlintError& e) {
+    // As coreutils do: the file the error concerns in front of the message.
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", e.what());
+    if (e.FileName().empty())
+      std::fprintf(stderr, "morlint-cli: %s\n", e.what());
+    else
+      std::fprintf(stderr, "morlint-cli: %s: %s\n", e.FileName().c_str(), e.what());
     return 3;
   }
 }

@@ -1,28 +1,55 @@
-#include "Commands.h"
+#include "core/Commands.h"
 
-#include "Gemein.h"
-#include "Sources.h"
-#include "mpeg2.h"
+#include "core/GopScanner.h"
+#include "core/Host.h"
+#include "core/Sources.h"
 
-bool AddSourceFile(TSession& session, const std::string& fileName, THost& host,
-                   const std::function<void()>& beforeSurvey) {
-  if (!AppendSource(session.Sources, host)) return false;
+namespace morlint {
+
+namespace {
+
+std::string ProblemLine(TSurveyProblem problem) {
+  switch (problem) {
+    case TSurveyProblem::NoGopHeader:
+      return "Kein GOP-Header gefunden.";
+    case TSurveyProblem::Unreadable:
+      return "Die Datei kann nicht gelesen werden.";
+    case TSurveyProblem::Missing:
+      return "Die Datei existiert nicht.";
+    case TSurveyProblem::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost& host,
+                          const std::function<void()>& beforeSurvey) {
+  if (!AppendSource(session.Sources, host)) return TAddOutcome::ListFull;
   host.LogLine("Quelldatei: " + fileName);
   host.LogLine(RuleLine);
   host.LogLine("Hole Timecodes. Bitte warten ...");
   if (beforeSurvey) beforeSurvey();
 
-  TTimecodes surveyed;
-  ReadTimecodes(fileName, surveyed, host);
-  session.Sources.back() = surveyed;
-
+  TSurveyProblem problem = TSurveyProblem::None;
+  try {
+    session.Sources.back() = SurveySource(fileName, host, &problem);
+  } catch (const EStopped&) {
+    session.Sources.pop_back();
+    host.LogLine(StoppedLine);
+    host.LogLine("");
+    return TAddOutcome::Stopped;
+  }
+  const TSourceEntry& surveyed = session.Sources.back();
   host.LogLine("Erster Timecode : " + surveyed.FirstTimecode + " bei " +
                std::to_string(surveyed.FirstPos));
   host.LogLine("Letzter Timecode: " + surveyed.LastTimecode + " bei " +
                std::to_string(surveyed.LastPos));
+  if (problem != TSurveyProblem::None) host.LogLine(ProblemLine(problem));
   host.LogLine("");
   SortSources(session.Sources);
-  return true;
+  return TAddOutcome::Added;
 }
 
 std::string TargetFileName(const std::string& chosen) {
@@ -48,3 +75,5 @@ void RemoveSourceFile(TSession& session, std::size_t index, THost& host) {
   host.LogLine("");
   RemoveSource(session.Sources, index);
 }
+
+}  // namespace morlint

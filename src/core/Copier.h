@@ -1,23 +1,22 @@
 #pragma once
-// The block copier: writes the target as the byte ranges fixed by the join.
+// The block copier: writes the target as the byte ranges of a join plan.
 
-#include "Host.h"
-#include "Session.h"
+#include <string>
 
-enum class TCopyOutcome {
-  Completed,      // every block written in full
-  CopyFailed,     // a short write, the disk refused data at the close, or a part
-                  // ended before its range
-  TargetRefused,  // no target name, or the target is one of the sources
-};
+#include "core/Host.h"
+#include "core/JoinPlan.h"
 
-// Creates session.TargetFile (read now, so a name changed during the search
-// counts) and appends the range of every entry: StartPos to LastPos inclusive,
-// and StartPos to the end of the file for the last entry. Works in 2048-byte
-// blocks as far as the gauge, the event passes and the range ends are
-// concerned, but reads and writes large spans. Input/output errors pass on.
-TCopyOutcome CopySources(const TSession& session, THost& host);
+namespace morlint {
 
-// True when `target` names the same file as one of the sources (also through
-// another path, a symbolic link or a hard link).
-bool TargetIsASource(const std::string& target, const TSources& sources);
+// Creates the target and appends every range of the plan. `targetFile` is read
+// when the target is created, so a name changed during the search counts.
+// Works in 2048-byte blocks as far as the gauge, the event passes and the
+// range ends are concerned, but reads and writes large spans. Input/output
+// errors pass on.
+TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host);
+
+// True when `target` names the same file as one of the plan's parts (also
+// through another path, a symbolic link or a hard link).
+bool TargetIsASource(const std::string& target, const TJoinPlan& plan);
+
+}  // namespace morlint

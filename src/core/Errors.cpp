@@ -1,8 +1,13 @@
-#include "Errors.h"
+#include "core/Errors.h"
 
 #include <cerrno>
 
-EInOutError::EInOutError(int code) : EMorlintError(MessageFor(code)), Code(code) {}
+namespace morlint {
+
+EInOutError::EInOutError(int code, std::string fileName, int systemError)
+    : EMorlintError(MessageFor(code), std::move(fileName)),
+      mCode(code),
+      mSystemError(systemError) {}
 
 std::string EInOutError::MessageFor(int code) {
   switch (code) {
@@ -18,7 +23,7 @@ std::string EInOutError::MessageFor(int code) {
       return "Versuch hinter dem Dateiende zu lesen";
     case IoDiskFull:
       return "Zu wenig Speicherplatz";
-    case IoInvalidNumericInput:
+    case 106:  // invalid numeric input: in the table, though no file operation raises it
       return "Ungültige numerische Eingabe";
     default:
       return "E/A-Fehler " + std::to_string(code);
@@ -54,7 +59,9 @@ int InOutCodeFromErrno(int err) {
   }
 }
 
-void RaiseInOutErrorFromErrno(int err) { throw EInOutError(InOutCodeFromErrno(err)); }
+void RaiseInOutErrorFromErrno(int err, const std::string& fileName) {
+  throw EInOutError(InOutCodeFromErrno(err), fileName, err);
+}
 
 EConvertError::EConvertError(const std::string& text)
     : EMorlintError("'" + text + "' ist kein gültiger Integerwert") {}
@@ -62,3 +69,5 @@ EConvertError::EConvertError(const std::string& text)
 ERangeError::ERangeError(std::int64_t low, std::int64_t high)
     : EMorlintError("Wert muss zwischen " + std::to_string(low) + " und " + std::to_string(high) +
                     " liegen") {}
+
+}  // namespace morlint

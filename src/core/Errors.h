@@ -1,43 +1,57 @@
 #pragma once
 // The error kinds that leave the core. Each carries the German message that the
-// window's error report and the command-line tool show (what()).
+// window's error report shows (what()) and, where known, the file it concerns,
+// which the command-line tool puts in front of the message.
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
+namespace morlint {
+
 class EMorlintError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
-};
+  explicit EMorlintError(const std::string& message, std::string fileName = {})
+      : std::runtime_error(message), mFileName(std::move(fileName)) {}
 
-// Input/output error with its code.
-class EInOutError : public EMorlintError {
- public:
-  explicit EInOutError(int code);
-  int ErrorCode() const { return Code; }
-
-  static std::string MessageFor(int code);
+  // Empty when the error concerns no particular file.
+  const std::string& FileName() const { return mFileName; }
+  void SetFileName(const std::string& fileName) { mFileName = fileName; }
 
  private:
-  int Code;
+  std::string mFileName;
 };
 
 // Codes of the input/output errors that have a message of their own.
-enum : int {
+enum TInOutCode : int {
   IoFileNotFound = 2,
   IoInvalidFileName = 3,
   IoTooManyOpenFiles = 4,
   IoAccessDenied = 5,
   IoReadBeyondEnd = 100,
   IoDiskFull = 101,
-  IoInvalidNumericInput = 106,
   IoDeviceError = 1117,  // errors of the device itself (EIO)
+};
+
+// Input/output error with its code, and the system's error number (0 when the
+// error did not come from the system).
+class EInOutError : public EMorlintError {
+ public:
+  explicit EInOutError(int code, std::string fileName = {}, int systemError = 0);
+
+  int ErrorCode() const { return mCode; }
+  int SystemError() const { return mSystemError; }
+
+  static std::string MessageFor(int code);
+
+ private:
+  int mCode;
+  int mSystemError;
 };
 
 // Maps an errno value to the code of the input/output error it stands for.
 int InOutCodeFromErrno(int err);
-[[noreturn]] void RaiseInOutErrorFromErrno(int err);
+[[noreturn]] void RaiseInOutErrorFromErrno(int err, const std::string& fileName);
 
 // A text that is not a number.
 class EConvertError : public EMorlintError {
@@ -50,3 +64,5 @@ class ERangeError : public EMorlintError {
  public:
   ERangeError(std::int64_t low, std::int64_t high);
 };
+
+}  // namespace morlint

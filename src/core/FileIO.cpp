@@ -1,4 +1,4 @@
-#include "FileIO.h"
+#include "core/FileIO.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,75 +6,97 @@
 
 #include <cerrno>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
-TReadFile::TReadFile(const std::string& name, std::size_t bufferSize) : Buffer(bufferSize) {
-  // Without O_NONBLOCK opening a named pipe would wait for a writer forever.
-  Fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (Fd < 0) RaiseInOutErrorFromErrno(errno);
-  struct stat st {};
-  if (::fstat(Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
-    ::close(Fd);
-    Fd = -1;
-    RaiseInOutErrorFromErrno(err);
+namespace morlint {
+
+namespace {
+
+// Opening with O_NONBLOCK keeps a named pipe from blocking the open; reads and
+// writes on the regular file afterwards must block as usual.
+void ClearNonBlocking(int fd, const std::string& name) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd);
+    RaiseInOutErrorFromErrno(err, name);
   }
-  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+}  // namespace
+
+TReadFile::TReadFile(const std::string& name, std::size_t bufferSize)
+    : mName(name), mBuffer(bufferSize) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) RaiseInOutErrorFromErrno(errno, name);
+  struct stat st {};
+  int err = 0;
+  if (::fstat(fd, &st) != 0)
+    err = errno;
+  else if (!S_ISREG(st.st_mode))
+    err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+  if (err != 0) {
+    ::close(fd);
+    RaiseInOutErrorFromErrno(err, name);
+  }
+  ClearNonBlocking(fd, name);
+  mFd = fd;
 #ifdef POSIX_FADV_SEQUENTIAL
-  ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  ::posix_fadvise(mFd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint; its failure changes nothing
 #endif
 }
 
 TReadFile::~TReadFile() {
-  if (Fd >= 0) ::close(Fd);
+  if (mFd >= 0) ::close(mFd);
 }
 
 bool TReadFile::Fill() {
-  Base += End;
-  Cur = End = 0;
+  mBase += mEnd;
+  mCur = mEnd = 0;
   for (;;) {
-    const ssize_t got = ::pread(Fd, Buffer.data(), Buffer.size(), static_cast<off_t>(Base));
+    const ssize_t got = ::pread(mFd, mBuffer.data(), mBuffer.size(), static_cast<off_t>(mBase));
     if (got >= 0) {
-      End = static_cast<std::size_t>(got);
-      return End > 0;
+      mEnd = static_cast<std::size_t>(got);
+      return mEnd > 0;
     }
-    if (errno != EINTR) RaiseInOutErrorFromErrno(errno);
+    if (errno != EINTR) RaiseInOutErrorFromErrno(errno, mName);
   }
 }
 
 void TReadFile::Seek(std::uint64_t position) {
-  if (position >= Base && position <= Base + End) {
-    Cur = static_cast<std::size_t>(position - Base);
+  if (position >= mBase && position <= mBase + mEnd) {
+    mCur = static_cast<std::size_t>(position - mBase);
     return;
   }
-  Base = position;
-  Cur = End = 0;
+  mBase = position;
+  mCur = mEnd = 0;
 }
 
 void TReadFile::Close() {
-  if (Fd < 0) return;
-  const int fd = Fd;
-  Fd = -1;
-  if (::close(fd) != 0) RaiseInOutErrorFromErrno(errno);
+  if (mFd < 0) return;
+  const int fd = mFd;
+  mFd = -1;
+  if (::close(fd) != 0) RaiseInOutErrorFromErrno(errno, mName);
 }
 
 bool IsDiskFullErrno(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
-TWriteFile::TWriteFile(const std::string& name) {
+TWriteFile::TWriteFile(const std::string& name) : mName(name) {
   // A named pipe without a reader fails (ENXIO) instead of blocking the open.
-  Fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (Fd < 0) RaiseInOutErrorFromErrno(errno);
-  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) RaiseInOutErrorFromErrno(errno, name);
+  ClearNonBlocking(fd, name);
+  mFd = fd;
 }
 
 TWriteFile::~TWriteFile() {
-  if (Fd >= 0) ::close(Fd);
+  if (mFd >= 0) ::close(mFd);
 }
 
 std::size_t TWriteFile::Write(const std::uint8_t* data, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t put = ::write(Fd, data + done, count - done);
+    const ssize_t put = ::write(mFd, data + done, count - done);
     if (put > 0) {
       done += static_cast<std::size_t>(put);
     } else if (put < 0 && errno == EINTR) {
@@ -82,17 +104,19 @@ std::size_t TWriteFile::Write(const std::uint8_t* data, std::size_t count) {
     } else if (put == 0 || IsDiskFullErrno(errno)) {
       break;
     } else {
-      RaiseInOutErrorFromErrno(errno);
+      RaiseInOutErrorFromErrno(errno, mName);
     }
   }
   return done;
 }
 
 bool TWriteFile::Close() {
-  if (Fd < 0) return true;
-  const int fd = Fd;
-  Fd = -1;
+  if (mFd < 0) return true;
+  const int fd = mFd;
+  mFd = -1;
   if (::close(fd) == 0) return true;
   if (IsDiskFullErrno(errno)) return false;
-  RaiseInOutErrorFromErrno(errno);
+  RaiseInOutErrorFromErrno(errno, mName);
 }
+
+}  // namespace morlint

@@ -1,13 +1,15 @@
 #pragma once
 // Buffered files with exact 64-bit positions. Every failure of the system
-// raises EInOutError with the matching code.
+// raises EInOutError with the matching code, the file's name and the errno.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// A source opened for reading. Reads go through one large buffer; the scanner
+namespace morlint {
+
+// A part opened for reading. Reads go through one large buffer; the scanner
 // works on the buffer directly, the copier takes spans of it.
 class TReadFile {
  public:
@@ -20,20 +22,20 @@ class TReadFile {
   TReadFile& operator=(const TReadFile&) = delete;
 
   // Offset of the next byte to be read.
-  std::uint64_t Position() const { return Base + Cur; }
+  std::uint64_t Position() const { return mBase + mCur; }
   // True when no byte is left; reads ahead if the buffer is used up.
-  bool AtEnd() { return Cur == End && !Fill(); }
+  bool AtEnd() { return mCur == mEnd && !Fill(); }
   void Seek(std::uint64_t position);
 
   // The unread bytes in the buffer (after AtEnd() was false, at least one).
-  const std::uint8_t* Data() const { return Buffer.data() + Cur; }
-  std::size_t Available() const { return End - Cur; }
-  void Skip(std::size_t count) { Cur += count; }
+  const std::uint8_t* Data() const { return mBuffer.data() + mCur; }
+  std::size_t Available() const { return mEnd - mCur; }
+  void Skip(std::size_t count) { mCur += count; }
 
   // Reads the next byte; false at the end of the file.
   bool ReadByte(std::uint8_t& b) {
     if (AtEnd()) return false;
-    b = Buffer[Cur++];
+    b = mBuffer[mCur++];
     return true;
   }
 
@@ -42,11 +44,12 @@ class TReadFile {
  private:
   bool Fill();
 
-  int Fd = -1;
-  std::vector<std::uint8_t> Buffer;
-  std::uint64_t Base = 0;  // file offset of Buffer[0]
-  std::size_t Cur = 0;
-  std::size_t End = 0;
+  std::string mName;
+  int mFd = -1;
+  std::vector<std::uint8_t> mBuffer;
+  std::uint64_t mBase = 0;  // file offset of mBuffer[0]
+  std::size_t mCur = 0;
+  std::size_t mEnd = 0;
 };
 
 // The target, created anew (an existing file is emptied). Writes are passed
@@ -65,8 +68,11 @@ class TWriteFile {
   bool Close();
 
  private:
-  int Fd = -1;
+  std::string mName;
+  int mFd = -1;
 };
 
 // True when the error number means the disk or a quota is full.
 bool IsDiskFullErrno(int err);
+
+}  // namespace morlint

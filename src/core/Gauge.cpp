@@ -1,41 +1,45 @@
-#include "Gauge.h"
+#include "core/Gauge.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "Errors.h"
+#include "core/Errors.h"
+
+namespace morlint {
 
 namespace {
 constexpr std::int64_t MaxInt = std::numeric_limits<std::int32_t>::max();
 }
 
 void TGauge::SetMinValue(std::int64_t value) {
-  if (value == FMinValue) return;
-  if (value > FMaxValue) throw ERangeError(-MaxInt, FMaxValue - 1);
-  FMinValue = value;
-  FCurValue = std::clamp(FCurValue, FMinValue, FMaxValue);
+  if (value == mMinValue) return;
+  if (value > mMaxValue) throw ERangeError(-MaxInt, mMaxValue - 1);
+  mMinValue = value;
+  mProgress = std::clamp(mProgress, mMinValue, mMaxValue);
   Changed();
 }
 
 void TGauge::SetMaxValue(std::int64_t value) {
-  if (value == FMaxValue) return;
-  if (value < FMinValue) throw ERangeError(FMinValue + 1, MaxInt);
-  FMaxValue = value;
-  FCurValue = std::clamp(FCurValue, FMinValue, FMaxValue);
+  if (value == mMaxValue) return;
+  if (value < mMinValue) throw ERangeError(mMinValue + 1, MaxInt);
+  mMaxValue = value;
+  mProgress = std::clamp(mProgress, mMinValue, mMaxValue);
   Changed();
 }
 
 void TGauge::SetProgress(std::int64_t value) {
-  value = std::clamp(value, FMinValue, FMaxValue);
-  if (value == FCurValue) return;
-  FCurValue = value;
+  value = std::clamp(value, mMinValue, mMaxValue);
+  if (value == mProgress) return;
+  mProgress = value;
   Changed();
 }
 
-void TGauge::AddProgress(std::int64_t value) { SetProgress(FCurValue + value); }
+void TGauge::AddProgress(std::int64_t value) { SetProgress(mProgress + value); }
 
 int TGauge::PercentDone() const {
-  const std::int64_t width = FMaxValue - FMinValue;
+  const std::int64_t width = mMaxValue - mMinValue;
   if (width == 0) return 0;
-  return static_cast<int>((FCurValue - FMinValue) * 100 / width);
+  return static_cast<int>((mProgress - mMinValue) * 100 / width);
 }
+
+}  // namespace morlint

@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+namespace morlint {
+
 class TGauge {
  public:
   virtual ~TGauge() = default;
 
-  std::int64_t MinValue() const { return FMinValue; }
-  std::int64_t MaxValue() const { return FMaxValue; }
-  std::int64_t Progress() const { return FCurValue; }
+  std::int64_t MinValue() const { return mMinValue; }
+  std::int64_t MaxValue() const { return mMaxValue; }
+  std::int64_t Progress() const { return mProgress; }
 
   // Both refuse a value that would put the maximum below the minimum (ERangeError).
   void SetMinValue(std::int64_t value);
@@ -26,7 +28,9 @@ class TGauge {
   virtual void Changed() {}
 
  private:
-  std::int64_t FMinValue = 0;
-  std::int64_t FMaxValue = 100;
-  std::int64_t FCurValue = 0;
+  std::int64_t mMinValue = 0;
+  std::int64_t mMaxValue = 100;
+  std::int64_t mProgress = 0;
 };
+
+}  // namespace morlint

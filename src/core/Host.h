@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "Gauge.h"
+#include "core/Gauge.h"
+
+namespace morlint {
 
 class THost {
  public:
@@ -16,4 +18,25 @@ class THost {
   // copied block, so it must be cheap when there is nothing to do.
   virtual void ProcessMessages() = 0;
   virtual TGauge& Gauge() = 0;
+  // True once the user asked to stop the running command. Looked at after
+  // every event pass; a host that cannot stop keeps the default.
+  virtual bool StopRequested() { return false; }
 };
+
+// Thrown at an event pass when a stop was asked for. It is not an error, so it
+// derives from no error class: handlers that catch the scanner's errors let it
+// pass, and the command that runs ends with "Der Vorgang wurde abgebrochen.".
+struct EStopped {};
+
+// One event pass, then the stop check.
+inline void PassEvents(THost& host) {
+  host.ProcessMessages();
+  if (host.StopRequested()) throw EStopped();
+}
+
+inline const std::string StoppedLine = "Der Vorgang wurde abgebrochen.";
+
+// Logged under the headings of the log.
+inline const std::string RuleLine(47, '-');
+
+}  // namespace morlint

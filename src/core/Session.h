@@ -1,12 +1,16 @@
 #pragma once
-// What the user has put together: the sources and the target name. The window
+// What the user has put together: the parts and the target name. The window
 // and the command-line tool each own one.
 
 #include <string>
 
-#include "Timecodes.h"
+#include "core/Sources.h"
+
+namespace morlint {
 
 struct TSession {
-  TSources Sources;
+  TSourceList Sources;
   std::string TargetFile;
 };
+
+}  // namespace morlint

@@ -1,15 +1,19 @@
-#include "Application.h"
+#include "gui/Application.h"
 
 #include <QCoreApplication>
 
-#include "AppTitle.h"
+#include "gui/AppTitle.h"
 
-TApplication::TApplication(TDialogs& dialogs) : FDialogs(dialogs) {}
+namespace morlint {
+
+TApplication::TApplication(TDialogs& dialogs) : mDialogs(dialogs) {}
 
 QString TApplication::Title() const {
   return ApplicationTitle(QCoreApplication::applicationFilePath());
 }
 
 void TApplication::ShowException(QWidget* owner, const QString& message) {
-  FDialogs.ShowError(owner, Title(), ErrorReportText(message));
+  mDialogs.ShowError(owner, Title(), ErrorReportText(message));
 }
+
+}  // namespace morlint

@@ -5,25 +5,29 @@
 #include <QString>
 #include <chrono>
 
-#include "Dialogs.h"
-#include "EventPump.h"
+#include "gui/Dialogs.h"
+#include "gui/EventPump.h"
 
 class QWidget;
+
+namespace morlint {
 
 class TApplication {
  public:
   explicit TApplication(TDialogs& dialogs);
 
-  TDialogs& Dialogs() const { return FDialogs; }
-  TEventPump& EventPump() { return FPump; }
+  TDialogs& Dialogs() const { return mDialogs; }
+  TEventPump& EventPump() { return mPump; }
   // Made from the program file's name.
   QString Title() const;
 
-  void ProcessMessages() { FPump.ProcessMessages(); }
+  void ProcessMessages() { mPump.ProcessMessages(); }
   // The default error report for an error that left a command; returns after OK.
   void ShowException(QWidget* owner, const QString& message);
 
  private:
-  TDialogs& FDialogs;
-  TEventPump FPump;
+  TDialogs& mDialogs;
+  TEventPump mPump;
 };
+
+}  // namespace morlint

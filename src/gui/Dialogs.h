@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace morlint {
+
 class TDialogs {
  public:
   virtual ~TDialogs() = default;
@@ -17,3 +19,5 @@ class TDialogs {
   // A modal message box with the stop icon and an OK button.
   virtual void ShowError(QWidget* owner, const QString& caption, const QString& text) = 0;
 };
+
+}  // namespace morlint

@@ -1,23 +1,27 @@
-#include "EventPump.h"
+#include "gui/EventPump.h"
 
 #include <QCoreApplication>
 
+namespace morlint {
+
 TEventPump::TEventPump(unsigned callsPerClockCheck, std::chrono::microseconds interval)
-    : FCallsPerClockCheck(callsPerClockCheck == 0 ? 1 : callsPerClockCheck),
-      FInterval(interval),
-      FLastPass(TClock::now() - interval) {}
+    : mCallsPerClockCheck(callsPerClockCheck == 0 ? 1 : callsPerClockCheck),
+      mInterval(interval),
+      mLastPass(TClock::now() - interval) {}
 
 void TEventPump::SetPace(unsigned callsPerClockCheck, std::chrono::microseconds interval) {
-  FCallsPerClockCheck = callsPerClockCheck == 0 ? 1 : callsPerClockCheck;
-  FInterval = interval;
-  FCalls = 0;
+  mCallsPerClockCheck = callsPerClockCheck == 0 ? 1 : callsPerClockCheck;
+  mInterval = interval;
+  mCalls = 0;
 }
 
 void TEventPump::ProcessMessages() {
-  if (++FCalls < FCallsPerClockCheck) return;
-  FCalls = 0;
-  if (TClock::now() - FLastPass < FInterval) return;
+  if (++mCalls < mCallsPerClockCheck) return;
+  mCalls = 0;
+  if (TClock::now() - mLastPass < mInterval) return;
   QCoreApplication::processEvents();
-  ++FPasses;
-  FLastPass = TClock::now();
+  ++mPasses;
+  mLastPass = TClock::now();
 }
+
+}  // namespace morlint

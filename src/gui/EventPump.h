@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+namespace morlint {
+
 class TEventPump {
  public:
   using TClock = std::chrono::steady_clock;
@@ -15,12 +17,14 @@ class TEventPump {
   void ProcessMessages();
   // Tests use (1, 0): a real pass on every call.
   void SetPace(unsigned callsPerClockCheck, std::chrono::microseconds interval);
-  long long Passes() const { return FPasses; }
+  long long Passes() const { return mPasses; }
 
  private:
-  unsigned FCallsPerClockCheck;
-  std::chrono::microseconds FInterval;
-  unsigned FCalls = 0;
-  TClock::time_point FLastPass;
-  long long FPasses = 0;
+  unsigned mCallsPerClockCheck;
+  std::chrono::microseconds mInterval;
+  unsigned mCalls = 0;
+  TClock::time_point mLastPass;
+  long long mPasses = 0;
 };
+
+}  // namespace morlint

@@ -1,15 +1,17 @@
-#include "GaugeWidget.h"
+#include "gui/GaugeWidget.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+
+namespace morlint {
 
 TGaugeWidget::TGaugeWidget(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TGaugeWidget::SetForeColor(const QColor& color) {
-  FForeColor = color;
+  mForeColor = color;
   update();
 }
 
@@ -21,29 +23,31 @@ int TGaugeWidget::BarWidth() const {
 }
 
 void TGaugeWidget::Changed() {
-  if (PercentDone() == ShownPercent && BarWidth() == ShownBar) return;
+  if (PercentDone() == mShownPercent && BarWidth() == mShownBar) return;
   update();
 }
 
 void TGaugeWidget::paintEvent(QPaintEvent*) {
-  ShownPercent = PercentDone();
-  ShownBar = BarWidth();
+  mShownPercent = PercentDone();
+  mShownBar = BarWidth();
 
   QPainter painter(this);
   const QRect inner = rect().adjusted(1, 1, -1, -1);
   painter.setPen(Qt::black);
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  painter.fillRect(inner, FBackColor);
-  const QRect bar(inner.left(), inner.top(), ShownBar, inner.height());
-  painter.fillRect(bar, FForeColor);
+  painter.fillRect(inner, mBackColor);
+  const QRect bar(inner.left(), inner.top(), mShownBar, inner.height());
+  painter.fillRect(bar, mForeColor);
 
   // The text reads in the bar's colour on the ground and in the ground's colour on the bar.
-  const QString text = QString::number(ShownPercent) + QLatin1Char('%');
+  const QString text = QString::number(mShownPercent) + QLatin1Char('%');
   painter.setFont(font());
-  painter.setClipRect(inner.adjusted(ShownBar, 0, 0, 0));
-  painter.setPen(FForeColor);
+  painter.setClipRect(inner.adjusted(mShownBar, 0, 0, 0));
+  painter.setPen(mForeColor);
   painter.drawText(inner, Qt::AlignCenter, text);
   painter.setClipRect(bar);
-  painter.setPen(FBackColor);
+  painter.setPen(mBackColor);
   painter.drawText(inner, Qt::AlignCenter, text);
 }
+
+}  // namespace morlint

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QWidget>
 
-#include "Gauge.h"
+#include "core/Gauge.h"
+
+namespace morlint {
 
 class TGaugeWidget : public QWidget, public TGauge {
   Q_OBJECT
@@ -13,9 +15,7 @@ class TGaugeWidget : public QWidget, public TGauge {
  public:
   explicit TGaugeWidget(QWidget* parent = nullptr);
 
-  QColor ForeColor() const { return FForeColor; }
   void SetForeColor(const QColor& color);
-  QColor BackColor() const { return FBackColor; }
   // Width in pixels of the bar inside the border.
   int BarWidth() const;
 
@@ -24,9 +24,11 @@ class TGaugeWidget : public QWidget, public TGauge {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QColor FForeColor = Qt::black;
-  QColor FBackColor = Qt::white;
+  QColor mForeColor = Qt::black;
+  QColor mBackColor = Qt::white;
   // What the last paint showed; the copier changes the progress every block.
-  int ShownPercent = -1;
-  int ShownBar = -1;
+  int mShownPercent = -1;
+  int mShownBar = -1;
 };
+
+}  // namespace morlint

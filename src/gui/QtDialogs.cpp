@@ -1,7 +1,9 @@
-#include "QtDialogs.h"
+#include "gui/QtDialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
+
+namespace morlint {
 
 bool TQtDialogs::OpenFile(QWidget* owner, QString& fileName) {
   // No filter, no title; names of files that do not exist are returned too.
@@ -28,3 +30,5 @@ void TQtDialogs::ShowError(QWidget* owner, const QString& caption, const QString
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
   box.exec();
 }
+
+}  // namespace morlint

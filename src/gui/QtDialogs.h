@@ -1,7 +1,9 @@
 #pragma once
 // The real dialogs: Qt's file dialogs and message box.
 
-#include "Dialogs.h"
+#include "gui/Dialogs.h"
+
+namespace morlint {
 
 class TQtDialogs : public TDialogs {
  public:
@@ -9,3 +11,5 @@ class TQtDialogs : public TDialogs {
   bool SaveFile(QWidget* owner, QString& fileName) override;
   void ShowError(QWidget* owner, const QString& caption, const QString& text) override;
 };
+
+}  // namespace morlint

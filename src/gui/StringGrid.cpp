@@ -1,4 +1,4 @@
-#include "StringGrid.h"
+#include "gui/StringGrid.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -6,25 +6,27 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+namespace morlint {
+
 // Every move of the current cell passes here, so the selection event comes first.
 class TGridSelectionModel : public QItemSelectionModel {
  public:
   TGridSelectionModel(QAbstractItemModel* model, TStringGrid* grid)
-      : QItemSelectionModel(model, grid), Grid(grid) {}
+      : QItemSelectionModel(model, grid), mGrid(grid) {}
 
   void setCurrentIndex(const QModelIndex& index,
                        QItemSelectionModel::SelectionFlags command) override {
-    if (index.isValid() && !Grid->Quiet) Grid->SelectCell(index.column(), index.row());
+    if (index.isValid() && !mGrid->mQuiet) mGrid->SelectCell(index.column(), index.row());
     QItemSelectionModel::setCurrentIndex(index, command);
   }
 
  private:
-  TStringGrid* Grid;
+  TStringGrid* mGrid;
 };
 
 class TGridDelegate : public QStyledItemDelegate {
  public:
-  explicit TGridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), Grid(grid) {}
+  explicit TGridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), mGrid(grid) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -32,12 +34,12 @@ class TGridDelegate : public QStyledItemDelegate {
     QStyleOptionViewItem own(option);
     own.state &= ~QStyle::State_HasFocus;
     QStyledItemDelegate::paint(painter, own, index);
-    Grid->DrawCell(*painter, index.column(), index.row(), option.rect);
+    mGrid->DrawCell(*painter, index.column(), index.row(), option.rect);
     if (option.state & QStyle::State_HasFocus) DrawFocusFrame(*painter, option.rect);
   }
 
  private:
-  // Dotted and inverting, as focus frames have always been drawn.
+  // Dotted and inverting, like the classic focus rectangle.
   static void DrawFocusFrame(QPainter& painter, const QRect& rect) {
     painter.save();
     painter.setClipRect(rect);
@@ -50,7 +52,7 @@ class TGridDelegate : public QStyledItemDelegate {
     painter.restore();
   }
 
-  TStringGrid* Grid;
+  TStringGrid* mGrid;
 };
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
@@ -131,7 +133,9 @@ void TStringGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rec
 
 void TStringGrid::EnsureCurrentCell() {
   if (currentIndex().isValid() || rowCount() == 0 || columnCount() == 0) return;
-  Quiet = true;
+  mQuiet = true;
   selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
-  Quiet = false;
+  mQuiet = false;
 }
+
+}  // namespace morlint

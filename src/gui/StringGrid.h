@@ -9,6 +9,8 @@
 
 class QPainter;
 
+namespace morlint {
+
 class TStringGrid : public QTableWidget {
   Q_OBJECT
 
@@ -56,5 +58,7 @@ class TStringGrid : public QTableWidget {
   // The first cell is current from the start, without a selection event.
   void EnsureCurrentCell();
 
-  bool Quiet = false;
+  bool mQuiet = false;
 };
+
+}  // namespace morlint

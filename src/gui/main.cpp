@@ -1,14 +1,15 @@
 #include <QApplication>
 
-#include "Application.h"
-#include "Haupt.h"
-#include "QtDialogs.h"
+#include "gui/Application.h"
+#include "gui/MainWindow.h"
+#include "gui/QtDialogs.h"
 
 int main(int argc, char* argv[]) {
+  using namespace morlint;
   QApplication platform(argc, argv);
   TQtDialogs dialogs;
   TApplication application(dialogs);
-  TForm1 Form1(application);
-  Form1.show();
+  TMainWindow window(application);
+  window.show();
   return platform.exec();
 }

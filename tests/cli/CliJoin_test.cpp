@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <sstream>
 
-#include "CliRunner.h"
-#include "Gemein.h"
-#include "MediaMaker.h"
-#include "SyntheticStream.h"
-#include "TempDir.h"
+#include "core/FileSize.h"
+#include "core/Host.h"
+#include "support/CliRunner.h"
+#include "support/MediaMaker.h"
+#include "support/SyntheticStream.h"
+#include "support/TempDir.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -33,7 +36,7 @@ struct TParts {
   std::vector<std::uint8_t> Whole;
   std::string A, B, C;
   TParts() {
-    std::vector<TGopAt> gops;
+    std::vector<TGopHeader> gops;
     for (int i = 0; i < 40; ++i) {
       char timecode[16];
       std::snprintf(timecode, sizeof timecode, "00:01:%02d.00", i);
@@ -144,21 +147,23 @@ TEST(CliJoin, ErrorsTheWindowWouldReportExitThreeWithTheirMessage) {
   struct TCase {
     const char* What;
     std::vector<std::string> Args;
-    const char* Message;
+    std::string Message;
   };
+  const std::string missing = p.Dir.File("missing.mpg");
+  // As coreutils do: the file the error concerns, then the message.
   const TCase cases[] = {
       {"a part without any GOP header",
        {"join", "-o", p.Dir.File("f"), p.A, noGop},
-       "'' ist kein gültiger Integerwert\n"},
+       "morlint-cli: " + noGop + ": '' ist kein gültiger Integerwert\n"},
       {"a part without any GOP header, given first",
        {"join", "-o", p.Dir.File("f"), noGop, p.A},
-       "'' ist kein gültiger Integerwert\n"},
+       "morlint-cli: " + noGop + ": '' ist kein gültiger Integerwert\n"},
       {"a missing part",
-       {"join", "-o", p.Dir.File("f"), p.A, p.Dir.File("missing.mpg")},
-       "'Ke' ist kein gültiger Integerwert\n"},
+       {"join", "-o", p.Dir.File("f"), p.A, missing},
+       "morlint-cli: " + missing + ": 'Ke' ist kein gültiger Integerwert\n"},
       {"a target in a missing folder",
        {"join", "-o", p.Dir.File("no/f"), p.A, p.B},
-       "Datei nicht gefunden\n"},
+       "morlint-cli: " + p.Dir.File("no/f.mpg") + ": Datei nicht gefunden\n"},
   };
   for (const TCase& c : cases) {
     const TCliResult r = RunCli(c.Args);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "CliRunner.h"
-#include "Errors.h"
-#include "MediaMaker.h"
-#include "TempDir.h"
-#include "TestHost.h"
-#include "mpeg2.h"
+#include "core/Errors.h"
+#include "core/GopScanner.h"
+#include "support/CliRunner.h"
+#include "support/MediaMaker.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -24,8 +26,8 @@ TBytes TwoGops() {
 
 std::string SurveyLine(const std::string& path) {
   TRecordingHost host;
-  TTimecodes e;
-  ReadTimecodes(path, e, host);
+  TSourceEntry e;
+  e = SurveySource(path, host);
   return e.FileName + "\t" + e.FirstTimecode + "\t" + std::to_string(e.FirstPos) + "\t" +
          e.LastTimecode + "\t" + std::to_string(e.LastPos) + "\n";
 }
@@ -52,7 +54,7 @@ TEST(CliSurvey, ReadErrorAfterTheFirstPassIsReportedWithItsMessage) {
   const TCliResult r = RunCli({"survey", two, "/proc/self/mem"});
   EXPECT_EQ(r.ExitCode, 3);
   EXPECT_EQ(r.Out, two + "\t01:02:01.01\t18\t02:04:02.00\t60008\n");
-  EXPECT_EQ(r.Err, EInOutError::MessageFor(IoDeviceError) + "\n");
+  EXPECT_EQ(r.Err, "morlint-cli: /proc/self/mem: " + EInOutError::MessageFor(IoDeviceError) + "\n");
 }
 
 struct TFindCase {

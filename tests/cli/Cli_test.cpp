@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CliRunner.h"
+#include "support/CliRunner.h"
+
+using namespace morlint;
 
 TEST(Cli, HelpExitsZeroAndNamesTheCommands) {
   const TCliResult r = RunCli({"--help"});

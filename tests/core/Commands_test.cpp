@@ -1,12 +1,16 @@
-#include "Commands.h"
+#include "core/Commands.h"
 
 #include <gtest/gtest.h>
 
-#include "Errors.h"
-#include "Gemein.h"
-#include "SyntheticStream.h"
-#include "TempDir.h"
-#include "TestHost.h"
+#include <filesystem>
+
+#include "core/Errors.h"
+#include "core/Host.h"
+#include "support/SyntheticStream.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 TEST(AddSourceFile, LogsTheFileAndItsTimecodesAndSorts) {
   TTempDir dir;
@@ -16,8 +20,8 @@ TEST(AddSourceFile, LogsTheFileAndItsTimecodesAndSorts) {
       dir.Write("early.mpg", MakeGopStream(100000, {{3, "00:10:00.00"}, {50000, "00:25:00.00"}}));
   TSession session;
   TRecordingHost host;
-  ASSERT_TRUE(AddSourceFile(session, late, host));
-  ASSERT_TRUE(AddSourceFile(session, early, host));
+  ASSERT_EQ(AddSourceFile(session, late, host), TAddOutcome::Added);
+  ASSERT_EQ(AddSourceFile(session, early, host), TAddOutcome::Added);
 
   const std::vector<std::string> expected = {
       "Quelldatei: " + late,
@@ -65,7 +69,8 @@ TEST(AddSourceFile, AFullListRefusesWithOneLineAndSurveysNothing) {
   session.Sources.resize(256);
   TRecordingHost host;
   bool called = false;
-  EXPECT_FALSE(AddSourceFile(session, "/no/such.mpg", host, [&] { called = true; }));
+  EXPECT_EQ(AddSourceFile(session, "/no/such.mpg", host, [&] { called = true; }),
+            TAddOutcome::ListFull);
   EXPECT_FALSE(called);
   EXPECT_EQ(session.Sources.size(), 256u);
   EXPECT_EQ(host.Lines,
@@ -90,14 +95,62 @@ TEST(AddSourceFile, ASecondSourceWithoutGopHeaderEndsInAConversionError) {
   ASSERT_EQ(session.Sources.size(), 2u);
   EXPECT_EQ(session.Sources[1].FileName, none);
   EXPECT_EQ(host.Lines.back(), "");
-  EXPECT_EQ(host.Lines[host.Lines.size() - 3], "Erster Timecode :  bei 0");
-  EXPECT_EQ(host.Lines[host.Lines.size() - 2], "Letzter Timecode: Kein bei 0");
+  EXPECT_EQ(host.Lines[host.Lines.size() - 4], "Erster Timecode :  bei 0");
+  EXPECT_EQ(host.Lines[host.Lines.size() - 3], "Letzter Timecode: Kein bei 0");
+  EXPECT_EQ(host.Lines[host.Lines.size() - 2], "Kein GOP-Header gefunden.");
+}
+
+TEST(AddSourceFile, SaysWhyAPartHasNoTimecode) {
+  TTempDir dir;
+  const std::string unreadable = dir.Path() + "/folder";
+  std::filesystem::create_directory(unreadable);
+  struct TCase {
+    std::string Path;
+    std::string Why;  // the line after "Letzter Timecode: ", or "" when none
+  };
+  const TCase cases[] = {
+      {dir.Write("none.mpg", MakeGopStream(9000, {})), "Kein GOP-Header gefunden."},
+      {dir.Write("end.mpg", {0x00, 0x00, 0x01, 0xB9}), "Kein GOP-Header gefunden."},
+      {dir.Write("one.mpg", MakeGopStream(9000, {{0, "00:00:01.00"}})),
+       "Kein GOP-Header gefunden."},
+      {unreadable, "Die Datei kann nicht gelesen werden."},
+      {dir.File("missing.mpg"), "Die Datei existiert nicht."},
+      {dir.Write("two.mpg", MakeGopStream(9000, {{0, "00:00:01.00"}, {5000, "00:00:02.00"}})), ""},
+  };
+  for (const TCase& c : cases) {
+    TSession session;
+    TRecordingHost host;
+    ASSERT_EQ(AddSourceFile(session, c.Path, host), TAddOutcome::Added) << c.Path;
+    ASSERT_EQ(host.Lines.size(), c.Why.empty() ? 6u : 7u) << c.Path;
+    EXPECT_EQ(host.Lines[4].rfind("Letzter Timecode: ", 0), 0u) << c.Path;
+    EXPECT_EQ(host.Lines[5], c.Why.empty() ? "" : c.Why) << c.Path;
+  }
+}
+
+TEST(AddSourceFile, AStoppedSurveyLeavesNoEntry) {
+  TTempDir dir;
+  const std::string first =
+      dir.Write("a.mpg", MakeGopStream(9000, {{0, "00:00:01.00"}, {5000, "00:00:02.00"}}));
+  const std::string second =
+      dir.Write("b.mpg", MakeGopStream(9000, {{0, "00:00:02.00"}, {5000, "00:00:03.00"}}));
+  TSession session;
+  TRecordingHost host;
+  ASSERT_EQ(AddSourceFile(session, first, host), TAddOutcome::Added);
+  host.Lines.clear();
+  host.StopAtPass = host.EventPasses + 2;
+  EXPECT_EQ(AddSourceFile(session, second, host), TAddOutcome::Stopped);
+  ASSERT_EQ(session.Sources.size(), 1u);
+  EXPECT_EQ(session.Sources[0].FileName, first);
+  const std::vector<std::string> expected = {"Quelldatei: " + second, RuleLine,
+                                             "Hole Timecodes. Bitte warten ...",
+                                             "Der Vorgang wurde abgebrochen.", ""};
+  EXPECT_EQ(host.Lines, expected);
 }
 
 TEST(AddSourceFile, AMissingFileIsAddedWithKein) {
   TSession session;
   TRecordingHost host;
-  ASSERT_TRUE(AddSourceFile(session, "/no/such/file.mpg", host));
+  ASSERT_EQ(AddSourceFile(session, "/no/such/file.mpg", host), TAddOutcome::Added);
   ASSERT_EQ(session.Sources.size(), 1u);
   EXPECT_EQ(session.Sources[0].FirstTimecode, "Kein");
   EXPECT_EQ(host.Lines[3], "Erster Timecode : Kein bei 0");

@@ -1,4 +1,4 @@
-#include "Copier.h"
+#include "core/Copier.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,20 +9,32 @@
 
 #include <filesystem>
 
-#include "Errors.h"
-#include "Gemein.h"
-#include "SyntheticStream.h"
-#include "TempDir.h"
-#include "TestHost.h"
+#include "core/Errors.h"
+#include "core/FileSize.h"
+#include "support/SyntheticStream.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 namespace {
 
-TTimecodes Range(const std::string& file, std::uint64_t startPos, std::uint64_t lastPos) {
-  TTimecodes entry;
-  entry.FileName = file;
-  entry.StartPos = startPos;
-  entry.LastPos = lastPos;
-  return entry;
+TCopyRange Range(const std::string& file, std::uint64_t first, std::uint64_t last) {
+  return {file, first, last, false};
+}
+
+// Ranges and a target, as the join hands them to the copier.
+struct TCopyJob {
+  TJoinPlan Ranges;
+  std::string TargetFile;
+};
+
+// The last range runs to the end of its file, as the join plans it.
+TJoinOutcome Copy(const TCopyJob& job, THost& host) {
+  TJoinPlan plan = job.Ranges;
+  plan.back().ToEnd = true;
+  plan.back().Last = FileSizeBytes(plan.back().FileName);
+  return CopyRanges(plan, job.TargetFile, host);
 }
 
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::uint64_t begin,
@@ -55,11 +67,11 @@ std::vector<std::string> DirEntries(const std::string& dir) {
 
 }  // namespace
 
-TEST(CopySources, CopiesEachRangeInBlocksAndAdvancesTheGaugeByWholeKilobytes) {
+TEST(CopyRanges, CopiesEachRangeInBlocksAndAdvancesTheGaugeByWholeKilobytes) {
   struct TCase {
     const char* What;
     std::size_t FileSize;
-    std::uint64_t StartPos, LastPos;
+    std::uint64_t First, Last;
     bool IsLast;
     std::uint64_t Copied;             // bytes that reach the target
     std::vector<std::int64_t> Steps;  // gauge step per event pass
@@ -69,7 +81,7 @@ TEST(CopySources, CopiesEachRangeInBlocksAndAdvancesTheGaugeByWholeKilobytes) {
       {"LastPos inside the first block", 9000, 100, 1500, false, 1401, {1}},
       {"LastPos on the last byte of a block", 9000, 0, 4095, false, 4096, {2, 2}},
       {"LastPos on the first byte of a block", 9000, 0, 4096, false, 4097, {2, 2, 0}},
-      {"LastPos before StartPos: one empty block", 9000, 500, 400, false, 0, {0}},
+      {"last before first: one empty block", 9000, 500, 400, false, 0, {0}},
       {"last entry: to the end, then a read of nothing", 5000, 1000, 0, true, 4000, {2, 1, 0}},
       {"last entry ending on a block edge", 5096, 1000, 0, true, 4096, {2, 2, 0}},
       {"a range reaching the end of its file stops there",
@@ -83,68 +95,67 @@ TEST(CopySources, CopiesEachRangeInBlocksAndAdvancesTheGaugeByWholeKilobytes) {
   for (const TCase& c : cases) {
     TTempDir dir;
     const auto bytes = MakeGopStream(c.FileSize, {}, 7);
-    TSession session;
-    session.TargetFile = dir.File("out.mpg");
+    TCopyJob job;
+    job.TargetFile = dir.File("out.mpg");
     const std::string file = dir.Write("a.mpg", bytes);
     // The case's entry, and one beside it that adds one empty block.
-    const TTimecodes entry = Range(file, c.StartPos, c.LastPos);
+    const TCopyRange entry = Range(file, c.First, c.Last);
     if (c.IsLast)
-      session.Sources = {Range(file, 1, 0), entry};  // LastPos before StartPos
+      job.Ranges = {Range(file, 1, 0), entry};  // last before first
     else
-      session.Sources = {entry, Range(file, c.FileSize, 0)};  // starts at the end
+      job.Ranges = {entry, Range(file, c.FileSize, 0)};  // starts at the end
 
     TRecordingHost host;
     TStepRecorder steps(host);
-    EXPECT_EQ(CopySources(session, host), TCopyOutcome::Completed) << c.What;
+    EXPECT_EQ(Copy(job, host), TJoinOutcome::Completed) << c.What;
     ASSERT_FALSE(steps.Steps.empty());
     std::vector<std::int64_t> ours = steps.Steps;
     ours.erase(c.IsLast ? ours.begin() : ours.end() - 1);
     EXPECT_EQ(ours, c.Steps) << c.What;
-    EXPECT_EQ(ReadAll(session.TargetFile), Slice(bytes, c.StartPos, c.StartPos + c.Copied))
-        << c.What;
+    EXPECT_EQ(ReadAll(job.TargetFile), Slice(bytes, c.First, c.First + c.Copied)) << c.What;
   }
 }
 
-TEST(CopySources, APartShorterThanItsRangeIsACopyError) {
+TEST(CopyRanges, APartShorterThanItsRangeIsACopyError) {
   struct TCase {
     std::size_t FileSize;
     std::uint64_t LastPos;
-    TCopyOutcome Outcome;
+    TJoinOutcome Outcome;
   };
   const TCase cases[] = {
-      {6000, 6000, TCopyOutcome::Completed},   // ends right after its last header
-      {5999, 6000, TCopyOutcome::CopyFailed},  // lost a byte since the survey
-      {4096, 6000, TCopyOutcome::CopyFailed},
-      {0, 6000, TCopyOutcome::CopyFailed},
+      {6000, 6000, TJoinOutcome::Completed},   // ends right after its last header
+      {5999, 6000, TJoinOutcome::CopyFailed},  // lost a byte since the survey
+      {4096, 6000, TJoinOutcome::CopyFailed},
+      {0, 6000, TJoinOutcome::CopyFailed},
   };
   for (const TCase& c : cases) {
     TTempDir dir;
     const auto a = MakeGopStream(c.FileSize, {}, 1);
-    TSession session;
-    session.Sources = {Range(dir.Write("a.mpg", a), 0, c.LastPos),
-                       Range(dir.Write("b.mpg", MakeGopStream(3000, {}, 2)), 10, 0)};
-    session.TargetFile = dir.File("out.mpg");
+    TCopyJob job;
+    job.Ranges = {Range(dir.Write("a.mpg", a), 0, c.LastPos),
+                  Range(dir.Write("b.mpg", MakeGopStream(3000, {}, 2)), 10, 0)};
+    job.TargetFile = dir.File("out.mpg");
     TRecordingHost host;
-    EXPECT_EQ(CopySources(session, host), c.Outcome) << c.FileSize;
-    EXPECT_EQ(host.Lines.back(), c.Outcome == TCopyOutcome::Completed
+    EXPECT_EQ(Copy(job, host), c.Outcome) << c.FileSize;
+    EXPECT_EQ(host.Lines.back(), c.Outcome == TJoinOutcome::Completed
                                      ? "Kopieren abgeschlossen."
                                      : "Beim Kopieren ist ein Fehler aufgetreten.")
         << c.FileSize;
-    EXPECT_EQ(FileSizeBytes(session.TargetFile), c.FileSize + 2990) << c.FileSize;
+    EXPECT_EQ(FileSizeBytes(job.TargetFile), c.FileSize + 2990) << c.FileSize;
   }
 }
 
-TEST(CopySources, LogsEveryEntryWithItsRangeAndTheOutcome) {
+TEST(CopyRanges, LogsEveryEntryWithItsRangeAndTheOutcome) {
   TTempDir dir;
   const auto a = MakeGopStream(3000000, {}, 1);
   const auto b = MakeGopStream(20000000, {}, 2);
-  TSession session;
-  session.Sources = {Range(dir.Write("a.mpg", a), 12345, 2500000),
-                     Range(dir.Write("b.mpg", b), 1000009, 0)};
-  session.TargetFile = dir.File("out.mpg");
+  TCopyJob job;
+  job.Ranges = {Range(dir.Write("a.mpg", a), 12345, 2500000),
+                Range(dir.Write("b.mpg", b), 1000009, 0)};
+  job.TargetFile = dir.File("out.mpg");
   TRecordingHost host;
   host.Gauge().SetMaxValue(1 << 30);
-  ASSERT_EQ(CopySources(session, host), TCopyOutcome::Completed);
+  ASSERT_EQ(Copy(job, host), TJoinOutcome::Completed);
 
   EXPECT_EQ(host.Lines, (std::vector<std::string>{
                             dir.File("a.mpg") + " - Byte 12345 bis 2500000",
@@ -155,14 +166,14 @@ TEST(CopySources, LogsEveryEntryWithItsRangeAndTheOutcome) {
   const auto tail = Slice(b, 1000009, b.size());
   EXPECT_EQ(tail.size(), 18999991u);
   expected.insert(expected.end(), tail.begin(), tail.end());
-  EXPECT_EQ(ReadAll(session.TargetFile), expected);
+  EXPECT_EQ(ReadAll(job.TargetFile), expected);
   // One pass per block: 1214 full blocks and one of 1384 bytes for a; 9277 full
   // blocks, one of 695 bytes and the read of nothing at the end for b.
   EXPECT_EQ(host.EventPasses, 1215 + 9279);
   EXPECT_EQ(host.Gauge().Progress(), 1214 * 2 + 1 + 9277 * 2 + 0);
 }
 
-TEST(CopySources, RefusesATargetThatIsOneOfTheSourcesAndCreatesNothing) {
+TEST(CopyRanges, RefusesATargetThatIsOneOfTheSourcesAndCreatesNothing) {
   TTempDir dir;
   const auto a = MakeGopStream(10000, {}, 1);
   const auto b = MakeGopStream(10000, {}, 2);
@@ -177,12 +188,12 @@ TEST(CopySources, RefusesATargetThatIsOneOfTheSourcesAndCreatesNothing) {
                                  dir.File("link.mpg"),
                                  dir.File("hard.mpg")};
   for (const std::string& target : targets) {
-    TSession session;
-    session.Sources = {Range(aPath, 0, 5000), Range(bPath, 100, 0)};
-    session.TargetFile = target;
+    TCopyJob job;
+    job.Ranges = {Range(aPath, 0, 5000), Range(bPath, 100, 0)};
+    job.TargetFile = target;
     TRecordingHost host;
     const auto before = DirEntries(dir.Path());
-    EXPECT_EQ(CopySources(session, host), TCopyOutcome::TargetRefused) << target;
+    EXPECT_EQ(Copy(job, host), TJoinOutcome::TargetRefused) << target;
     EXPECT_EQ(host.Lines, std::vector<std::string>{"Die Zieldatei ist eine der Quelldateien. "
                                                    "Der Vorgang wird abgebrochen."})
         << target;
@@ -193,29 +204,29 @@ TEST(CopySources, RefusesATargetThatIsOneOfTheSourcesAndCreatesNothing) {
   }
 }
 
-TEST(CopySources, RefusesAnEmptyTargetName) {
+TEST(CopyRanges, RefusesAnEmptyTargetName) {
   TTempDir dir;
   const std::string aPath = dir.Write("a.mpg", MakeGopStream(10000, {}));
-  TSession session;
-  session.Sources = {Range(aPath, 0, 5000), Range(aPath, 100, 0)};
+  TCopyJob job;
+  job.Ranges = {Range(aPath, 0, 5000), Range(aPath, 100, 0)};
   TRecordingHost host;
-  EXPECT_EQ(CopySources(session, host), TCopyOutcome::TargetRefused);
+  EXPECT_EQ(Copy(job, host), TJoinOutcome::TargetRefused);
   EXPECT_EQ(host.Lines,
             std::vector<std::string>{"Keine Zieldatei angegeben. Der Vorgang wird abgebrochen."});
   EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"a.mpg"});
 }
 
-TEST(CopySources, ReplacesAnExistingTargetAndReadsReadOnlySources) {
+TEST(CopyRanges, ReplacesAnExistingTargetAndReadsReadOnlySources) {
   TTempDir dir;
   const auto a = MakeGopStream(7000, {}, 1);
   const std::string aPath = dir.Write("a.mpg", a);
   ASSERT_EQ(::chmod(aPath.c_str(), 0444), 0);
   const std::string target = dir.Write("out.mpg", MakeGopStream(50000, {}, 9));
-  TSession session;
-  session.Sources = {Range(aPath, 0, 999), Range(aPath, 6000, 0)};
-  session.TargetFile = target;
+  TCopyJob job;
+  job.Ranges = {Range(aPath, 0, 999), Range(aPath, 6000, 0)};
+  job.TargetFile = target;
   TRecordingHost host;
-  ASSERT_EQ(CopySources(session, host), TCopyOutcome::Completed);
+  ASSERT_EQ(Copy(job, host), TJoinOutcome::Completed);
   auto expected = Slice(a, 0, 1000);
   const auto tail = Slice(a, 6000, 7000);
   expected.insert(expected.end(), tail.begin(), tail.end());
@@ -223,17 +234,17 @@ TEST(CopySources, ReplacesAnExistingTargetAndReadsReadOnlySources) {
   EXPECT_EQ(ReadAll(aPath), a);
 }
 
-TEST(CopySources, AFullDiskIsReportedAndEveryEntryIsStillTried) {
+TEST(CopyRanges, AFullDiskIsReportedAndEveryEntryIsStillTried) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   TTempDir dir;
   const std::string aPath = dir.Write("a.mpg", MakeGopStream(10000, {}, 1));
   const std::string bPath = dir.Write("b.mpg", MakeGopStream(10000, {}, 2));
-  TSession session;
-  session.Sources = {Range(aPath, 0, 8000), Range(bPath, 0, 0)};
-  session.TargetFile = "/dev/full";
+  TCopyJob job;
+  job.Ranges = {Range(aPath, 0, 8000), Range(bPath, 0, 0)};
+  job.TargetFile = "/dev/full";
   TRecordingHost host;
   TStepRecorder steps(host);
-  EXPECT_EQ(CopySources(session, host), TCopyOutcome::CopyFailed);
+  EXPECT_EQ(Copy(job, host), TJoinOutcome::CopyFailed);
   EXPECT_EQ(host.Lines,
             (std::vector<std::string>{aPath + " - Byte 0 bis 8000", bPath + " - Byte 0 bis 10000",
                                       "Beim Kopieren ist ein Fehler aufgetreten."}));
@@ -265,65 +276,65 @@ class TFileSizeLimit {
 };
 }  // namespace
 
-TEST(CopySources, AWriteCutShortEndsTheEntryAtThatBlock) {
+TEST(CopyRanges, AWriteCutShortEndsTheEntryAtThatBlock) {
   TTempDir dir;
   const auto a = MakeGopStream(3000000, {}, 1);
   const std::string aPath = dir.Write("a.mpg", a);
   const std::string bPath = dir.Write("b.mpg", MakeGopStream(50000, {}, 2));
-  TSession session;
-  session.Sources = {Range(aPath, 0, 2000000), Range(bPath, 0, 0)};
-  session.TargetFile = dir.File("out.mpg");
+  TCopyJob job;
+  job.Ranges = {Range(aPath, 0, 2000000), Range(bPath, 0, 0)};
+  job.TargetFile = dir.File("out.mpg");
   TRecordingHost host;
   TStepRecorder steps(host);
-  TCopyOutcome outcome;
+  TJoinOutcome outcome;
   {
     TFileSizeLimit limit(10000);
     ASSERT_TRUE(limit.Active);
-    outcome = CopySources(session, host);
+    outcome = Copy(job, host);
   }
-  EXPECT_EQ(outcome, TCopyOutcome::CopyFailed);
+  EXPECT_EQ(outcome, TJoinOutcome::CopyFailed);
   EXPECT_EQ(host.Lines.back(), "Beim Kopieren ist ein Fehler aufgetreten.");
   // Four blocks went in whole, the fifth only in part; b got nothing.
   EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2, 2, 2, 2, 2, 2}));
-  EXPECT_EQ(ReadAll(session.TargetFile), Slice(a, 0, 10000));
+  EXPECT_EQ(ReadAll(job.TargetFile), Slice(a, 0, 10000));
 }
 
-TEST(CopySources, PositionsBeyondFourGibibytesAreExact) {
+TEST(CopyRanges, PositionsBeyondFourGibibytesAreExact) {
   TTempDir dir;
   const std::uint64_t size = (std::uint64_t{1} << 32) + 20000;
   const std::string big = dir.File("big.mpg");
   WriteSparseGopFile(big, size, {{(std::uint64_t{1} << 32) + 50, "01:00:00.00"}});
   const auto piece = MakeGopStream(64, {{0, "01:00:00.00"}});
-  TSession session;
+  TCopyJob job;
   const std::uint64_t header = (std::uint64_t{1} << 32) + 50;
-  session.Sources = {Range(big, header, header + 9), Range(big, header + 60, 0)};
-  session.TargetFile = dir.File("out.mpg");
+  job.Ranges = {Range(big, header, header + 9), Range(big, header + 60, 0)};
+  job.TargetFile = dir.File("out.mpg");
   TRecordingHost host;
-  ASSERT_EQ(CopySources(session, host), TCopyOutcome::Completed);
+  ASSERT_EQ(Copy(job, host), TJoinOutcome::Completed);
   EXPECT_EQ(host.Lines[0], big + " - Byte 4294967346 bis 4294967355");
   EXPECT_EQ(host.Lines[1], big + " - Byte 4294967406 bis 4294987296");
   auto expected = Slice(piece, 0, 10);
   const auto rest = Slice(piece, 60, 64);
   expected.insert(expected.end(), rest.begin(), rest.end());
   expected.resize(10 + (size - header - 60), 0);
-  EXPECT_EQ(ReadAll(session.TargetFile), expected);
+  EXPECT_EQ(ReadAll(job.TargetFile), expected);
 }
 
-TEST(CopySources, ASourceThatCannotBeOpenedRaisesAfterTheTargetWasCreated) {
+TEST(CopyRanges, ASourceThatCannotBeOpenedRaisesAfterTheTargetWasCreated) {
   TTempDir dir;
   const auto a = MakeGopStream(5000, {}, 1);
   const std::string aPath = dir.Write("a.mpg", a);
-  TSession session;
-  session.Sources = {Range(aPath, 0, 2999), Range(dir.File("gone.mpg"), 10, 0)};
-  session.TargetFile = dir.File("out.mpg");
+  TCopyJob job;
+  job.Ranges = {Range(aPath, 0, 2999), Range(dir.File("gone.mpg"), 10, 0)};
+  job.TargetFile = dir.File("out.mpg");
   TRecordingHost host;
   try {
-    CopySources(session, host);
+    Copy(job, host);
     ADD_FAILURE() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.ErrorCode(), 2);
     EXPECT_STREQ(e.what(), "Datei nicht gefunden");
   }
   EXPECT_EQ(host.Lines, std::vector<std::string>{aPath + " - Byte 0 bis 2999"});
-  EXPECT_EQ(ReadAll(session.TargetFile), Slice(a, 0, 3000));
+  EXPECT_EQ(ReadAll(job.TargetFile), Slice(a, 0, 3000));
 }

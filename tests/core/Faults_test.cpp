@@ -18,13 +18,16 @@
 #include <map>
 #include <sstream>
 
-#include "Commands.h"
-#include "Errors.h"
-#include "Gemein.h"
-#include "Sources.h"
-#include "SyntheticStream.h"
-#include "TempDir.h"
-#include "TestHost.h"
+#include "core/Commands.h"
+#include "core/Errors.h"
+#include "core/FileSize.h"
+#include "core/Join.h"
+#include "core/Sources.h"
+#include "support/SyntheticStream.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -164,7 +167,7 @@ class Faults : public ::testing::Test {
   // Takes the sources as they are right before the join, for SourcesUntouched.
   void Snapshot() {
     Before.clear();
-    for (const TTimecodes& entry : Session.Sources)
+    for (const TSourceEntry& entry : Session.Sources)
       if (fs::is_regular_file(entry.FileName)) Before[entry.FileName] = ReadAll(entry.FileName);
   }
 
@@ -440,7 +443,7 @@ TEST_F(Faults, AFolderOrADeviceGivenAsASourceIsRefusedWithoutHanging) {
     SCOPED_TRACE(path);
     Snapshot();
     const TChild child = RunInChild([&] {
-      TTimecodes alone;
+      TSourceEntry alone;
       TSession single;
       TRecordingHost quiet;
       AddSourceFile(single, path, quiet);

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ScanOracle.h"
-#include "TempDir.h"
+#include "support/ScanOracle.h"
+#include "support/TempDir.h"
+
+using namespace morlint;
 
 namespace {
 

@@ -6,12 +6,15 @@
 
 #include <filesystem>
 
-#include "Commands.h"
-#include "Errors.h"
-#include "MediaMaker.h"
-#include "Sources.h"
-#include "TempDir.h"
-#include "TestHost.h"
+#include "core/Commands.h"
+#include "core/Errors.h"
+#include "core/Join.h"
+#include "core/Sources.h"
+#include "support/MediaMaker.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 namespace {
 

@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Commands.h"
-#include "Errors.h"
-#include "Gemein.h"
-#include "Sources.h"
-#include "SyntheticStream.h"
-#include "TempDir.h"
-#include "TestHost.h"
+#include "core/Commands.h"
+#include "core/Errors.h"
+#include "core/FileSize.h"
+#include "core/Host.h"
+#include "core/Join.h"
+#include "core/Sources.h"
+#include "support/SyntheticStream.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -109,8 +113,6 @@ TEST(RunJoin, WorkedExampleLogsEveryLineInOrder) {
       "Größe der erstellten Datei: 28125 kB",
   };
   EXPECT_EQ(x.Host.Lines, expected);
-  EXPECT_EQ(x.Session.Sources[0].StartPos, 0u);
-  EXPECT_EQ(x.Session.Sources[1].StartPos, 1000009u);
   EXPECT_EQ(ReadAll(x.Session.TargetFile), Concat(x.A, 0, 9800009, x.B, 1000009));
   EXPECT_EQ(FileSizeBytes(x.Session.TargetFile), 28800000u);
 }
@@ -171,7 +173,6 @@ TEST(RunJoin, ASeamNotFoundForTheThirdOfFourStopsBeforeCopying) {
       "Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen.",
   };
   EXPECT_EQ(s.Host.Lines, expected);
-  EXPECT_EQ(s.Session.Sources[1].StartPos, 3009u);  // keeps its new value
   EXPECT_EQ(ReadAll(s.Session.TargetFile), oldTarget);
   (void)d;
 }
@@ -188,13 +189,12 @@ TEST(RunJoin, AfterTheFirstEntryIsRemovedTheNewFirstIsCopiedFromZero) {
   s.Add("c.mpg", cBytes);
   s.Session.TargetFile = s.Dir.File("film.mpg");
   ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Completed);
-  ASSERT_EQ(s.Session.Sources[1].StartPos, 3009u);
+  ASSERT_TRUE(Contains(s.Host.Lines, "Byte: 3009 bis 6008"));
 
   RemoveSourceFile(s.Session, 0, s.Host);
   ASSERT_TRUE(CheckSources(s.Session.Sources));
   s.Host.Lines.clear();
   ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Completed);
-  EXPECT_EQ(s.Session.Sources[0].StartPos, 0u);
   EXPECT_TRUE(Contains(s.Host.Lines, "Byte: 0 bis 6008"));
   EXPECT_EQ(ReadAll(s.Session.TargetFile), Concat(bBytes, 0, 6009, cBytes, 4009));
 }
@@ -220,7 +220,7 @@ TEST(RunJoin, AJoinOfLessThanOneKilobyteCompletesWithAGaugeOfZero) {
 // back whatever the cut points, also when the first part ends right after its
 // last GOP header.
 TEST(RunJoin, TwoOverlappingCutsGiveTheOriginalBack) {
-  std::vector<TGopAt> gops;
+  std::vector<TGopHeader> gops;
   for (int i = 0; i < 30; ++i) {
     char timecode[16];
     std::snprintf(timecode, sizeof timecode, "00:00:%02d.00", i);
@@ -261,7 +261,6 @@ TEST(RunJoin, APartEndingRightAfterItsLastHeaderLendsTheSeamByteToTheNext) {
   s.Session.TargetFile = s.Dir.File("film.mpg");
   ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Completed);
   EXPECT_TRUE(Contains(s.Host.Lines, "Gefunden bei: 5009"));
-  EXPECT_EQ(s.Session.Sources[1].StartPos, 5008u);
   EXPECT_TRUE(Contains(s.Host.Lines, "Byte: 0 bis 10008"));
   EXPECT_TRUE(Contains(s.Host.Lines, "Byte: 5008 bis 15000"));
   EXPECT_TRUE(ReadAll(s.Session.TargetFile) == whole);

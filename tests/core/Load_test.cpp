@@ -11,13 +11,15 @@
 #include <cstdio>
 #include <random>
 
-#include "Commands.h"
-#include "Gemein.h"
-#include "Sources.h"
-#include "SyntheticStream.h"
-#include "TempDir.h"
-#include "TestHost.h"
-#include "mpeg2.h"
+#include "core/Commands.h"
+#include "core/GopScanner.h"
+#include "core/Join.h"
+#include "core/Sources.h"
+#include "support/SyntheticStream.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -54,16 +56,16 @@ TEST(Load, TheLongestChainJoinsByteForByteAndOneMoreIsRefused) {
   TRecordingHost addHost;
   for (const int k : order) {
     paths[k] = dir.Write("part" + std::to_string(k) + ".mpg", ChainPart(k));
-    ASSERT_TRUE(AddSourceFile(session, paths[k], addHost));
+    ASSERT_EQ(AddSourceFile(session, paths[k], addHost), TAddOutcome::Added);
   }
   ASSERT_EQ(session.Sources.size(), MaxSources);
   for (std::size_t k = 0; k < MaxSources; ++k) ASSERT_EQ(session.Sources[k].FileName, paths[k]);
   ASSERT_TRUE(CheckSources(session.Sources));
 
-  const TSources before = session.Sources;
+  const TSourceList before = session.Sources;
   addHost.Lines.clear();
   const std::string extra = dir.Write("extra.mpg", ChainPart(static_cast<int>(MaxSources)));
-  EXPECT_FALSE(AddSourceFile(session, extra, addHost));
+  EXPECT_EQ(AddSourceFile(session, extra, addHost), TAddOutcome::ListFull);
   EXPECT_EQ(addHost.Lines,
             std::vector<std::string>{"Es können höchstens 256 Quelldateien verbunden werden."});
   ASSERT_EQ(session.Sources.size(), MaxSources);
@@ -99,8 +101,8 @@ std::string DeepTimecode(int i) {
                 frames / 25 % 60, frames % 25);
   return text;
 }
-std::vector<TGopAt> DeepGops(int depth, std::size_t spacing = GopSpacing) {
-  std::vector<TGopAt> gops;
+std::vector<TGopHeader> DeepGops(int depth, std::size_t spacing = GopSpacing) {
+  std::vector<TGopHeader> gops;
   for (int i = 0; i <= depth + 1; ++i)
     gops.push_back({static_cast<std::uint64_t>(i) * spacing, DeepTimecode(i)});
   return gops;
@@ -131,7 +133,7 @@ TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndEveryHeaderMetIsLogged) {
   constexpr int Depth = 5000;
   TTempDir dir;
   TSession session;
-  std::vector<TGopAt> gops = DeepGops(Depth);
+  std::vector<TGopHeader> gops = DeepGops(Depth);
   gops.push_back({(Depth + 2) * GopSpacing, "01:00:00.00"});  // reaches past A's last second
   const std::vector<std::uint8_t> b = MakeGopStream((Depth + 3) * GopSpacing + 1000, gops, 7);
   const std::vector<std::uint8_t> a =
@@ -151,7 +153,9 @@ TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndEveryHeaderMetIsLogged) {
   ASSERT_EQ(found.size(), static_cast<std::size_t>(Depth + 1));
   for (int i = 0; i <= Depth; ++i) EXPECT_EQ(found[i], "Gefunden: " + gops[i].Timecode);
   const std::uint64_t seam = Depth * GopSpacing + 9;
-  EXPECT_EQ(session.Sources[1].StartPos, seam);
+  EXPECT_NE(
+      std::find(host.Lines.begin(), host.Lines.end(), "Gefunden bei: " + std::to_string(seam)),
+      host.Lines.end());
   std::vector<std::uint8_t> expected(a.begin(), a.begin() + 3009);
   expected.insert(expected.end(), b.begin() + static_cast<std::ptrdiff_t>(seam), b.end());
   EXPECT_TRUE(ReadAll(session.TargetFile) == expected);

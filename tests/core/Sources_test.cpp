@@ -1,14 +1,16 @@
-#include "Sources.h"
+#include "core/Sources.h"
 
 #include <gtest/gtest.h>
 
-#include "Errors.h"
-#include "TestHost.h"
+#include "core/Errors.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 namespace {
 
-TTimecodes Entry(const std::string& name, const std::string& first, const std::string& last) {
-  TTimecodes entry;
+TSourceEntry Entry(const std::string& name, const std::string& first, const std::string& last) {
+  TSourceEntry entry;
   entry.FileName = name;
   entry.FirstTimecode = first;
   entry.LastTimecode = last;
@@ -16,14 +18,14 @@ TTimecodes Entry(const std::string& name, const std::string& first, const std::s
 }
 
 // Appends like the Add command and sorts.
-void Add(TSources& sources, const TTimecodes& entry) {
+void Add(TSourceList& sources, const TSourceEntry& entry) {
   sources.push_back(entry);
   SortSources(sources);
 }
 
-std::vector<std::string> Names(const TSources& sources) {
+std::vector<std::string> Names(const TSourceList& sources) {
   std::vector<std::string> names;
-  for (const TTimecodes& e : sources) names.push_back(e.FileName);
+  for (const TSourceEntry& e : sources) names.push_back(e.FileName);
   return names;
 }
 
@@ -31,21 +33,21 @@ std::vector<std::string> Names(const TSources& sources) {
 
 TEST(AppendSource, AddsAnEmptyEntryAtTheEnd) {
   TRecordingHost host;
-  TSources sources = {Entry("a", "00:00:00.00", "00:01:00.00")};
+  TSourceList sources = {Entry("a", "00:00:00.00", "00:01:00.00")};
   ASSERT_TRUE(AppendSource(sources, host));
   ASSERT_EQ(sources.size(), 2u);
   EXPECT_EQ(sources[0].FileName, "a");
-  const TTimecodes& added = sources[1];
+  const TSourceEntry& added = sources[1];
   EXPECT_EQ(added.FileName, "");
   EXPECT_EQ(added.FirstTimecode, "");
   EXPECT_EQ(added.LastTimecode, "");
-  EXPECT_EQ(added.FirstPos + added.LastPos + added.StartPos, 0u);
+  EXPECT_EQ(added.FirstPos + added.LastPos, 0u);
   EXPECT_TRUE(host.Lines.empty());
 }
 
 TEST(AppendSource, RefusesTheTwoHundredFiftySeventhEntryAndKeepsTheList) {
   TRecordingHost host;
-  TSources sources;
+  TSourceList sources;
   for (int i = 0; i < 255; ++i) ASSERT_TRUE(AppendSource(sources, host));
   sources.back().FileName = "last";
   ASSERT_TRUE(AppendSource(sources, host));  // the 256th still fits
@@ -81,7 +83,7 @@ TEST(SortSources, CarriesTheNewEntryToItsPlaceAndKeepsEqualCountsInAddingOrder) 
        {"0", "2", "1"}},
   };
   for (const TCase& c : cases) {
-    TSources sources;
+    TSourceList sources;
     for (std::size_t i = 0; i < c.FirstTimecodes.size(); ++i)
       Add(sources, Entry(std::to_string(i), c.FirstTimecodes[i], "23:00:00.00"));
     EXPECT_EQ(Names(sources), c.Order) << c.What;
@@ -90,17 +92,17 @@ TEST(SortSources, CarriesTheNewEntryToItsPlaceAndKeepsEqualCountsInAddingOrder) 
 
 TEST(SortSources, ComparesAsUnsignedSoNegativeCountsSortLast) {
   // "-1:00:00.00" counts -90000, which as an unsigned number is the largest.
-  TSources sources;
+  TSourceList sources;
   Add(sources, Entry("a", "00:00:01.00", "x"));
   Add(sources, Entry("negative", "-1:00:00.00", "x"));
   EXPECT_EQ(Names(sources), (std::vector<std::string>{"a", "negative"}));
 }
 
 TEST(SortSources, SingleEntryIsNotConvertedAndAnUnreadableOneRaises) {
-  TSources one = {Entry("a", "Kein", "Kein")};
+  TSourceList one = {Entry("a", "Kein", "Kein")};
   EXPECT_NO_THROW(SortSources(one));
 
-  TSources sources = {Entry("a", "00:10:00.00", "00:20:00.00")};
+  TSourceList sources = {Entry("a", "00:10:00.00", "00:20:00.00")};
   sources.push_back(Entry("b", "Kein", "Kein"));
   try {
     SortSources(sources);
@@ -115,7 +117,7 @@ TEST(SortSources, SingleEntryIsNotConvertedAndAnUnreadableOneRaises) {
 TEST(CheckSources, AcceptsOnlyOverlappingChains) {
   struct TCase {
     const char* What;
-    std::vector<TTimecodes> Sources;
+    std::vector<TSourceEntry> Sources;
     bool Joinable;
   };
   const TCase cases[] = {
@@ -153,15 +155,15 @@ TEST(CheckSources, AcceptsOnlyOverlappingChains) {
 
 TEST(CheckSources, ConvertsOnlyWhatTheTestsReach) {
   // The gap test fails first, before the unreadable last time code of b is read.
-  const TSources gapFirst = {Entry("a", "00:00:00.00", "00:10:00.00"),
-                             Entry("b", "00:20:00.00", "Kein")};
+  const TSourceList gapFirst = {Entry("a", "00:00:00.00", "00:10:00.00"),
+                                Entry("b", "00:20:00.00", "Kein")};
   EXPECT_FALSE(CheckSources(gapFirst));
 
-  const TSources reached = {Entry("a", "00:00:00.00", "00:30:00.00"),
-                            Entry("b", "00:20:00.00", "Kein")};
+  const TSourceList reached = {Entry("a", "00:00:00.00", "00:30:00.00"),
+                               Entry("b", "00:20:00.00", "Kein")};
   EXPECT_THROW(CheckSources(reached), EConvertError);
 
-  const TSources emptyLast = {Entry("a", "00:00:00.00", ""), Entry("b", "00:20:00.00", "x")};
+  const TSourceList emptyLast = {Entry("a", "00:00:00.00", ""), Entry("b", "00:20:00.00", "x")};
   try {
     CheckSources(emptyLast);
     ADD_FAILURE() << "no error";
@@ -171,8 +173,8 @@ TEST(CheckSources, ConvertsOnlyWhatTheTestsReach) {
 }
 
 TEST(RemoveSource, MovesTheLaterEntriesForward) {
-  TSources sources = {Entry("a", "", ""), Entry("b", "", ""), Entry("c", "", ""),
-                      Entry("d", "", "")};
+  TSourceList sources = {Entry("a", "", ""), Entry("b", "", ""), Entry("c", "", ""),
+                         Entry("d", "", "")};
   RemoveSource(sources, 1);
   EXPECT_EQ(Names(sources), (std::vector<std::string>{"a", "c", "d"}));
   RemoveSource(sources, 2);

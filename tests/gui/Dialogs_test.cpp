@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "QtDialogs.h"
+#include "gui/QtDialogs.h"
+
+using namespace morlint;
 
 namespace {
 // Runs `answer` on the modal dialog as soon as it is up.

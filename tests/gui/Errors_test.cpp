@@ -7,9 +7,12 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "AppTitle.h"
-#include "FormKit.h"
-#include "Gemein.h"
+#include "WindowKit.h"
+#include "core/FileSize.h"
+#include "core/Host.h"
+#include "gui/AppTitle.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -27,7 +30,7 @@ QMimeData* FileDrag(const QStringList& paths) {
 }
 
 // Drags the paths over the window and drops them; true when the window took them.
-bool Drop(TForm1& form, const QStringList& paths) {
+bool Drop(TMainWindow& form, const QStringList& paths) {
   std::unique_ptr<QMimeData> data(FileDrag(paths));
   QDragEnterEvent enter(QPoint(200, 250), Qt::CopyAction, data.get(), Qt::LeftButton,
                         Qt::NoModifier);
@@ -55,11 +58,11 @@ class TErrorsTest : public QObject {
 };
 
 void TErrorsTest::ReportIsCaptionedWithTheTitleAndEndsWithADot() {
-  TFormKit kit;
+  TWindowKit kit;
   kit.Add(kit.PartA());
   kit.SetTarget(kit.Dir.File("missing-folder/out.mpg"));
   kit.Add(kit.PartB());
-  kit.Form.Bu_Kopieren->click();
+  kit.Window.JoinButton->click();
   QCOMPARE(kit.Dialogs.Reports.size(), 1);
   QCOMPARE(kit.Dialogs.Reports[0].Caption, Title());
   QCOMPARE(kit.Dialogs.Reports[0].Text, QString("Datei nicht gefunden."));
@@ -68,10 +71,10 @@ void TErrorsTest::ReportIsCaptionedWithTheTitleAndEndsWithADot() {
 }
 
 void TErrorsTest::AfterAFailedSortTheBadEntryCanBeRemovedAndTheWorkGoesOn() {
-  TFormKit kit;
+  TWindowKit kit;
   const std::string none = kit.Dir.File("nicht-da.mpg");
   kit.Add(none);  // no such file: both time codes "Kein"
-  QCOMPARE(kit.Form.SG_SVCD->Cell(1, 0), QString("Kein"));
+  QCOMPARE(kit.Window.SourceGrid->Cell(1, 0), QString("Kein"));
   QString buttonsDuringReport;
   kit.Dialogs.OnReport = [&] { buttonsDuringReport = kit.Buttons(); };
   kit.Add(kit.PartA());  // sorting meets "Kein"
@@ -85,41 +88,41 @@ void TErrorsTest::AfterAFailedSortTheBadEntryCanBeRemovedAndTheWorkGoesOn() {
                         "Letzter Timecode: 00:00:20.00 bei 90008", ""}));
   // After the report the window is usable again, and the grid shows both entries.
   QCOMPARE(kit.Buttons(), QString("1010"));
-  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 0), Q(none));
-  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 1), Q(kit.PartA()));
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), Q(none));
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 1), Q(kit.PartA()));
 
   kit.SetTarget(kit.Dir.File("out.mpg"));  // the chain check fails on "Kein" too
   QCOMPARE(kit.Dialogs.Reports.size(), 2);
   QCOMPARE(kit.Buttons(), QString("1010"));
 
   kit.ClickCell(0, 0);
-  kit.Form.Bu_SVCDWeg->click();
-  QCOMPARE(kit.Form.Session().Sources.size(), std::size_t(1));
+  kit.Window.RemoveButton->click();
+  QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(1));
   kit.Add(kit.PartB());
   QCOMPARE(kit.Dialogs.Reports.size(), 2);
   QCOMPARE(kit.Buttons(), QString("1011"));
-  kit.Form.Bu_Kopieren->click();
+  kit.Window.JoinButton->click();
   QCOMPARE(kit.Log().last(), QString("Größe der erstellten Datei: 185 kB"));
 }
 
 void TErrorsTest::AFailedJoinGivesTheButtonsBack() {
-  TFormKit kit;
+  TWindowKit kit;
   kit.Add(kit.PartA());
   kit.Add(kit.PartB());
   kit.SetTarget(kit.Dir.File("missing-folder/out.mpg"));
   kit.ClickCell(0, 1);
   QString buttonsDuringReport;
   kit.Dialogs.OnReport = [&] { buttonsDuringReport = kit.Buttons(); };
-  kit.Form.Bu_Kopieren->click();
+  kit.Window.JoinButton->click();
   QCOMPARE(kit.Dialogs.Reports.size(), 1);
   QCOMPARE(buttonsDuringReport, QString("0000"));
   QCOMPARE(kit.Buttons(), QString("1111"));
   QCOMPARE(kit.Log().last(), Q(RuleLine));  // the lines up to the error stay
-  QVERIFY(!kit.Form.Busy());
+  QVERIFY(!kit.Window.Busy());
 
   // With a target that can be created the same list joins.
   kit.SetTarget(kit.Dir.File("out.mpg"));
-  kit.Form.Bu_Kopieren->click();
+  kit.Window.JoinButton->click();
   QCOMPARE(kit.Dialogs.Reports.size(), 1);
   QCOMPARE(FileSizeBytes(kit.Dir.File("out.mpg")), std::uint64_t(190000));
 }
@@ -132,57 +135,57 @@ void TErrorsTest::ClosingDuringAnOperationLetsItFinishThenCloses_data() {
 
 void TErrorsTest::ClosingDuringAnOperationLetsItFinishThenCloses() {
   QFETCH(bool, join);
-  TFormKit kit;
+  TWindowKit kit;
   kit.Add(kit.PartA());
   kit.SetTarget(kit.Dir.File("out.mpg"));
   if (join) kit.Add(kit.PartB());
   bool closedAtOnce = true;
-  QTimer::singleShot(0, &kit.Form, [&] {
-    kit.Form.close();
-    closedAtOnce = !kit.Form.isVisible();
+  QTimer::singleShot(0, &kit.Window, [&] {
+    kit.Window.close();
+    closedAtOnce = !kit.Window.isVisible();
   });
   if (join)
-    kit.Form.Bu_Kopieren->click();
+    kit.Window.JoinButton->click();
   else
     kit.Add(kit.PartB());
   QVERIFY(!closedAtOnce);
   QCOMPARE(kit.Log().last(), join ? QString("Größe der erstellten Datei: 185 kB") : QString());
-  QCOMPARE(kit.Form.Session().Sources.size(), std::size_t(2));
-  QVERIFY(!kit.Form.isVisible());
+  QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
+  QVERIFY(!kit.Window.isVisible());
 }
 
 void TErrorsTest::ClosingWhenIdleClosesAtOnce() {
-  TFormKit kit;
-  QVERIFY(kit.Form.close());
-  QVERIFY(!kit.Form.isVisible());
+  TWindowKit kit;
+  QVERIFY(kit.Window.close());
+  QVERIFY(!kit.Window.isVisible());
 }
 
 void TErrorsTest::DroppedFilesAreAddedOneAfterAnother() {
-  TFormKit kit;
+  TWindowKit kit;
   const std::string a = kit.PartA(), b = kit.PartB();
-  QVERIFY(!Drop(kit.Form, {Q(kit.Dir.Path()), "https://example.org/film.mpg"}));
-  QVERIFY(Drop(kit.Form, {Q(b), Q(kit.Dir.Path()), Q(a)}));  // the folder is left out
-  QTRY_COMPARE(kit.Form.Session().Sources.size(), std::size_t(2));
+  QVERIFY(!Drop(kit.Window, {Q(kit.Dir.Path()), "https://example.org/film.mpg"}));
+  QVERIFY(Drop(kit.Window, {Q(b), Q(kit.Dir.Path()), Q(a)}));  // the folder is left out
+  QTRY_COMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
 
   QStringList added;
   for (const QString& line : kit.Log())
     if (line.startsWith("Quelldatei: ")) added.append(line);
   QCOMPARE(added, QStringList({"Quelldatei: " + Q(b), "Quelldatei: " + Q(a)}));
   QCOMPARE(kit.Log().size(), 12);  // two whole Add commands
-  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 0), Q(a));
-  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 1), Q(b));
-  QVERIFY(kit.Form.SG_SVCD->hasFocus());
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), Q(a));
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 1), Q(b));
+  QVERIFY(kit.Window.SourceGrid->hasFocus());
   QCOMPARE(kit.Buttons(), QString("1010"));
 }
 
 void TErrorsTest::DropsAreRefusedWhileASurveyRuns() {
-  TFormKit kit;
+  TWindowKit kit;
   bool tookDrop = true;
-  QTimer::singleShot(0, &kit.Form, [&] { tookDrop = Drop(kit.Form, {Q(kit.PartB())}); });
+  QTimer::singleShot(0, &kit.Window, [&] { tookDrop = Drop(kit.Window, {Q(kit.PartB())}); });
   kit.Add(kit.PartA());
   QVERIFY(!tookDrop);
   QTest::qWait(10);
-  QCOMPARE(kit.Form.Session().Sources.size(), std::size_t(1));
+  QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(1));
 }
 
 QTEST_MAIN(TErrorsTest)

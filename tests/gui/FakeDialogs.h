@@ -6,7 +6,9 @@
 #include <functional>
 #include <optional>
 
-#include "Dialogs.h"
+#include "gui/Dialogs.h"
+
+namespace morlint {
 
 class TFakeDialogs : public TDialogs {
  public:
@@ -38,3 +40,5 @@ class TFakeDialogs : public TDialogs {
     return true;
   }
 };
+
+}  // namespace morlint

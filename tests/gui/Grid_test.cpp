@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QScrollBar>
 
-#include "FormKit.h"
+#include "WindowKit.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -102,8 +104,8 @@ void TGridTest::ShrinkingBelowTheCurrentRowMovesItThroughTheSelectionEvent() {
 }
 
 void TGridTest::StartsWithFourRowsOfTheGivenSizes() {
-  TFormKit kit;
-  TStringGrid* grid = kit.Form.SG_SVCD;
+  TWindowKit kit;
+  TStringGrid* grid = kit.Window.SourceGrid;
   QCOMPARE(grid->RowCount(), 4);
   QCOMPARE(grid->ColCount(), 3);
   QCOMPARE(grid->DefaultRowHeight(), 19);
@@ -117,13 +119,13 @@ void TGridTest::StartsWithFourRowsOfTheGivenSizes() {
   QCOMPARE(grid->CellRect(2, 3), QRect(291 + 81, 60, 80, 19));
   QVERIFY(!grid->verticalScrollBar()->isVisible());
   QVERIFY(!grid->horizontalScrollBar()->isVisible());
-  QCOMPARE(kit.Form.SelectedIndex(), -1);
+  QCOMPARE(kit.Window.SelectedIndex(), -1);
 }
 
 void TGridTest::GrowsWithTheListAndNarrowsThePathColumnForTheScrollBar() {
-  TFormKit kit;
+  TWindowKit kit;
   for (int n = 0; n < 5; ++n) kit.Add(kit.Part(n));
-  TStringGrid* grid = kit.Form.SG_SVCD;
+  TStringGrid* grid = kit.Window.SourceGrid;
   QCOMPARE(grid->RowCount(), 5);
   QCOMPARE(grid->ColWidth(0), 273);
   QTRY_VERIFY(grid->verticalScrollBar()->isVisible());
@@ -134,49 +136,49 @@ void TGridTest::GrowsWithTheListAndNarrowsThePathColumnForTheScrollBar() {
 }
 
 void TGridTest::SelectingARowChoosesTheEntryToRemove() {
-  TFormKit kit;
+  TWindowKit kit;
   kit.Add(kit.Part(0));
   kit.Add(kit.Part(1));
   kit.ClickCell(2, 1);  // the column plays no part
-  QCOMPARE(kit.Form.SelectedIndex(), 1);
-  QVERIFY(kit.Form.Bu_SVCDWeg->isEnabled());
-  kit.Form.Bu_SVCDWeg->click();
-  QCOMPARE(kit.Form.Session().Sources.size(), std::size_t(1));
-  QCOMPARE(kit.Form.Session().Sources[0].FileName, kit.Part(0));
-  QCOMPARE(kit.Form.SelectedIndex(), -1);
-  QVERIFY(!kit.Form.Bu_SVCDWeg->isEnabled());
+  QCOMPARE(kit.Window.SelectedIndex(), 1);
+  QVERIFY(kit.Window.RemoveButton->isEnabled());
+  kit.Window.RemoveButton->click();
+  QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(1));
+  QCOMPARE(kit.Window.Session().Sources[0].FileName, kit.Part(0));
+  QCOMPARE(kit.Window.SelectedIndex(), -1);
+  QVERIFY(!kit.Window.RemoveButton->isEnabled());
 
   // Choosing the current cell again, once it holds an entry, selects it again.
   kit.Add(kit.Part(1));
-  QCOMPARE(kit.Form.SG_SVCD->Row(), 1);
+  QCOMPARE(kit.Window.SourceGrid->Row(), 1);
   kit.ClickCell(2, 1);
-  QCOMPARE(kit.Form.SelectedIndex(), 1);
-  QVERIFY(kit.Form.Bu_SVCDWeg->isEnabled());
+  QCOMPARE(kit.Window.SelectedIndex(), 1);
+  QVERIFY(kit.Window.RemoveButton->isEnabled());
 }
 
 void TGridTest::SelectingAnEmptyRowChangesNothing() {
-  TFormKit kit;
+  TWindowKit kit;
   kit.ClickCell(0, 0);  // no entries at all
-  QCOMPARE(kit.Form.SelectedIndex(), -1);
+  QCOMPARE(kit.Window.SelectedIndex(), -1);
   QCOMPARE(kit.Buttons(), QString("1010"));
   kit.Add(kit.Part(0));
   kit.ClickCell(0, 0);
   kit.ClickCell(1, 2);
-  QCOMPARE(kit.Form.SelectedIndex(), 0);
-  QCOMPARE(kit.Form.SG_SVCD->Row(), 2);  // the grid's own current cell moves all the same
+  QCOMPARE(kit.Window.SelectedIndex(), 0);
+  QCOMPARE(kit.Window.SourceGrid->Row(), 2);  // the grid's own current cell moves all the same
   QCOMPARE(kit.Buttons(), QString("1110"));
 }
 
 void TGridTest::AddKeepsTheSelectedIndex() {
-  TFormKit kit;
+  TWindowKit kit;
   kit.Add(kit.Part(2));
   kit.ClickCell(0, 0);
   kit.Add(kit.Part(1));  // sorts in before the selected entry
-  QCOMPARE(kit.Form.SelectedIndex(), 0);
-  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 0), Q(kit.Part(1)));
-  QVERIFY(kit.Form.Bu_SVCDWeg->isEnabled());
-  kit.Form.Bu_SVCDWeg->click();  // takes the entry that now holds the row
-  QCOMPARE(kit.Form.Session().Sources[0].FileName, kit.Part(2));
+  QCOMPARE(kit.Window.SelectedIndex(), 0);
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), Q(kit.Part(1)));
+  QVERIFY(kit.Window.RemoveButton->isEnabled());
+  kit.Window.RemoveButton->click();  // takes the entry that now holds the row
+  QCOMPARE(kit.Window.Session().Sources[0].FileName, kit.Part(2));
 }
 
 void TGridTest::RemoveAtTheLastRowOfALongListSelectsTheNewLastRow_data() {
@@ -195,43 +197,43 @@ void TGridTest::RemoveAtTheLastRowOfALongListSelectsTheNewLastRow() {
   QFETCH(int, row);
   QFETCH(int, selected);
   QFETCH(QString, buttons);
-  TFormKit kit;
+  TWindowKit kit;
   for (int n = 0; n < entries; ++n) kit.Add(kit.Part(n));
   kit.SetTarget(kit.Dir.File("out.mpg"));
   kit.ClickCell(0, row);
   const qsizetype mark = kit.Log().size();
-  kit.Form.Bu_SVCDWeg->click();
+  kit.Window.RemoveButton->click();
   QCOMPARE(kit.LogFrom(mark),
            QStringList({Q(kit.Part(row)) + " aus der Liste der Quelldateien gelöscht.", ""}));
-  QCOMPARE(kit.Form.SG_SVCD->RowCount(), std::max(4, entries - 1));
-  QCOMPARE(kit.Form.SelectedIndex(), selected);
+  QCOMPARE(kit.Window.SourceGrid->RowCount(), std::max(4, entries - 1));
+  QCOMPARE(kit.Window.SelectedIndex(), selected);
   QCOMPARE(kit.Buttons(), buttons);
-  if (selected >= 0) QCOMPARE(kit.Form.SG_SVCD->Row(), selected);
+  if (selected >= 0) QCOMPARE(kit.Window.SourceGrid->Row(), selected);
 }
 
 void TGridTest::RemovingTheLastEntryLeavesFourEmptyRows() {
-  TFormKit kit;
+  TWindowKit kit;
   kit.Add(kit.Part(0));
   kit.ClickCell(0, 0);
-  kit.Form.Bu_SVCDWeg->click();
-  QCOMPARE(kit.Form.SG_SVCD->RowCount(), 4);
-  QCOMPARE(kit.Form.SG_SVCD->ColWidth(0), 290);
-  for (int col = 0; col < 3; ++col) QCOMPARE(kit.Form.SG_SVCD->Cell(col, 0), QString());
+  kit.Window.RemoveButton->click();
+  QCOMPARE(kit.Window.SourceGrid->RowCount(), 4);
+  QCOMPARE(kit.Window.SourceGrid->ColWidth(0), 290);
+  for (int col = 0; col < 3; ++col) QCOMPARE(kit.Window.SourceGrid->Cell(col, 0), QString());
   QCOMPARE(kit.Buttons(), QString("1010"));
 }
 
 void TGridTest::RowsAreYellowAndLightBlueAndTheSelectedOneMagenta() {
-  TFormKit kit;
+  TWindowKit kit;
   {
-    const TGridPicture picture(kit.Form.SG_SVCD);
+    const TGridPicture picture(kit.Window.SourceGrid);
     for (int row = 0; row < 4; ++row)
       for (int col = 0; col < 3; ++col)
         QCOMPARE(picture.Ground(col, row), row % 2 == 0 ? Yellow : LightBlue);
   }
   for (int n = 0; n < 3; ++n) kit.Add(kit.Part(n));
   kit.ClickCell(1, 1);
-  kit.Form.Bu_SVCDHinzu->setFocus();  // no focus frame in the picture
-  const TGridPicture picture(kit.Form.SG_SVCD);
+  kit.Window.AddButton->setFocus();  // no focus frame in the picture
+  const TGridPicture picture(kit.Window.SourceGrid);
   const QList<QColor> grounds = {Yellow, Magenta, Yellow, LightBlue};
   for (int row = 0; row < 4; ++row)
     for (int col = 0; col < 3; ++col) {
@@ -242,10 +244,10 @@ void TGridTest::RowsAreYellowAndLightBlueAndTheSelectedOneMagenta() {
 }
 
 void TGridTest::TextIsBluePathsLeftTimecodesCentred() {
-  TFormKit kit;
+  TWindowKit kit;
   kit.Add(kit.Part(0));
-  kit.Form.Bu_SVCDHinzu->setFocus();
-  const TGridPicture picture(kit.Form.SG_SVCD);
+  kit.Window.AddButton->setFocus();
+  const TGridPicture picture(kit.Window.SourceGrid);
 
   for (int col = 0; col < 3; ++col) {
     const QList<QPoint> ink = picture.Ink(col, 0);
@@ -276,10 +278,10 @@ void TGridTest::TextIsBluePathsLeftTimecodesCentred() {
 }
 
 void TGridTest::FocusFrameIsDrawnOnTheCurrentCellOnlyWithTheFocus() {
-  TFormKit kit;
+  TWindowKit kit;
   kit.Add(kit.Part(0));  // gives the grid the focus; its current cell is still the first
-  QVERIFY(kit.Form.SG_SVCD->hasFocus());
-  QCOMPARE(kit.Form.SelectedIndex(), -1);
+  QVERIFY(kit.Window.SourceGrid->hasFocus());
+  QCOMPARE(kit.Window.SelectedIndex(), -1);
   const auto frameDots = [](const TGridPicture& picture, int col, int row) {
     const QRect cell = picture.Cell(col, row);
     int dots = 0;
@@ -288,7 +290,7 @@ void TGridTest::FocusFrameIsDrawnOnTheCurrentCellOnlyWithTheFocus() {
     return dots;
   };
   {
-    const TGridPicture picture(kit.Form.SG_SVCD);
+    const TGridPicture picture(kit.Window.SourceGrid);
     const int dots = frameDots(picture, 0, 0);
     QVERIFY2(dots > 100 && dots < 200, qPrintable(QString::number(dots)));  // every other pixel
     const QRect cell = picture.Cell(0, 0);
@@ -301,12 +303,12 @@ void TGridTest::FocusFrameIsDrawnOnTheCurrentCellOnlyWithTheFocus() {
   // The frame follows the current cell onto an empty row.
   kit.ClickCell(2, 3);
   {
-    const TGridPicture picture(kit.Form.SG_SVCD);
+    const TGridPicture picture(kit.Window.SourceGrid);
     QCOMPARE(frameDots(picture, 0, 0), 0);
     QVERIFY(frameDots(picture, 2, 3) > 20);
   }
-  kit.Form.Bu_SVCDHinzu->setFocus();
-  const TGridPicture picture(kit.Form.SG_SVCD);
+  kit.Window.AddButton->setFocus();
+  const TGridPicture picture(kit.Window.SourceGrid);
   QCOMPARE(frameDots(picture, 2, 3), 0);
 }
 

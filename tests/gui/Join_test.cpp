@@ -1,10 +1,12 @@
 // A whole join from the window on real parts made by ffmpeg: the target is the
 // film the parts were cut from, byte for byte.
 
-#include "FormKit.h"
-#include "GaugeWidget.h"
-#include "MediaMaker.h"
 #include "RealParts.h"
+#include "WindowKit.h"
+#include "gui/GaugeWidget.h"
+#include "support/MediaMaker.h"
+
+using namespace morlint;
 
 class TJoinTest : public QObject {
   Q_OBJECT
@@ -31,22 +33,22 @@ void TJoinTest::JoiningCutPartsGivesTheFilmBack() {
   const std::string film =
       MakeRealStream({"gui-join-" + target.toStdString() + "-" + std::to_string(parts),
                       target.toStdString(), seconds, timecode.toStdString()});
-  TFormKit kit;
+  TWindowKit kit;
   std::vector<std::string> cut = CutOverlappingParts(film, kit.Dir.Path(), parts);
   std::swap(cut.front(), cut.back());  // the window puts them in order
   for (const std::string& part : cut) kit.Add(part);
   kit.SetTarget(kit.Dir.File("film"));
   QCOMPARE(kit.Buttons(), QString("1011"));
-  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 0), QString::fromStdString(kit.Dir.File("teil1.mpg")));
-  if (!timecode.isEmpty()) QVERIFY(kit.Form.SG_SVCD->Cell(1, 0).startsWith(timecode.left(6)));
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), QString::fromStdString(kit.Dir.File("teil1.mpg")));
+  if (!timecode.isEmpty()) QVERIFY(kit.Window.SourceGrid->Cell(1, 0).startsWith(timecode.left(6)));
 
-  kit.Form.Bu_Kopieren->click();
+  kit.Window.JoinButton->click();
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
   const QStringList log = kit.Log();
   QVERIFY(log.contains("Kopieren abgeschlossen."));
   QVERIFY(log.last().startsWith("Größe der erstellten Datei: "));
   QCOMPARE(Sha256Of(kit.Dir.File("film.mpg")), Sha256Of(film));
-  QCOMPARE(kit.Form.Ga_Kopieren->PercentDone(), 100);
+  QCOMPARE(kit.Window.ProgressGauge->PercentDone(), 100);
   QCOMPARE(kit.Buttons(), QString("1011"));
 }
 

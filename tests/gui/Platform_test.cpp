@@ -5,10 +5,12 @@
 #include <QTimer>
 #include <chrono>
 
-#include "AppTitle.h"
-#include "Errors.h"
-#include "EventPump.h"
-#include "GaugeWidget.h"
+#include "core/Errors.h"
+#include "gui/AppTitle.h"
+#include "gui/EventPump.h"
+#include "gui/GaugeWidget.h"
+
+using namespace morlint;
 
 class TPlatformTest : public QObject {
   Q_OBJECT

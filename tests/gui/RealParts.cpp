@@ -2,8 +2,10 @@
 
 #include <stdexcept>
 
-#include "Gemein.h"
-#include "MediaMaker.h"
+#include "core/FileSize.h"
+#include "support/MediaMaker.h"
+
+namespace morlint {
 
 std::vector<std::string> CutOverlappingParts(const std::string& source, const std::string& folder,
                                              int count) {
@@ -29,3 +31,5 @@ std::vector<std::string> CutOverlappingParts(const std::string& source, const st
   }
   return parts;
 }
+
+}  // namespace morlint

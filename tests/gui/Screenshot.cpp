@@ -8,11 +8,13 @@
 #include <cstdio>
 
 #include "FakeDialogs.h"
-#include "Haupt.h"
-#include "MediaMaker.h"
 #include "RealParts.h"
-#include "StringGrid.h"
-#include "TempDir.h"
+#include "gui/MainWindow.h"
+#include "gui/StringGrid.h"
+#include "support/MediaMaker.h"
+#include "support/TempDir.h"
+
+using namespace morlint;
 
 int main(int argc, char* argv[]) {
   QApplication platform(argc, argv);
@@ -26,18 +28,18 @@ int main(int argc, char* argv[]) {
 
   TFakeDialogs dialogs;
   TApplication application(dialogs);
-  TForm1 form(application);
+  TMainWindow form(application);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
 
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
     dialogs.OpenAnswers.append(QString::fromStdString(*it));
-    form.Bu_SVCDHinzu->click();
+    form.AddButton->click();
   }
   dialogs.SaveAnswers.append(QString::fromStdString(dir.File("film")));
-  form.Bu_MPEG->click();
-  form.SG_SVCD->MoveCurrent(0, 1);
-  form.Bu_Kopieren->click();
+  form.TargetButton->click();
+  form.SourceGrid->MoveCurrent(0, 1);
+  form.JoinButton->click();
   QTest::qWait(100);
 
   if (!dialogs.Reports.isEmpty()) {

@@ -10,12 +10,15 @@
 
 #include <cstdio>
 
-#include "Commands.h"
-#include "Gemein.h"
-#include "Sources.h"
-#include "SyntheticStream.h"
-#include "TempDir.h"
-#include "TestHost.h"
+#include "core/Commands.h"
+#include "core/FileSize.h"
+#include "core/Join.h"
+#include "core/Sources.h"
+#include "support/SyntheticStream.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -107,9 +110,11 @@ long PeakMemoryOfJoin(const TSparsePair& pair) {
     TSession session = pair.Added();
     session.TargetFile = "/dev/null";
     TRecordingHost host;
-    const bool right = CheckSources(session.Sources) &&
-                       RunJoin(session, host) == TJoinOutcome::Completed &&
-                       session.Sources[1].StartPos == pair.BSeam;
+    const bool right =
+        CheckSources(session.Sources) && RunJoin(session, host) == TJoinOutcome::Completed &&
+        std::find(host.Lines.begin(), host.Lines.end(),
+                  "Byte: " + std::to_string(pair.BSeam) + " bis " + std::to_string(pair.BSize)) !=
+            host.Lines.end();
     ::_exit(right ? 0 : 1);
   }
   int status = 0;

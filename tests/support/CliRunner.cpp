@@ -1,4 +1,4 @@
-#include "CliRunner.h"
+#include "support/CliRunner.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -6,7 +6,9 @@
 
 #include <stdexcept>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
+
+namespace morlint {
 
 namespace {
 std::string Slurp(const std::string& path) {
@@ -44,3 +46,5 @@ TCliResult RunCli(const std::vector<std::string>& args) {
   result.Err = Slurp(err);
   return result;
 }
+
+}  // namespace morlint

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace morlint {
+
 struct TCliResult {
   int ExitCode = -1;
   std::string Out;
@@ -11,3 +13,5 @@ struct TCliResult {
 };
 
 TCliResult RunCli(const std::vector<std::string>& args);
+
+}  // namespace morlint

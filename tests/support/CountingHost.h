@@ -3,17 +3,21 @@
 
 #include <string>
 
-#include "Host.h"
+#include "core/Host.h"
+
+namespace morlint {
 
 class TCountingHost : public THost {
  public:
   void LogLine(const std::string&) override { ++Lines; }
   void ProcessMessages() override { ++EventPasses; }
-  TGauge& Gauge() override { return FGauge; }
+  TGauge& Gauge() override { return mGauge; }
 
   long long Lines = 0;
   long long EventPasses = 0;
 
  private:
-  TGauge FGauge;
+  TGauge mGauge;
 };
+
+}  // namespace morlint

@@ -1,11 +1,13 @@
-#include "LiteralScanner.h"
+#include "support/LiteralScanner.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
-namespace Literal {
+namespace morlint {
+
+namespace literal {
 
 std::string ByteToHex(std::uint8_t b) {
   static const char table[] = "0123456789ABCDEF";
@@ -139,14 +141,14 @@ class TScan {
 
 }  // namespace
 
-void ReadTimecodes(const TSource& source, TTimecodes& entry, THost& host) {
+TSourceEntry SurveySource(const TSource& source, THost& host) {
+  TSourceEntry entry;
   entry.FileName = source.FileName;
   entry.FirstTimecode = "Kein";
   entry.FirstPos = 0;
   entry.LastTimecode = "Kein";
   entry.LastPos = 0;
-  entry.StartPos = 0;
-  if (source.Access == TAccess::Absent) return;
+  if (source.Access == TAccess::Absent) return entry;
 
   TScan scan(host);
   try {
@@ -167,7 +169,7 @@ void ReadTimecodes(const TSource& source, TTimecodes& entry, THost& host) {
   } catch (...) {
     entry.FirstTimecode = "";
   }
-  if (!scan.IsOpen()) return;
+  if (!scan.IsOpen()) return entry;
 
   // The window and the bit buffer stay as the first pass left them.
   const std::uint64_t size = source.Bytes.size() / 1024 * 1024;
@@ -182,6 +184,7 @@ void ReadTimecodes(const TSource& source, TTimecodes& entry, THost& host) {
       }
     }
   }
+  return entry;
 }
 
 std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THost& host) {
@@ -212,4 +215,6 @@ std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THo
   return result;
 }
 
-}  // namespace Literal
+}  // namespace literal
+
+}  // namespace morlint

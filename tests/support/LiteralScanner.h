@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "Host.h"
-#include "Timecodes.h"
+#include "core/Host.h"
+#include "core/Sources.h"
 
-namespace Literal {
+namespace morlint {
+
+namespace literal {
 
 std::string ByteToHex(std::uint8_t b);
 std::string ByteToBits(std::uint8_t b);
@@ -27,7 +29,9 @@ struct TSource {
   TAccess Access = TAccess::Readable;
 };
 
-void ReadTimecodes(const TSource& source, TTimecodes& entry, THost& host);
+TSourceEntry SurveySource(const TSource& source, THost& host);
 std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THost& host);
 
-}  // namespace Literal
+}  // namespace literal
+
+}  // namespace morlint

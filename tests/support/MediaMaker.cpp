@@ -1,4 +1,4 @@
-#include "MediaMaker.h"
+#include "support/MediaMaker.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -10,7 +10,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
+
+namespace morlint {
 
 namespace {
 
@@ -147,3 +149,5 @@ void CopyRange(const std::string& from, std::uint64_t begin, std::uint64_t end,
   }
   if (!out.flush()) throw std::runtime_error("CopyRange cannot write " + to);
 }
+
+}  // namespace morlint

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "support/GopHeader.h"
+
+namespace morlint {
+
 struct TStreamRecipe {
   std::string Name;                 // file name without ".mpg"; one recipe per name
   std::string Target = "pal-svcd";  // ffmpeg -target (pal-svcd, ntsc-svcd, pal-dvd, ...)
@@ -17,11 +21,6 @@ struct TStreamRecipe {
 // there yet (written under a temporary name and renamed, so parallel test
 // processes never see half a file). Throws when ffmpeg is missing or fails.
 std::string MakeRealStream(const TStreamRecipe& recipe);
-
-struct TGopHeader {
-  std::uint64_t Offset;  // of the start code's first byte; the GOP position is Offset + 8
-  std::string Timecode;  // "hh:mm:ss.pp"
-};
 
 // Every complete 00 00 01 B8 header in the file, in file order, read with a
 // whole-file search and plain bit arithmetic (no scanner code involved).
@@ -35,3 +34,5 @@ std::string FfprobeDuration(const std::string& path);
 // Writes the bytes [begin, end) of `from` to the new file `to`.
 void CopyRange(const std::string& from, std::uint64_t begin, std::uint64_t end,
                const std::string& to);
+
+}  // namespace morlint

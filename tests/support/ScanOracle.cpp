@@ -1,4 +1,4 @@
-#include "ScanOracle.h"
+#include "support/ScanOracle.h"
 
 #include <sys/stat.h>
 
@@ -9,9 +9,12 @@
 #include <functional>
 #include <sstream>
 
-#include "LiteralScanner.h"
-#include "TestHost.h"
-#include "mpeg2.h"
+#include "core/GopScanner.h"
+#include "core/TimecodeText.h"
+#include "support/LiteralScanner.h"
+#include "support/TestHost.h"
+
+namespace morlint {
 
 namespace {
 
@@ -70,17 +73,17 @@ bool IsSpread(const std::uint8_t* data, std::size_t size) {
 }
 
 // The file as the literal model sees it.
-Literal::TSource LiteralSourceOf(const std::string& path) {
-  Literal::TSource source;
+literal::TSource LiteralSourceOf(const std::string& path) {
+  literal::TSource source;
   source.FileName = path;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    source.Access = Literal::TAccess::Absent;
+    source.Access = literal::TAccess::Absent;
     return source;
   }
   std::ifstream in(path, std::ios::binary);
   if (!S_ISREG(st.st_mode) || !in) {
-    source.Access = Literal::TAccess::Unreadable;
+    source.Access = literal::TAccess::Unreadable;
     return source;
   }
   source.Bytes.resize(static_cast<std::size_t>(st.st_size));
@@ -148,24 +151,23 @@ std::string CompareScansOfFile(const std::string& path, const std::vector<std::s
                                bool alsoSurveyed) {
   std::ostringstream diff;
 
-  const Literal::TSource source = LiteralSourceOf(path);
-  TTimecodes real, literal;
+  const literal::TSource source = LiteralSourceOf(path);
+  TSourceEntry real, modelled;
   TRecordingHost realHost, literalHost;
-  const std::string realError = ErrorOf([&] { ReadTimecodes(path, real, realHost); });
+  const std::string realError = ErrorOf([&] { real = SurveySource(path, realHost); });
   const std::string literalError =
-      ErrorOf([&] { Literal::ReadTimecodes(source, literal, literalHost); });
+      ErrorOf([&] { modelled = literal::SurveySource(source, literalHost); });
   CompareText(diff, "survey outcome", realError, literalError);
-  CompareText(diff, "FileName", real.FileName, literal.FileName);
-  CompareText(diff, "FirstTimecode", real.FirstTimecode, literal.FirstTimecode);
-  CompareValue(diff, "FirstPos", real.FirstPos, literal.FirstPos);
-  CompareText(diff, "LastTimecode", real.LastTimecode, literal.LastTimecode);
-  CompareValue(diff, "LastPos", real.LastPos, literal.LastPos);
-  CompareValue(diff, "StartPos", real.StartPos, literal.StartPos);
+  CompareText(diff, "FileName", real.FileName, modelled.FileName);
+  CompareText(diff, "FirstTimecode", real.FirstTimecode, modelled.FirstTimecode);
+  CompareValue(diff, "FirstPos", real.FirstPos, modelled.FirstPos);
+  CompareText(diff, "LastTimecode", real.LastTimecode, modelled.LastTimecode);
+  CompareValue(diff, "LastPos", real.LastPos, modelled.LastPos);
   CompareHosts(diff, "survey", realHost, literalHost);
 
   // The seams a join would look for, then the texts asked for.
   std::vector<std::string> searches;
-  if (alsoSurveyed) searches = {literal.FirstTimecode, literal.LastTimecode};
+  if (alsoSurveyed) searches = {modelled.FirstTimecode, modelled.LastTimecode};
   searches.insert(searches.end(), wanted.begin(), wanted.end());
   std::vector<std::string> unique;
   for (const std::string& text : searches)
@@ -178,7 +180,7 @@ std::string CompareScansOfFile(const std::string& path, const std::vector<std::s
     const std::string realSearchError =
         ErrorOf([&] { realResult = FindTimecode(path, text, realSearch); });
     const std::string literalSearchError =
-        ErrorOf([&] { literalResult = Literal::FindTimecode(source, text, literalSearch); });
+        ErrorOf([&] { literalResult = literal::FindTimecode(source, text, literalSearch); });
     CompareText(diff, what + " outcome", realSearchError, literalSearchError);
     CompareValue(diff, what + " result", realResult, literalResult);
     CompareHosts(diff, what, realSearch, literalSearch);
@@ -198,3 +200,5 @@ std::string CompareScansOfInput(const std::uint8_t* data, std::size_t size,
   }
   return CompareScansOfFile(path, WantedTimecodesFor(data, size, source), !IsSpread(data, size));
 }
+
+}  // namespace morlint

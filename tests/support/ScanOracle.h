@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace morlint {
+
 // The source file a fuzz input stands for. The first byte steers: most inputs
 // become the file as they are (without that byte); those whose first byte has
 // its upper three bits set are spread over a file around 400 kB, so that the
@@ -31,3 +33,5 @@ std::string CompareScansOfFile(const std::string& path, const std::vector<std::s
 // compares. Empty when the two agree.
 std::string CompareScansOfInput(const std::uint8_t* data, std::size_t size,
                                 const std::string& folder);
+
+}  // namespace morlint

@@ -1,9 +1,11 @@
-#include "SyntheticStream.h"
+#include "support/SyntheticStream.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <stdexcept>
+
+namespace morlint {
 
 namespace {
 int Field(const std::string& text, std::size_t at) { return std::stoi(text.substr(at, 2)); }
@@ -24,12 +26,12 @@ std::array<std::uint8_t, 8> GopHeaderBytes(const std::string& timecode) {
           static_cast<std::uint8_t>(bits)};
 }
 
-std::vector<std::uint8_t> MakeGopStream(std::size_t size, const std::vector<TGopAt>& gops,
+std::vector<std::uint8_t> MakeGopStream(std::size_t size, const std::vector<TGopHeader>& gops,
                                         unsigned seed) {
   std::vector<std::uint8_t> bytes(size);
   for (std::size_t i = 0; i < size; ++i)
     bytes[i] = static_cast<std::uint8_t>(1 + (i * 131 + seed * 977 + (i >> 11)) % 255);
-  for (const TGopAt& gop : gops) {
+  for (const TGopHeader& gop : gops) {
     const auto header = GopHeaderBytes(gop.Timecode);
     for (std::size_t k = 0; k < header.size() && gop.Offset + k < size; ++k)
       bytes[gop.Offset + k] = header[k];
@@ -38,11 +40,11 @@ std::vector<std::uint8_t> MakeGopStream(std::size_t size, const std::vector<TGop
 }
 
 void WriteSparseGopFile(const std::string& path, std::uint64_t size,
-                        const std::vector<TGopAt>& gops) {
+                        const std::vector<TGopHeader>& gops) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) throw std::runtime_error("cannot create " + path);
   bool ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-  for (const TGopAt& gop : gops) {
+  for (const TGopHeader& gop : gops) {
     std::vector<std::uint8_t> piece = MakeGopStream(64, {{0, gop.Timecode}});
     if (gop.Offset + piece.size() > size) piece.resize(size - gop.Offset);
     ok = ok && ::pwrite(fd, piece.data(), piece.size(), static_cast<off_t>(gop.Offset)) ==
@@ -51,3 +53,5 @@ void WriteSparseGopFile(const std::string& path, std::uint64_t size,
   ok = ::close(fd) == 0 && ok;
   if (!ok) throw std::runtime_error("cannot write " + path);
 }
+
+}  // namespace morlint

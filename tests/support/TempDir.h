@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace morlint {
+
 class TTempDir {
  public:
   TTempDir();
@@ -23,3 +25,5 @@ class TTempDir {
 
 std::vector<std::uint8_t> ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace morlint

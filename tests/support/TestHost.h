@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Host.h"
+#include "core/Host.h"
+
+namespace morlint {
 
 class TRecordingHost : public THost {
  public:
@@ -14,13 +16,18 @@ class TRecordingHost : public THost {
     ++EventPasses;
     if (OnProcessMessages) OnProcessMessages();
   }
-  TGauge& Gauge() override { return FGauge; }
+  TGauge& Gauge() override { return mGauge; }
+  bool StopRequested() override { return StopAtPass >= 0 && EventPasses >= StopAtPass; }
 
   std::vector<std::string> Lines;
   long long EventPasses = 0;
   // Runs inside every event pass, as a window handler would.
   std::function<void()> OnProcessMessages;
+  // From this event pass on, the host asks to stop; -1 never.
+  long long StopAtPass = -1;
 
  private:
-  TGauge FGauge;
+  TGauge mGauge;
 };
+
+}  // namespace morlint

@@ -10,31 +10,34 @@
 #include <vector>
 
 #include "FakeDialogs.h"
-#include "Haupt.h"
-#include "StringGrid.h"
-#include "SyntheticStream.h"
-#include "TempDir.h"
-#include "mpeg2.h"
+#include "core/GopScanner.h"
+#include "core/TimecodeText.h"
+#include "gui/MainWindow.h"
+#include "gui/StringGrid.h"
+#include "support/SyntheticStream.h"
+#include "support/TempDir.h"
 
-class TFormKit {
+namespace morlint {
+
+class TWindowKit {
  public:
-  TFormKit() {
+  TWindowKit() {
     // Every event-processing call really processes, so timers set by a test fire
     // inside a survey or a join.
     Application.EventPump().SetPace(1, std::chrono::microseconds(0));
-    Form.show();
-    if (!QTest::qWaitForWindowExposed(&Form)) qWarning("window not exposed");
+    Window.show();
+    if (!QTest::qWaitForWindowExposed(&Window)) qWarning("window not exposed");
   }
 
   TFakeDialogs Dialogs;
   TApplication Application{Dialogs};
-  TForm1 Form{Application};
+  TMainWindow Window{Application};
   TTempDir Dir;
 
   // The log pane's lines.
   QStringList Log() const {
-    const QString text = Form.Me_Log->toPlainText();
-    if (text.isEmpty() && Form.Me_Log->document()->blockCount() <= 1) return {};
+    const QString text = Window.LogPane->toPlainText();
+    if (text.isEmpty() && Window.LogPane->document()->blockCount() <= 1) return {};
     return text.split(QLatin1Char('\n'));
   }
   // The lines logged after the first `mark` lines.
@@ -44,27 +47,27 @@ class TFormKit {
   QString Buttons() const {
     QString states;
     for (const QPushButton* button :
-         {Form.Bu_SVCDHinzu, Form.Bu_SVCDWeg, Form.Bu_MPEG, Form.Bu_Kopieren})
+         {Window.AddButton, Window.RemoveButton, Window.TargetButton, Window.JoinButton})
       states += button->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     return states;
   }
 
   void Add(const std::string& path) {
     Dialogs.OpenAnswers.append(QString::fromStdString(path));
-    Form.Bu_SVCDHinzu->click();
+    Window.AddButton->click();
   }
   void SetTarget(const std::string& path) {
     Dialogs.SaveAnswers.append(QString::fromStdString(path));
-    Form.Bu_MPEG->click();
+    Window.TargetButton->click();
   }
   // A click into the cell as the user makes it.
   void ClickCell(int col, int row) {
-    const QRect cell = Form.SG_SVCD->CellRect(col, row);
-    QTest::mouseClick(Form.SG_SVCD->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    const QRect cell = Window.SourceGrid->CellRect(col, row);
+    QTest::mouseClick(Window.SourceGrid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
   }
 
   // A stream of `size` bytes with GOP headers (offset, time code).
-  std::string Stream(const std::string& name, std::size_t size, const std::vector<TGopAt>& gops,
+  std::string Stream(const std::string& name, std::size_t size, const std::vector<TGopHeader>& gops,
                      unsigned seed = 0) const {
     return Dir.Write(name, MakeGopStream(size, gops, seed));
   }
@@ -84,3 +87,5 @@ class TFormKit {
                   {{0, tc(10 * n)}, {10000, tc(10 * n + 15)}}, static_cast<unsigned>(n));
   }
 };
+
+}  // namespace morlint

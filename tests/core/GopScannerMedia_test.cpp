@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Gemein.h"
-#include "MediaMaker.h"
-#include "TempDir.h"
-#include "TestHost.h"
-#include "mpeg2.h"
+#include "core/FileSize.h"
+#include "core/GopScanner.h"
+#include "support/MediaMaker.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -31,8 +33,8 @@ void ExpectSurveyMatchesHeaders(const std::string& path) {
   const auto headers = ReadGopHeadersIndependently(path);
   ASSERT_FALSE(headers.empty());
   TRecordingHost host;
-  TTimecodes entry;
-  ReadTimecodes(path, entry, host);
+  TSourceEntry entry;
+  entry = SurveySource(path, host);
   EXPECT_EQ(entry.FirstTimecode, headers.front().Timecode);
   EXPECT_EQ(entry.FirstPos, headers.front().Offset + 8);
   const std::uint64_t tail = TailStart(path);
@@ -103,8 +105,8 @@ TEST(MpegMedia, PartsCutFromAStreamAreReadRight) {
   }
   // The seam between parts 0 and 1: part 0's last header found in part 1.
   TRecordingHost host;
-  TTimecodes first;
-  ReadTimecodes(dir.File("part0.mpg"), first, host);
+  TSourceEntry first;
+  first = SurveySource(dir.File("part0.mpg"), host);
   const std::uint64_t seam = FindTimecode(dir.File("part1.mpg"), first.LastTimecode, host);
   EXPECT_EQ(seam + ranges[1].first, first.LastPos + 1);
 

@@ -11,7 +11,9 @@
 #include <new>
 #include <string>
 
-#include "ScanOracle.h"
+#include "support/ScanOracle.h"
+
+using namespace morlint;
 
 namespace {
 

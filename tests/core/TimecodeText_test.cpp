@@ -1,10 +1,13 @@
-#include "Gemein.h"
+#include "core/TimecodeText.h"
+#include "core/FileSize.h"
 
 #include <gtest/gtest.h>
 
-#include "Errors.h"
-#include "Gauge.h"
-#include "TempDir.h"
+#include "core/Errors.h"
+#include "core/Gauge.h"
+#include "support/TempDir.h"
+
+using namespace morlint;
 
 TEST(TimecodeToFrames, CountsTwentyFivePerSecondAndIgnoresPictures) {
   struct TCase {

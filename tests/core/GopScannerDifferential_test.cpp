@@ -7,10 +7,12 @@
 #include <random>
 #include <sstream>
 
-#include "LiteralScanner.h"
-#include "TempDir.h"
-#include "TestHost.h"
-#include "mpeg2.h"
+#include "core/GopScanner.h"
+#include "support/LiteralScanner.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -113,17 +115,17 @@ class TStreamMaker {
   std::mt19937_64 Rng;
 };
 
-std::string Show(const TTimecodes& e) {
+std::string Show(const TSourceEntry& e) {
   std::ostringstream out;
   out << "{'" << e.FileName << "', '" << e.FirstTimecode << "', " << e.FirstPos << ", '"
-      << e.LastTimecode << "', " << e.LastPos << ", " << e.StartPos << "}";
+      << e.LastTimecode << "', " << e.LastPos << "}";
   return out.str();
 }
 
 std::string HexHead(const TBytes& bytes) {
   std::string text;
   for (std::size_t i = 0; i < bytes.size() && i < 64; ++i)
-    text += Literal::ByteToHex(bytes[i]) + " ";
+    text += literal::ByteToHex(bytes[i]) + " ";
   return text;
 }
 
@@ -132,14 +134,14 @@ class MpegDifferential : public ::testing::Test {
   // Compares one stream; returns false (after reporting) on the first difference.
   bool Check(const std::string& label, const TBytes& bytes) {
     const std::string path = Dir.Write("stream.mpg", bytes);
-    const Literal::TSource source{path, bytes};
+    const literal::TSource source{path, bytes};
     const std::string where =
         label + " (size " + std::to_string(bytes.size()) + ", first bytes " + HexHead(bytes) + ")";
 
     TRecordingHost fastHost, modelHost;
-    TTimecodes fast, model;
-    ReadTimecodes(path, fast, fastHost);
-    Literal::ReadTimecodes(source, model, modelHost);
+    TSourceEntry fast, model;
+    fast = SurveySource(path, fastHost);
+    model = literal::SurveySource(source, modelHost);
     bool same = Show(fast) == Show(model) && fastHost.EventPasses == modelHost.EventPasses &&
                 fastHost.Lines == modelHost.Lines;
     EXPECT_TRUE(same) << "survey of " << where << "\n  fast  " << Show(fast) << " events "
@@ -166,11 +168,11 @@ class MpegDifferential : public ::testing::Test {
   }
 
   bool CheckSearch(const std::string& where, const std::string& path,
-                   const Literal::TSource& source, const std::string& wanted,
+                   const literal::TSource& source, const std::string& wanted,
                    std::vector<std::string>* met) {
     TRecordingHost fastFind, modelFind;
     const std::uint64_t fastResult = FindTimecode(path, wanted, fastFind);
-    const std::uint64_t modelResult = Literal::FindTimecode(source, wanted, modelFind);
+    const std::uint64_t modelResult = literal::FindTimecode(source, wanted, modelFind);
     const bool same = fastResult == modelResult && fastFind.Lines == modelFind.Lines &&
                       fastFind.EventPasses == modelFind.EventPasses;
     EXPECT_TRUE(same) << "search for '" << wanted << "' in " << where << "\n  fast  " << fastResult

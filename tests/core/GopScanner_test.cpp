@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "LiteralScanner.h"
-#include "TempDir.h"
-#include "TestHost.h"
-#include "mpeg2.h"
+#include "core/Errors.h"
+#include "core/GopScanner.h"
+#include "core/TimecodeText.h"
+#include "support/LiteralScanner.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
 
 namespace {
 
@@ -59,24 +62,7 @@ const std::string T2 = "02:30:59.24";
 const TBytes H3 = Header(10, 0, 0, 0);
 const std::string T3 = "10:00:00.00";
 
-TEST(MpegConversions, AgreeWithTheLiteralRulesForEveryByte) {
-  for (int b = 0; b < 256; ++b) {
-    const auto byte = static_cast<std::uint8_t>(b);
-    EXPECT_EQ(ByteToHex(byte), Literal::ByteToHex(byte));
-    EXPECT_EQ(ByteToBits(byte), Literal::ByteToBits(byte));
-    const std::string bits = Literal::ByteToBits(byte);
-    for (std::size_t width = 1; width <= 6; ++width)
-      EXPECT_EQ(BitsToInt(bits.substr(0, width)), Literal::BitsToInt(bits.substr(0, width)));
-  }
-  EXPECT_EQ(ByteToHex(0xB8), "B8");
-  EXPECT_EQ(ByteToHex(0x0A), "0A");
-  EXPECT_EQ(ByteToBits(0x81), "10000001");
-  EXPECT_EQ(BitsToInt("1"), 1);
-  EXPECT_EQ(BitsToInt("000110"), 6);
-  EXPECT_EQ(BitsToInt("111111"), 63);
-}
-
-TEST(MpegConversions, TimecodeTextIsElevenCharactersAndTakesValuesAsRead) {
+TEST(FormatTimecode, IsElevenCharactersAndTakesValuesAsRead) {
   const std::vector<std::pair<std::array<int, 4>, std::string>> cases = {
       {{1, 2, 3, 4}, "01:02:03.04"},
       {{0, 0, 0, 0}, "00:00:00.00"},
@@ -102,18 +88,16 @@ void ExpectSurvey(const TSurveyCase& c) {
   TTempDir dir;
   const std::string path = dir.Write("source.mpg", c.Bytes);
   TRecordingHost host, modelHost;
-  TTimecodes entry, model;
-  entry.StartPos = 77;
-  ReadTimecodes(path, entry, host);
+  TSourceEntry entry, model;
+  entry = SurveySource(path, host);
   EXPECT_EQ(entry.FileName, path);
   EXPECT_EQ(entry.FirstTimecode, c.First);
   EXPECT_EQ(entry.FirstPos, c.FirstPos);
   EXPECT_EQ(entry.LastTimecode, c.Last);
   EXPECT_EQ(entry.LastPos, c.LastPos);
-  EXPECT_EQ(entry.StartPos, 0u);
   EXPECT_TRUE(host.Lines.empty());
 
-  Literal::ReadTimecodes({path, c.Bytes}, model, modelHost);
+  model = literal::SurveySource({path, c.Bytes}, modelHost);
   EXPECT_EQ(model.FirstTimecode, c.First) << "model";
   EXPECT_EQ(model.FirstPos, c.FirstPos) << "model";
   EXPECT_EQ(model.LastTimecode, c.Last) << "model";
@@ -245,8 +229,8 @@ TEST(MpegSurvey, WindowCarriedIntoTheTailPass) {
 TEST(MpegSurvey, AbsentFileKeepsKeinAndProcessesNoEvents) {
   TTempDir dir;
   TRecordingHost host;
-  TTimecodes entry;
-  ReadTimecodes(dir.File("missing.mpg"), entry, host);
+  TSourceEntry entry;
+  entry = SurveySource(dir.File("missing.mpg"), host);
   EXPECT_EQ(entry.FileName, dir.File("missing.mpg"));
   EXPECT_EQ(entry.FirstTimecode, "Kein");
   EXPECT_EQ(entry.LastTimecode, "Kein");
@@ -258,8 +242,8 @@ TEST(MpegSurvey, AbsentFileKeepsKeinAndProcessesNoEvents) {
 TEST(MpegSurvey, SourceThatCannotBeOpenedFailsTheFirstPassQuietly) {
   TTempDir dir;
   TRecordingHost host;
-  TTimecodes entry;
-  EXPECT_NO_THROW(ReadTimecodes(dir.Path(), entry, host));  // a directory
+  TSourceEntry entry;
+  EXPECT_NO_THROW(entry = SurveySource(dir.Path(), host));  // a directory
   EXPECT_EQ(entry.FirstTimecode, "");
   EXPECT_EQ(entry.FirstPos, 0u);
   EXPECT_EQ(entry.LastTimecode, "Kein");
@@ -267,8 +251,8 @@ TEST(MpegSurvey, SourceThatCannotBeOpenedFailsTheFirstPassQuietly) {
   EXPECT_EQ(host.EventPasses, 1);
 
   TRecordingHost modelHost;
-  TTimecodes model;
-  Literal::ReadTimecodes({dir.Path(), {}, Literal::TAccess::Unreadable}, model, modelHost);
+  TSourceEntry model;
+  model = literal::SurveySource({dir.Path(), {}, literal::TAccess::Unreadable}, modelHost);
   EXPECT_EQ(model.FirstTimecode, "");
   EXPECT_EQ(model.LastTimecode, "Kein");
   EXPECT_EQ(modelHost.EventPasses, host.EventPasses);
@@ -278,9 +262,9 @@ TEST(MpegSurvey, SourceThatCannotBeOpenedFailsTheFirstPassQuietly) {
 // the tail pass's read error leaves the survey with its code and message.
 TEST(MpegSurvey, ReadErrorInTheTailPassSurfaces) {
   TRecordingHost host;
-  TTimecodes entry;
+  TSourceEntry entry;
   try {
-    ReadTimecodes("/proc/self/mem", entry, host);
+    entry = SurveySource("/proc/self/mem", host);
     ADD_FAILURE() << "no error raised";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.ErrorCode(), IoDeviceError);
@@ -298,8 +282,8 @@ TEST(MpegSurvey, ReadOnlySourceIsSurveyedAndSearchedLikeAnyOther) {
   const std::string path = dir.Write("ro.mpg", Placed(100000, {{10, Gop(H1)}, {60000, Gop(H2)}}));
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
   TRecordingHost host;
-  TTimecodes entry;
-  ReadTimecodes(path, entry, host);
+  TSourceEntry entry;
+  entry = SurveySource(path, host);
   EXPECT_EQ(entry.FirstTimecode, T1);
   EXPECT_EQ(entry.LastPos, 60008u);
   EXPECT_EQ(FindTimecode(path, T2, host), 60009u);
@@ -318,8 +302,8 @@ TEST(MpegSurvey, EventsOncePerStartCodeMet) {
   TTempDir dir;
   const std::string path = dir.Write("s.mpg", bytes);
   TRecordingHost survey;
-  TTimecodes entry;
-  ReadTimecodes(path, entry, survey);
+  TSourceEntry entry;
+  entry = SurveySource(path, survey);
   EXPECT_EQ(survey.EventPasses, 1 + 4 + 1);
   TRecordingHost search;
   EXPECT_EQ(FindTimecode(path, T1, search), 221u);
@@ -379,7 +363,7 @@ TEST(MpegSearch, FindsTheFirstMatchAndLogsEveryHeaderMet) {
     TRecordingHost host, modelHost;
     EXPECT_EQ(FindTimecode(path, c.Wanted, host), c.Result);
     EXPECT_EQ(host.Lines, c.Lines);
-    EXPECT_EQ(Literal::FindTimecode({path, c.Bytes}, c.Wanted, modelHost), c.Result) << "model";
+    EXPECT_EQ(literal::FindTimecode({path, c.Bytes}, c.Wanted, modelHost), c.Result) << "model";
     EXPECT_EQ(modelHost.Lines, c.Lines) << "model";
     EXPECT_EQ(host.EventPasses, modelHost.EventPasses);
   }
@@ -419,8 +403,8 @@ TEST(MpegLargeFile, SurveyAndSearchBeyondFourGiB) {
     ASSERT_EQ(::close(fd), 0);
   }
   TRecordingHost host;
-  TTimecodes entry;
-  ReadTimecodes(path, entry, host);
+  TSourceEntry entry;
+  entry = SurveySource(path, host);
   EXPECT_EQ(entry.FirstTimecode, T1);
   EXPECT_EQ(entry.FirstPos, 1008u);
   EXPECT_EQ(entry.LastTimecode, T3);

@@ -1,40 +1,15 @@
-#include "mpeg2.h"
+#include "core/GopScanner.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <optional>
-#if __has_include(<experimental/simd>) && !defined(MORLINT_NO_SIMD)
 #include <experimental/simd>
-#define MORLINT_SCAN_SIMD 1
-#endif
+#include <optional>
 
-#include "FileIO.h"
-#include "Gemein.h"
+#include "core/Errors.h"
+#include "core/FileIO.h"
+#include "core/FileSize.h"
+#include "core/TimecodeText.h"
 
-std::string ByteToHex(std::uint8_t b) {
-  static const char Digits[] = "0123456789ABCDEF";
-  return {Digits[b >> 4], Digits[b & 0x0F]};
-}
-
-std::string ByteToBits(std::uint8_t b) {
-  std::string bits(8, '0');
-  for (int i = 0; i < 8; ++i)
-    if (b & (0x80 >> i)) bits[i] = '1';
-  return bits;
-}
-
-int BitsToInt(const std::string& bits) {
-  int value = 0;
-  for (char c : bits) value = value * 2 + (c == '1' ? 1 : 0);
-  return value;
-}
-
-std::string FormatTimecode(int hours, int minutes, int seconds, int pictures) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d.%.2d", hours, minutes, seconds, pictures);
-  return text;
-}
+namespace morlint {
 
 namespace {
 
@@ -51,7 +26,6 @@ constexpr std::size_t NoPrefix = static_cast<std::size_t>(-1);
 // stops far less often than a byte search for 01 would.
 std::size_t FindPrefixIn(const std::uint8_t* data, std::size_t size) {
   std::size_t i = 0;
-#ifdef MORLINT_SCAN_SIMD
   namespace stdx = std::experimental;
   using TVector = stdx::native_simd<std::uint8_t>;
   constexpr std::size_t Width = TVector::size();
@@ -68,15 +42,6 @@ std::size_t FindPrefixIn(const std::uint8_t* data, std::size_t size) {
     if (stdx::any_of(low)) return i + static_cast<std::size_t>(stdx::find_first_set(low));
     return i + Width + static_cast<std::size_t>(stdx::find_first_set(high));
   }
-#else
-  while (i + 2 < size) {
-    const void* hit = std::memchr(data + i + 2, 0x01, size - i - 2);
-    if (!hit) return NoPrefix;
-    const std::size_t at = static_cast<const std::uint8_t*>(hit) - data;
-    if (data[at - 1] == 0 && data[at - 2] == 0) return at - 2;
-    i = at - 1;
-  }
-#endif
   for (; i + 2 < size; ++i)
     if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) return i;
   return NoPrefix;
@@ -91,24 +56,24 @@ std::size_t FindPrefixIn(const std::uint8_t* data, std::size_t size) {
 // search over the buffer finds exactly the start codes the window would.
 class TScanner {
  public:
-  TScanner(TReadFile& file, THost& host) : File(file), Host(host) {}
+  TScanner(TReadFile& file, THost& host) : mFile(file), mHost(host) {}
 
   // Strict hunt: reaching the end before a start code and its value byte were
   // read counts as reading beyond the end (EndOfFile), and processes no events.
   // End-aware hunt: stops at the end and processes events in any case.
   THuntResult Hunt(bool endAware) {
     if (!FindStartCodePrefix()) {
-      if (endAware) Host.ProcessMessages();
+      if (endAware) PassEvents(mHost);
       return THuntResult::EndOfFile;
     }
     std::uint8_t value = 0;
-    if (!File.ReadByte(value)) {
-      WindowHoldsPrefix = true;
-      if (endAware) Host.ProcessMessages();
+    if (!mFile.ReadByte(value)) {
+      mWindowHoldsPrefix = true;
+      if (endAware) PassEvents(mHost);
       return THuntResult::EndOfFile;
     }
-    TrailingZeros = value == 0 ? 1 : 0;
-    Host.ProcessMessages();
+    mTrailingZeros = value == 0 ? 1 : 0;
+    PassEvents(mHost);
     return value == GopStartCodeValue ? THuntResult::GopStartCode : THuntResult::OtherStartCode;
   }
 
@@ -118,7 +83,7 @@ class TScanner {
     std::uint32_t bits = 0;
     for (int i = 0; i < 4; ++i) {
       std::uint8_t b = 0;
-      if (!File.ReadByte(b)) return std::nullopt;
+      if (!mFile.ReadByte(b)) return std::nullopt;
       bits = bits << 8 | b;
     }
     // drop-frame 1, hours 5, minutes 6, marker 1, seconds 6, pictures 6 bits
@@ -129,54 +94,61 @@ class TScanner {
  private:
   // Moves just past the next 00 00 01 (its 01 byte); false at the end of the file.
   bool FindStartCodePrefix() {
-    if (WindowHoldsPrefix) {
-      WindowHoldsPrefix = false;
-      TrailingZeros = 0;
+    if (mWindowHoldsPrefix) {
+      mWindowHoldsPrefix = false;
+      mTrailingZeros = 0;
       return true;
     }
-    while (!File.AtEnd()) {
-      const std::uint8_t* data = File.Data();
-      const std::size_t size = File.Available();
+    while (!mFile.AtEnd()) {
+      const std::uint8_t* data = mFile.Data();
+      const std::size_t size = mFile.Available();
       // A 01 among the first two bytes may complete zeros carried in the window.
       std::size_t end = NoPrefix;
-      if (data[0] == 1 && TrailingZeros >= 2)
+      if (data[0] == 1 && mTrailingZeros >= 2)
         end = 1;
-      else if (size >= 2 && data[0] == 0 && data[1] == 1 && TrailingZeros >= 1)
+      else if (size >= 2 && data[0] == 0 && data[1] == 1 && mTrailingZeros >= 1)
         end = 2;
       else if (const std::size_t at = FindPrefixIn(data, size); at != NoPrefix)
         end = at + 3;
       if (end != NoPrefix) {
-        File.Skip(end);
-        TrailingZeros = 0;
+        mFile.Skip(end);
+        mTrailingZeros = 0;
         return true;
       }
       int zeros = 0;
       while (zeros < 2 && static_cast<std::size_t>(zeros) < size && data[size - 1 - zeros] == 0)
         ++zeros;
-      if (static_cast<std::size_t>(zeros) == size) zeros = std::min(2, zeros + TrailingZeros);
-      TrailingZeros = zeros;
-      File.Skip(size);
+      if (static_cast<std::size_t>(zeros) == size) zeros = std::min(2, zeros + mTrailingZeros);
+      mTrailingZeros = zeros;
+      mFile.Skip(size);
     }
     return false;
   }
 
-  TReadFile& File;
-  THost& Host;
-  int TrailingZeros = 0;           // of the window's last two bytes
-  bool WindowHoldsPrefix = false;  // the window is exactly 00 00 01
+  TReadFile& mFile;
+  THost& mHost;
+  int mTrailingZeros = 0;           // of the window's last two bytes
+  bool mWindowHoldsPrefix = false;  // the window is exactly 00 00 01
 };
 
 }  // namespace
 
-void ReadTimecodes(const std::string& fileName, TTimecodes& entry, THost& host) {
-  entry = TTimecodes{fileName, NoTimecode, 0, NoTimecode, 0, 0};
-  if (!FileExists(fileName)) return;
+TSourceEntry SurveySource(const std::string& fileName, THost& host, TSurveyProblem* problem) {
+  TSurveyProblem ignored = TSurveyProblem::None;
+  TSurveyProblem& why = problem ? *problem : ignored;
+  why = TSurveyProblem::None;
+  TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0};
+  if (!FileExists(fileName)) {
+    why = TSurveyProblem::Missing;
+    return entry;
+  }
 
   std::optional<TReadFile> file;
   std::optional<TScanner> scanner;
   // First pass: every error here only marks the first time code as failed.
+  bool unreadable = false;
   try {
-    host.ProcessMessages();
+    PassEvents(host);
     file.emplace(fileName);
     scanner.emplace(*file, host);
     bool found = false;
@@ -194,10 +166,14 @@ void ReadTimecodes(const std::string& fileName, TTimecodes& entry, THost& host) 
         }
       }
     }
-  } catch (...) {
+  } catch (const EMorlintError&) {
     entry.FirstTimecode.clear();
+    unreadable = true;
   }
-  if (!scanner) return;
+  if (!scanner) {
+    why = TSurveyProblem::Unreadable;
+    return entry;
+  }
 
   // Tail pass, with the window as the first pass left it. The size is taken in
   // whole kilobytes, so only files of 400,384 bytes or more are sought.
@@ -211,6 +187,10 @@ void ReadTimecodes(const std::string& fileName, TTimecodes& entry, THost& host) 
     }
   }
   file->Close();
+  const bool timecodeMissing = entry.FirstTimecode.empty() || entry.FirstTimecode == NoTimecode ||
+                               entry.LastTimecode == NoTimecode;
+  if (timecodeMissing) why = unreadable ? TSurveyProblem::Unreadable : TSurveyProblem::NoGopHeader;
+  return entry;
 }
 
 std::uint64_t FindTimecode(const std::string& fileName, const std::string& wanted, THost& host) {
@@ -218,7 +198,7 @@ std::uint64_t FindTimecode(const std::string& fileName, const std::string& wante
   std::uint64_t result = 0;
   std::optional<TReadFile> file;
   try {
-    host.ProcessMessages();
+    PassEvents(host);
     file.emplace(fileName);
     TScanner scanner(*file, host);
     while (!file->AtEnd()) {
@@ -234,9 +214,11 @@ std::uint64_t FindTimecode(const std::string& fileName, const std::string& wante
         break;
       }
     }
-  } catch (...) {
+  } catch (const EMorlintError&) {
     result = 0;
   }
   if (file) file->Close();
   return result;
 }
+
+}  // namespace morlint

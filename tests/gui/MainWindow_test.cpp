@@ -4,9 +4,12 @@
 #include <QFontMetrics>
 #include <QTimer>
 
-#include "FormKit.h"
-#include "GaugeWidget.h"
-#include "Gemein.h"
+#include "WindowKit.h"
+#include "core/FileSize.h"
+#include "core/Host.h"
+#include "gui/GaugeWidget.h"
+
+using namespace morlint;
 
 namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
@@ -54,37 +57,38 @@ void TFormTest::LayoutHasTheControlsWithTheirNamesPlacesAndTexts() {
   QFETCH(QString, name);
   QFETCH(QRect, geometry);
   QFETCH(QString, caption);
-  TFormKit kit;
-  auto* control = kit.Form.findChild<QWidget*>(name);
+  TWindowKit kit;
+  auto* control = kit.Window.findChild<QWidget*>(name);
   QVERIFY(control);
-  QCOMPARE(control->parentWidget(), &kit.Form);
+  QCOMPARE(control->parentWidget(), &kit.Window);
   QCOMPARE(control->geometry(), geometry);
   if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), caption);
 }
 
 void TFormTest::WindowIsCaptionedAndSizedAndTabsInOrder() {
-  TFormKit kit;
-  QCOMPARE(kit.Form.objectName(), QString("Form1"));
-  QCOMPARE(kit.Form.windowTitle(), QString("Morlint"));
-  QCOMPARE(kit.Form.size(), QSize(549, 338));  // 557 x 365 with the frame
-  QCOMPARE(kit.Form.font().family(), QString("MS Sans Serif"));
-  QCOMPARE(kit.Form.font().pixelSize(), 11);
+  TWindowKit kit;
+  QCOMPARE(kit.Window.objectName(), QString("Form1"));
+  QCOMPARE(kit.Window.windowTitle(), QString("Morlint"));
+  QCOMPARE(kit.Window.size(), QSize(549, 338));  // 557 x 365 with the frame
+  QCOMPARE(kit.Window.font().family(), QString("MS Sans Serif"));
+  QCOMPARE(kit.Window.font().pixelSize(), 11);
 
-  const QList<QWidget*> order = {kit.Form.Bu_SVCDHinzu, kit.Form.Bu_MPEG,    kit.Form.Ed_MPEG,
-                                 kit.Form.Bu_Kopieren,  kit.Form.Bu_SVCDWeg, kit.Form.SG_SVCD,
-                                 kit.Form.Me_Log};
+  const QList<QWidget*> order = {kit.Window.AddButton,    kit.Window.TargetButton,
+                                 kit.Window.TargetEdit,   kit.Window.JoinButton,
+                                 kit.Window.RemoveButton, kit.Window.SourceGrid,
+                                 kit.Window.LogPane};
   for (qsizetype i = 0; i + 1 < order.size(); ++i) {
     QWidget* next = order[i]->nextInFocusChain();
-    while (next->focusPolicy() == Qt::NoFocus || next->parentWidget() != &kit.Form)
+    while (next->focusPolicy() == Qt::NoFocus || next->parentWidget() != &kit.Window)
       next = next->nextInFocusChain();
     QCOMPARE(next->objectName(), order[i + 1]->objectName());
   }
-  QCOMPARE(kit.Form.Ga_Kopieren->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(kit.Window.ProgressGauge->focusPolicy(), Qt::NoFocus);
 }
 
 void TFormTest::LogPaneWrapsHasNoScrollBarsIsEditableAndFixedPitch() {
-  TFormKit kit;
-  QPlainTextEdit* log = kit.Form.Me_Log;
+  TWindowKit kit;
+  QPlainTextEdit* log = kit.Window.LogPane;
   QCOMPARE(log->toPlainText(), QString());
   QCOMPARE(log->font().family(), QString("New Courier"));
   // Whichever fixed font stands in for it: every glyph equally wide.
@@ -98,31 +102,31 @@ void TFormTest::LogPaneWrapsHasNoScrollBarsIsEditableAndFixedPitch() {
 }
 
 void TFormTest::AddLogsTheSurveyAndFillsTheGrid() {
-  TFormKit kit;
+  TWindowKit kit;
   const std::string a = kit.PartA();
   kit.Add(a);
   QCOMPARE(kit.Log(), QStringList({"Quelldatei: " + Q(a), Rule, "Hole Timecodes. Bitte warten ...",
                                    "Erster Timecode : 00:00:00.00 bei 8",
                                    "Letzter Timecode: 00:00:20.00 bei 90008", ""}));
-  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 0), Q(a));
-  QCOMPARE(kit.Form.SG_SVCD->Cell(1, 0), QString("00:00:00.00"));
-  QCOMPARE(kit.Form.SG_SVCD->Cell(2, 0), QString("00:00:20.00"));
-  QVERIFY(kit.Form.SG_SVCD->hasFocus());
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), Q(a));
+  QCOMPARE(kit.Window.SourceGrid->Cell(1, 0), QString("00:00:00.00"));
+  QCOMPARE(kit.Window.SourceGrid->Cell(2, 0), QString("00:00:20.00"));
+  QVERIFY(kit.Window.SourceGrid->hasFocus());
 
   // A later part added first is sorted behind the earlier one.
-  TFormKit sorted;
+  TWindowKit sorted;
   const std::string b = sorted.PartB();
   sorted.Add(b);
   sorted.Add(sorted.PartA());
-  QCOMPARE(sorted.Form.SG_SVCD->Cell(0, 0), Q(sorted.PartA()));
-  QCOMPARE(sorted.Form.SG_SVCD->Cell(0, 1), Q(b));
+  QCOMPARE(sorted.Window.SourceGrid->Cell(0, 0), Q(sorted.PartA()));
+  QCOMPARE(sorted.Window.SourceGrid->Cell(0, 1), Q(b));
 }
 
 void TFormTest::CancelledAddLogsNothingAndFocusesTheGrid() {
-  TFormKit kit;
-  kit.Form.Bu_SVCDHinzu->click();
+  TWindowKit kit;
+  kit.Window.AddButton->click();
   QCOMPARE(kit.Log(), QStringList());
-  QVERIFY(kit.Form.SG_SVCD->hasFocus());
+  QVERIFY(kit.Window.SourceGrid->hasFocus());
   QCOMPARE(kit.Buttons(), QString("1010"));
 }
 
@@ -144,58 +148,58 @@ void TFormTest::TargetTakesTheNameByTheExtensionRule_data() {
 void TFormTest::TargetTakesTheNameByTheExtensionRule() {
   QFETCH(QString, chosen);
   QFETCH(QString, target);
-  TFormKit kit;
+  TWindowKit kit;
   kit.SetTarget(chosen.toStdString());
-  QCOMPARE(kit.Form.Ed_MPEG->text(), target);
-  QCOMPARE(Q(kit.Form.Session().TargetFile), target);
+  QCOMPARE(kit.Window.TargetEdit->text(), target);
+  QCOMPARE(Q(kit.Window.Session().TargetFile), target);
   QCOMPARE(kit.Log(), QStringList({"Zieldatei: " + target, ""}));
 }
 
 void TFormTest::CancelledTargetStillLogsTheCurrentTarget() {
-  TFormKit kit;
-  kit.Form.Bu_MPEG->click();
+  TWindowKit kit;
+  kit.Window.TargetButton->click();
   QCOMPARE(kit.Log(), QStringList({"Zieldatei: ", ""}));
   kit.SetTarget("/tmp/x.mpg");
-  kit.Form.Bu_MPEG->click();
+  kit.Window.TargetButton->click();
   QCOMPARE(kit.LogFrom(2), QStringList({"Zieldatei: /tmp/x.mpg", "", "Zieldatei: /tmp/x.mpg", ""}));
 }
 
 void TFormTest::TypingATargetDoesNotEnableTheJoinUntilTheNextCommand() {
-  TFormKit kit;
+  TWindowKit kit;
   kit.Add(kit.PartA());
   kit.Add(kit.PartB());
   QCOMPARE(kit.Buttons(), QString("1010"));
-  QTest::keyClicks(kit.Form.Ed_MPEG, "/tmp/typed.mpg");
-  QCOMPARE(kit.Form.Session().TargetFile, std::string("/tmp/typed.mpg"));
+  QTest::keyClicks(kit.Window.TargetEdit, "/tmp/typed.mpg");
+  QCOMPARE(kit.Window.Session().TargetFile, std::string("/tmp/typed.mpg"));
   QCOMPARE(kit.Buttons(), QString("1010"));
-  kit.Form.Bu_MPEG->click();  // cancelled, but it applies the join-button rule
+  kit.Window.TargetButton->click();  // cancelled, but it applies the join-button rule
   QCOMPARE(kit.Buttons(), QString("1011"));
   QCOMPARE(kit.Log().mid(kit.Log().size() - 2), QStringList({"Zieldatei: /tmp/typed.mpg", ""}));
   // Emptying the box does not take the button away either, until the next command.
-  kit.Form.Ed_MPEG->clear();
-  QCOMPARE(kit.Form.Session().TargetFile, std::string());
+  kit.Window.TargetEdit->clear();
+  QCOMPARE(kit.Window.Session().TargetFile, std::string());
   QCOMPARE(kit.Buttons(), QString("1011"));
 }
 
 void TFormTest::RemoveLogsTheNameAndDropsTheEntry() {
-  TFormKit kit;
+  TWindowKit kit;
   const std::string a = kit.PartA(), b = kit.PartB();
   kit.Add(a);
   kit.Add(b);
   const qsizetype mark = kit.Log().size();
   kit.ClickCell(1, 0);
-  QCOMPARE(kit.Form.SelectedIndex(), 0);
-  kit.Form.Bu_SVCDWeg->click();
+  QCOMPARE(kit.Window.SelectedIndex(), 0);
+  kit.Window.RemoveButton->click();
   QCOMPARE(kit.LogFrom(mark),
            QStringList({Q(a) + " aus der Liste der Quelldateien gelöscht.", ""}));
-  QCOMPARE(kit.Form.Session().Sources.size(), std::size_t(1));
-  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 0), Q(b));
-  QCOMPARE(kit.Form.SG_SVCD->Cell(0, 1), QString());
-  QCOMPARE(kit.Form.SelectedIndex(), -1);
+  QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(1));
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), Q(b));
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 1), QString());
+  QCOMPARE(kit.Window.SelectedIndex(), -1);
 }
 
 void TFormTest::ButtonsFollowTheirTableThroughAWholeSession() {
-  TFormKit kit;
+  TWindowKit kit;
   QCOMPARE(kit.Buttons(), QString("1010"));  // window created
   kit.Add(kit.PartA());
   QCOMPARE(kit.Buttons(), QString("1010"));  // one source: no chain
@@ -204,34 +208,34 @@ void TFormTest::ButtonsFollowTheirTableThroughAWholeSession() {
   kit.Add(kit.PartB());
   QCOMPARE(kit.Buttons(), QString("1011"));  // chain and target
   kit.ClickCell(0, 3);                       // an empty row
-  QCOMPARE(kit.Form.SelectedIndex(), -1);
+  QCOMPARE(kit.Window.SelectedIndex(), -1);
   QCOMPARE(kit.Buttons(), QString("1011"));
   kit.ClickCell(2, 1);
-  QCOMPARE(kit.Form.SelectedIndex(), 1);
+  QCOMPARE(kit.Window.SelectedIndex(), 1);
   QCOMPARE(kit.Buttons(), QString("1111"));
-  kit.Form.Bu_KopierenClick();
+  kit.Window.JoinClicked();
   QCOMPARE(kit.Buttons(), QString("1111"));  // a join ends: Löschen follows SelectedIndex
-  kit.Form.Bu_SVCDWeg->click();
+  kit.Window.RemoveButton->click();
   QCOMPARE(kit.Buttons(), QString("1010"));  // Remove ends: no chain left
   kit.Add(kit.PartB());
   QCOMPARE(kit.Buttons(), QString("1011"));
   kit.Dialogs.SaveAnswers.append(std::nullopt);
-  kit.Form.Ed_MPEG->clear();
-  kit.Form.Bu_MPEG->click();
+  kit.Window.TargetEdit->clear();
+  kit.Window.TargetButton->click();
   QCOMPARE(kit.Buttons(), QString("1010"));  // Target ends: no name, no join
 }
 
 void TFormTest::ButtonsAreDisabledWhileASurveyOrAJoinRuns() {
-  TFormKit kit;
+  TWindowKit kit;
   kit.Add(kit.PartA());
   kit.SetTarget(kit.Dir.File("out.mpg"));
   QString duringSurvey, duringJoin;
   int selectedDuringSurvey = -2;
-  QTimer::singleShot(0, &kit.Form, [&] {
+  QTimer::singleShot(0, &kit.Window, [&] {
     duringSurvey = kit.Buttons();
     // Choosing a row while the list is being surveyed selects it but does not offer Remove.
-    kit.Form.SG_SVCD->MoveCurrent(0, 0);
-    selectedDuringSurvey = kit.Form.SelectedIndex();
+    kit.Window.SourceGrid->MoveCurrent(0, 0);
+    selectedDuringSurvey = kit.Window.SelectedIndex();
     duringSurvey += kit.Buttons();
   });
   kit.Add(kit.PartB());
@@ -239,20 +243,20 @@ void TFormTest::ButtonsAreDisabledWhileASurveyOrAJoinRuns() {
   QCOMPARE(selectedDuringSurvey, 0);
   QCOMPARE(kit.Buttons(), QString("1111"));
 
-  QTimer::singleShot(0, &kit.Form, [&] { duringJoin = kit.Buttons(); });
-  kit.Form.Bu_Kopieren->click();
+  QTimer::singleShot(0, &kit.Window, [&] { duringJoin = kit.Buttons(); });
+  kit.Window.JoinButton->click();
   QCOMPARE(duringJoin, QString("0000"));
   QCOMPARE(kit.Buttons(), QString("1111"));
 }
 
 void TFormTest::JoinFromTheWindowLogsEveryStepAndFillsTheGauge() {
-  TFormKit kit;
+  TWindowKit kit;
   const std::string a = kit.PartA(), b = kit.PartB(), target = kit.Dir.File("film.mpg");
   kit.Add(b);
   kit.Add(a);
   kit.SetTarget(target);
   const qsizetype mark = kit.Log().size();
-  kit.Form.Bu_Kopieren->click();
+  kit.Window.JoinButton->click();
   QCOMPARE(kit.LogFrom(mark), QStringList({"Analyse Timecodes",
                                            Rule,
                                            "Datei 1: " + Q(a),
@@ -280,19 +284,19 @@ void TFormTest::JoinFromTheWindowLogsEveryStepAndFillsTheGauge() {
                                            "",
                                            "Größe der erstellten Datei: 185 kB"}));
   QCOMPARE(FileSizeBytes(target), std::uint64_t(90009 + 99991));
-  QCOMPARE(kit.Form.Ga_Kopieren->MaxValue(), 184);
-  QCOMPARE(kit.Form.Ga_Kopieren->Progress(), 184);
+  QCOMPARE(kit.Window.ProgressGauge->MaxValue(), 184);
+  QCOMPARE(kit.Window.ProgressGauge->Progress(), 184);
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
 }
 
 void TFormTest::MissingSeamStopsTheJoinAndGivesTheButtonsBack() {
-  TFormKit kit;
+  TWindowKit kit;
   kit.Add(kit.PartA());
   // Its first GOP lies before A's end, but A's last time code is not in it.
   kit.Add(kit.Stream("c.mpg", 50000, {{0, "00:00:15.00"}, {30000, "00:00:25.00"}}));
   kit.SetTarget(kit.Dir.File("out.mpg"));
   QCOMPARE(kit.Buttons(), QString("1011"));
-  kit.Form.Bu_Kopieren->click();
+  kit.Window.JoinButton->click();
   QCOMPARE(kit.Log().mid(kit.Log().size() - 1),
            QStringList({"Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen."}));
   QVERIFY(!FileExists(kit.Dir.File("out.mpg")));
@@ -301,4 +305,4 @@ void TFormTest::MissingSeamStopsTheJoinAndGivesTheButtonsBack() {
 }
 
 QTEST_MAIN(TFormTest)
-#include "Form_test.moc"
+#include "MainWindow_test.moc"

@@ -1,23 +1,17 @@
-#include "Gemein.h"
-
-#include <sys/stat.h>
+#include "core/TimecodeText.h"
 
 #include <cctype>
+#include <cstdio>
 #include <limits>
 
-#include "Errors.h"
+#include "core/Errors.h"
 
-std::uint64_t FileSizeBytes(const std::string& name) {
-  struct stat st {};
-  if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return static_cast<std::uint64_t>(st.st_size);
-}
+namespace morlint {
 
-std::uint64_t FileSizeKB(const std::string& name) { return FileSizeBytes(name) / 1024; }
-
-bool FileExists(const std::string& name) {
-  struct stat st {};
-  return stat(name.c_str(), &st) == 0;
+std::string FormatTimecode(int hours, int minutes, int seconds, int pictures) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d.%.2d", hours, minutes, seconds, pictures);
+  return text;
 }
 
 std::int32_t StrToInt(const std::string& text) {
@@ -48,6 +42,8 @@ std::int32_t TimecodeToFrames(const std::string& text) {
   const std::int64_t m = StrToInt(piece(3, 2));
   const std::int64_t s = StrToInt(piece(6, 2));
   const std::int64_t f = StrToInt(piece(9, 3));
-  // Signed 32-bit arithmetic, as the count has always been kept.
+  // The count is a signed 32-bit number; hours up to 31 keep it in range.
   return static_cast<std::int32_t>(((h * 60 + m) * 60 + s) * 25 + f / 40);
 }
+
+}  // namespace morlint

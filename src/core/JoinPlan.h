@@ -1,0 +1,30 @@
+#pragma once
+// What a join writes: one byte range per part, in order, and how a join ends.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace morlint {
+
+struct TCopyRange {
+  std::string FileName;
+  std::uint64_t First = 0;  // offset of the first byte copied
+  // Offset of the last byte copied. For a range to the end of the file it is
+  // the file's size when the join was planned, as the log shows it.
+  std::uint64_t Last = 0;
+  bool ToEnd = false;  // copied to the end of the file (the last part)
+};
+
+using TJoinPlan = std::vector<TCopyRange>;
+
+enum class TJoinOutcome {
+  Completed,      // "Kopieren abgeschlossen."
+  SeamNotFound,   // a part did not hold its seam; nothing was written
+  TargetRefused,  // no target name, or the target is one of the parts; nothing was written
+  CopyFailed,     // "Beim Kopieren ist ein Fehler aufgetreten." (short write, failed
+                  // close, or a part that has become shorter than its range)
+  Stopped,        // "Der Vorgang wurde abgebrochen."; the target was not changed
+};
+
+}  // namespace morlint

@@ -1,0 +1,364 @@
+#include "gui/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+#include <optional>
+
+#include "core/Commands.h"
+#include "core/Errors.h"
+#include "core/Join.h"
+#include "core/Sources.h"
+#include "gui/GaugeWidget.h"
+#include "gui/StringGrid.h"
+
+namespace morlint {
+
+namespace {
+
+// The form was laid out for a window of 557 x 365 with the classic frame of
+// 4 pixels and a caption of 19; the client area is what remains.
+constexpr int FormWidth = 557;
+constexpr int FormHeight = 365;
+constexpr int ClientWidth = FormWidth - 2 * 4;
+constexpr int ClientHeight = FormHeight - 19 - 2 * 4;
+
+constexpr int GridRows = 4;
+constexpr int GridRowHeight = 19;
+constexpr int GridHeight = 84;
+constexpr int PathWidth = 290;
+constexpr int PathWidthScrolled = 273;
+constexpr int TimecodeWidth = 80;
+
+const QColor TextColor(0, 0, 255);
+const QColor EvenRowColor(255, 255, 192);
+const QColor OddRowColor(223, 235, 255);
+const QColor SelectedRowColor(224, 0, 224);
+
+QString FromCore(const std::string& text) { return QString::fromStdString(text); }
+std::string ToCore(const QString& text) { return text.toStdString(); }
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QLatin1String(name));
+  button->setGeometry(geometry);
+  return button;
+}
+
+QFrame* MakeBevel(QWidget* parent, const char* name, const QRect& geometry) {
+  auto* bevel = new QFrame(parent);
+  bevel->setObjectName(QLatin1String(name));
+  bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  bevel->setGeometry(geometry);
+  return bevel;
+}
+
+}  // namespace
+
+TMainWindow::TMainWindow(TApplication& application, QWidget* parent)
+    : QWidget(parent), mApplication(application) {
+  setObjectName(QStringLiteral("Form1"));
+  QFont formFont(QStringLiteral("MS Sans Serif"));
+  formFont.setStyleHint(QFont::SansSerif);
+  formFont.setPixelSize(11);
+  setFont(formFont);
+  resize(ClientWidth, ClientHeight);
+  setAcceptDrops(true);
+  CreateControls();
+  SetUpControls();
+}
+
+void TMainWindow::CreateControls() {
+  AddButton = MakeButton(this, "Bu_SVCDHinzu", QStringLiteral("Hinzufügen"), {8, 8, 75, 25});
+  RemoveButton = MakeButton(this, "Bu_SVCDWeg", QStringLiteral("Löschen"), {8, 36, 75, 25});
+
+  SourceGrid = new TStringGrid(this);
+  SourceGrid->setObjectName(QStringLiteral("SG_SVCD"));
+  SourceGrid->setGeometry(88, 8, 457, 83);
+  SourceGrid->OnDrawCell = [this](int col, int row, const QRect& rect, QPainter& canvas) {
+    DrawSourceCell(col, row, rect, canvas);
+  };
+  SourceGrid->OnSelectCell = [this](int col, int row) { SelectSourceCell(col, row); };
+
+  UpperBevel = MakeBevel(this, "Bevel1", {0, 97, 549, 3});
+  TargetButton = MakeButton(this, "Bu_MPEG", QStringLiteral("MPEG"), {8, 104, 75, 25});
+
+  TargetEdit = new QLineEdit(this);
+  TargetEdit->setObjectName(QStringLiteral("Ed_MPEG"));
+  TargetEdit->setGeometry(88, 106, 457, 21);
+
+  LowerBevel = MakeBevel(this, "Bevel2", {0, 135, 549, 3});
+  JoinButton = MakeButton(this, "Bu_Kopieren", QStringLiteral("Kopieren"), {8, 144, 75, 25});
+
+  ProgressGauge = new TGaugeWidget(this);
+  ProgressGauge->setObjectName(QStringLiteral("Ga_Kopieren"));
+  ProgressGauge->setGeometry(88, 144, 457, 25);
+
+  LogPane = new QPlainTextEdit(this);
+  LogPane->setObjectName(QStringLiteral("Me_Log"));
+  LogPane->setGeometry(0, 176, 545, 153);
+  LogPane->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  LogPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  LogPane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  LogPane->setReadOnly(false);
+  LogPane->setTabChangesFocus(true);
+
+  QWidget::setTabOrder(AddButton, TargetButton);
+  QWidget::setTabOrder(TargetButton, TargetEdit);
+  QWidget::setTabOrder(TargetEdit, JoinButton);
+  QWidget::setTabOrder(JoinButton, RemoveButton);
+  QWidget::setTabOrder(RemoveButton, SourceGrid);
+  QWidget::setTabOrder(SourceGrid, LogPane);
+  AddButton->setFocus();
+
+  connect(AddButton, &QPushButton::clicked, this, &TMainWindow::AddClicked);
+  connect(RemoveButton, &QPushButton::clicked, this, &TMainWindow::RemoveClicked);
+  connect(TargetButton, &QPushButton::clicked, this, &TMainWindow::TargetClicked);
+  connect(JoinButton, &QPushButton::clicked, this, &TMainWindow::JoinClicked);
+  connect(TargetEdit, &QLineEdit::textChanged, this, &TMainWindow::TargetEdited);
+}
+
+void TMainWindow::SetUpControls() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(FormWidth / 2, FormHeight / 2));
+  setWindowTitle(QStringLiteral("Morlint"));
+
+  SourceGrid->resize(SourceGrid->width(), GridHeight);
+  // Crisp cell texts in the one text colour, as the bitmap font drew them.
+  QFont gridFont = SourceGrid->font();
+  gridFont.setStyleStrategy(QFont::NoAntialias);
+  SourceGrid->setFont(gridFont);
+  SourceGrid->SetRowCount(GridRows);
+  SourceGrid->SetColCount(3);
+  SourceGrid->SetDefaultRowHeight(GridRowHeight);
+  SourceGrid->SetColWidth(0, PathWidth);
+  SourceGrid->SetColWidth(1, TimecodeWidth);
+  SourceGrid->SetColWidth(2, TimecodeWidth);
+
+  mSelectedIndex = -1;
+  RemoveButton->setEnabled(false);
+  ProgressGauge->SetForeColor(Qt::blue);
+
+  // No "New Courier" exists anywhere; the name stays, the system's fixed font stands in.
+  QFont logFont = LogPane->font();
+  logFont.setFamilies({QStringLiteral("New Courier"),
+                       QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+  logFont.setStyleHint(QFont::TypeWriter);
+  logFont.setFixedPitch(true);
+  LogPane->setFont(logFont);
+
+  JoinButton->setEnabled(false);
+}
+
+void TMainWindow::LogLine(const std::string& text) { LogPane->appendPlainText(FromCore(text)); }
+
+void TMainWindow::ProcessMessages() { mApplication.ProcessMessages(); }
+
+TGauge& TMainWindow::Gauge() { return *ProgressGauge; }
+
+void TMainWindow::AddClicked() {
+  QString fileName;
+  if (mApplication.Dialogs().OpenFile(this, fileName)) {
+    AddFile(fileName);
+    return;
+  }
+  RunCommand([this] {
+    SourceGrid->setFocus();
+    ApplyButtonRule();
+  });
+}
+
+void TMainWindow::AddFile(const QString& fileName) {
+  RunCommand([&] {
+    {
+      std::optional<TBusyGuard> busy;
+      AddSourceFile(mSession, ToCore(fileName), *this, [&] { busy.emplace(*this); });
+    }
+    FillSourceGrid();
+    SourceGrid->setFocus();
+    ApplyButtonRule();
+  });
+}
+
+void TMainWindow::TargetClicked() {
+  RunCommand([this] {
+    QString chosen;
+    if (mApplication.Dialogs().SaveFile(this, chosen)) {
+      const QString name = FromCore(TargetFileName(ToCore(chosen)));
+      TargetEdit->setText(name);
+      mSession.TargetFile = ToCore(name);
+    }
+    LogTargetFile(mSession, *this);
+    ApplyJoinButtonRule();
+  });
+}
+
+void TMainWindow::TargetEdited(const QString& text) { mSession.TargetFile = ToCore(text); }
+
+void TMainWindow::RemoveClicked() {
+  RunCommand([this] {
+    if (mSession.Sources.empty()) return;
+    // The button is disabled without a selected row; a stale index removes nothing.
+    if (mSelectedIndex < 0 || static_cast<std::size_t>(mSelectedIndex) >= mSession.Sources.size())
+      return;
+    RemoveSourceFile(mSession, static_cast<std::size_t>(mSelectedIndex), *this);
+    RemoveButton->setEnabled(false);
+    mSelectedIndex = -1;
+    FillSourceGrid();
+    ApplyJoinButtonRule();
+  });
+}
+
+void TMainWindow::JoinClicked() {
+  RunCommand([this] {
+    {
+      const TBusyGuard busy(*this);
+      RunJoin(mSession, *this);
+    }
+    ApplyButtonRule();
+  });
+}
+
+void TMainWindow::FillSourceGrid() {
+  for (int row = 0; row < SourceGrid->RowCount(); ++row)
+    for (int col = 0; col < 3; ++col) SourceGrid->SetCell(col, row, QString());
+  const TSourceList& sources = mSession.Sources;
+  if (sources.empty()) return;
+
+  const int count = static_cast<int>(sources.size());
+  SourceGrid->SetRowCount(count <= GridRows ? GridRows : count);
+  SourceGrid->SetColWidth(0, SourceGrid->RowCount() > GridRows ? PathWidthScrolled : PathWidth);
+  for (int row = 0; row < count; ++row) {
+    const TSourceEntry& entry = sources[static_cast<std::size_t>(row)];
+    SourceGrid->SetCell(0, row, FromCore(entry.FileName));
+    SourceGrid->SetCell(1, row, FromCore(entry.FirstTimecode));
+    SourceGrid->SetCell(2, row, FromCore(entry.LastTimecode));
+  }
+}
+
+void TMainWindow::DrawSourceCell(int col, int row, const QRect& rect, QPainter& canvas) {
+  QColor background = row % 2 == 0 ? EvenRowColor : OddRowColor;
+  if (row == mSelectedIndex) background = SelectedRowColor;
+
+  // The text on the row's ground covers whatever the grid drew: paths from the
+  // left, time codes centred, cut at the cell's edges.
+  const QString text = SourceGrid->Cell(col, row);
+  const QFontMetrics metrics(canvas.font());
+  int left = rect.left() + 2;
+  if (col != 0) left = rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2;
+  canvas.setClipRect(rect);
+  canvas.fillRect(rect, background);
+  canvas.setPen(TextColor);
+  canvas.drawText(left, rect.top() + 2 + metrics.ascent(), text);
+}
+
+void TMainWindow::SelectSourceCell(int, int row) {
+  if (mSession.Sources.empty() || row < 0 ||
+      static_cast<std::size_t>(row) >= mSession.Sources.size())
+    return;
+  mSelectedIndex = row;
+  // The list must not change while a survey or a join runs.
+  if (!mBusy) RemoveButton->setEnabled(true);
+  SourceGrid->viewport()->repaint();
+}
+
+void TMainWindow::DisableButtons() {
+  AddButton->setEnabled(false);
+  RemoveButton->setEnabled(false);
+  TargetButton->setEnabled(false);
+  JoinButton->setEnabled(false);
+}
+
+void TMainWindow::ApplyButtonRule() {
+  AddButton->setEnabled(true);
+  RemoveButton->setEnabled(mSelectedIndex >= 0);
+  TargetButton->setEnabled(true);
+  ApplyJoinButtonRule();
+}
+
+void TMainWindow::ApplyJoinButtonRule() {
+  JoinButton->setEnabled(CheckSources(mSession.Sources) && !TargetEdit->text().isEmpty());
+}
+
+void TMainWindow::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& error) {  // EMorlintError and whatever the library raises
+    mApplication.ShowException(this, QString::fromStdString(error.what()));
+    RecoverAfterError();
+  }
+  if (mCloseRequested) close();
+}
+
+void TMainWindow::RecoverAfterError() {
+  FillSourceGrid();
+  try {
+    ApplyButtonRule();
+  } catch (const EConvertError&) {
+    JoinButton->setEnabled(false);  // an entry without time codes: no chain until it is removed
+  }
+}
+
+TMainWindow::TBusyGuard::TBusyGuard(TMainWindow& window) : mWindow(window) {
+  mWindow.DisableButtons();
+  mWindow.mBusy = true;
+}
+
+TMainWindow::TBusyGuard::~TBusyGuard() { mWindow.mBusy = false; }
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  // A survey or a join runs to its end first; the window closes after it.
+  if (mBusy) {
+    mCloseRequested = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+namespace {
+QStringList DroppedFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data || !data->hasUrls()) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir()) files << url.toLocalFile();
+  return files;
+}
+}  // namespace
+
+void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (AddButton->isEnabled() && !mBusy && !DroppedFiles(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+}
+
+void TMainWindow::dropEvent(QDropEvent* event) {
+  const QStringList files = DroppedFiles(event->mimeData());
+  if (files.isEmpty() || mBusy || !AddButton->isEnabled()) return;
+  event->acceptProposedAction();
+  mDroppedFiles += files;
+  // The surveys run after the drop has been answered, not inside it.
+  QTimer::singleShot(0, this, &TMainWindow::AddDroppedFiles);
+}
+
+void TMainWindow::AddDroppedFiles() {
+  if (mAddingDropped) return;
+  mAddingDropped = true;
+  while (!mDroppedFiles.isEmpty() && !mCloseRequested && isVisible())
+    AddFile(mDroppedFiles.takeFirst());
+  mDroppedFiles.clear();
+  mAddingDropped = false;
+}
+
+}  // namespace morlint

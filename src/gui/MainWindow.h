@@ -1,0 +1,103 @@
+#pragma once
+// The main window: its controls, the commands behind them and the button rule.
+// The list and the join are the core's; the window only wires them to the controls.
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+#include "core/Host.h"
+#include "core/Session.h"
+#include "gui/Application.h"
+
+class QFrame;
+class QLineEdit;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace morlint {
+
+class TGaugeWidget;
+class TStringGrid;
+
+class TMainWindow : public QWidget, public THost {
+  Q_OBJECT
+
+ public:
+  explicit TMainWindow(TApplication& application, QWidget* parent = nullptr);
+
+  // The controls. Tests and the layout find them by their object names
+  // ("Bu_SVCDHinzu", "SG_SVCD", ...).
+  QPushButton* AddButton;
+  QPushButton* RemoveButton;
+  TStringGrid* SourceGrid;
+  QFrame* UpperBevel;
+  QPushButton* TargetButton;
+  QLineEdit* TargetEdit;
+  QFrame* LowerBevel;
+  QPushButton* JoinButton;
+  TGaugeWidget* ProgressGauge;
+  QPlainTextEdit* LogPane;
+
+  const TSession& Session() const { return mSession; }
+  // Row of the entry that Remove takes out; -1 when none.
+  int SelectedIndex() const { return mSelectedIndex; }
+  // True while a survey or a join runs.
+  bool Busy() const { return mBusy; }
+
+  // THost
+  void LogLine(const std::string& text) override;
+  void ProcessMessages() override;
+  TGauge& Gauge() override;
+
+  // Handlers.
+  void AddClicked();
+  void TargetClicked();
+  void TargetEdited(const QString& text);
+  void RemoveClicked();
+  void JoinClicked();
+  void DrawSourceCell(int col, int row, const QRect& rect, QPainter& canvas);
+  void SelectSourceCell(int col, int row);
+  void FillSourceGrid();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // While a survey or a join runs: the four buttons are disabled and the list
+  // must not change.
+  class TBusyGuard {
+   public:
+    explicit TBusyGuard(TMainWindow& window);
+    ~TBusyGuard();
+
+   private:
+    TMainWindow& mWindow;
+  };
+
+  void CreateControls();
+  void SetUpControls();
+  // Add, once a file has been chosen.
+  void AddFile(const QString& fileName);
+  void AddDroppedFiles();
+  void DisableButtons();
+  void ApplyButtonRule();
+  void ApplyJoinButtonRule();
+  // Runs one command: an error that leaves it gets the default error report.
+  void RunCommand(const std::function<void()>& command);
+  // After an error report the window must not stay stuck with its buttons disabled.
+  void RecoverAfterError();
+
+  TApplication& mApplication;
+  TSession mSession;
+  int mSelectedIndex = -1;
+  bool mBusy = false;
+  bool mCloseRequested = false;
+  bool mAddingDropped = false;
+  QStringList mDroppedFiles;
+};
+
+}  // namespace morlint

@@ -9,6 +9,7 @@ packages=(
   ffmpeg
   xvfb xauth
   clang clang-format libclang-rt-14-dev
+  file dpkg-dev lintian desktop-file-utils appstream man-db librsvg2-bin
 )
 
 missing=()

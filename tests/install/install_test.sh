@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Usage: install_test.sh CMAKE BUILD_DIR VERSION GUI(ON/OFF)
+# Installs BUILD_DIR into a staging prefix and checks the layout, the desktop
+# files with their validators, the man pages and the installed morlint-cli.
+set -euo pipefail
+cmake=$1 build=$2 version=$3 gui=$4
+app_id=io.github.morlint.Morlint
+export LC_ALL=C.UTF-8
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+need() { command -v "$1" >/dev/null || { echo "missing tool $1 (scripts/install-deps.sh)" >&2; exit 1; }; }
+need file
+need man
+if [ "$gui" = ON ]; then need desktop-file-validate; need appstreamcli; fi
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+"$cmake" --install "$build" --prefix "$stage/usr" >"$stage/install.log"
+cd "$stage/usr"
+
+# Exactly these files: no test, benchmark or library sneaks in.
+expected=(bin/morlint-cli share/man/man1/morlint-cli.1.gz
+  share/doc/morlint/copyright share/doc/morlint/changelog.gz)
+if [ "$gui" = ON ]; then
+  expected+=(bin/morlint share/man/man1/morlint.1.gz
+    "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
+    "share/icons/hicolor/scalable/apps/$app_id.svg")
+  for size in 16 22 24 32 48 64 128 256; do
+    expected+=("share/icons/hicolor/${size}x$size/apps/$app_id.png")
+  done
+fi
+diff <(printf '%s\n' "${expected[@]}" | sort) <(find . -type f -printf '%P\n' -o -type l -printf '%P\n' | sort) ||
+  fail "installed files differ from the expected list (< expected, > installed)"
+
+for program in bin/*; do
+  file -b "$program" | grep -q '^ELF 64-bit .* executable' || fail "$program is not an executable: $(file -b "$program")"
+done
+
+# Man pages: gzip-compressed, formatted without a warning, with the project's version.
+for page in share/man/man1/*.gz; do
+  gzip -t "$page" || fail "$page is not gzip"
+  warnings=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page: $warnings"
+  zcat "$page" | grep -q "^\.TH .* \"Morlint $version\"" || fail "$page does not name version $version"
+done
+
+head -n 1 share/doc/morlint/copyright | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not in the machine-readable format"
+zcat share/doc/morlint/changelog.gz | head -n 1 | grep -q "^morlint ($version) " ||
+  fail "changelog.gz does not start with version $version"
+
+if [ "$gui" = ON ]; then
+  desktop-file-validate "share/applications/$app_id.desktop" || fail "desktop-file-validate"
+  appstreamcli validate --no-net "share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
+  grep -qx "Icon=$app_id" "share/applications/$app_id.desktop" || fail "desktop entry names another icon"
+  grep -qx 'Exec=morlint %F' "share/applications/$app_id.desktop" || fail "desktop entry runs something else"
+  grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "share/metainfo/$app_id.metainfo.xml" ||
+    fail "metainfo launches another desktop entry"
+  grep -q "<release version=\"$version\"" "share/metainfo/$app_id.metainfo.xml" ||
+    fail "metainfo lists no release $version"
+  for png in share/icons/hicolor/*x*/apps/*.png; do
+    size=${png#share/icons/hicolor/}
+    size=${size%%x*}
+    file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "$png: $(file -b "$png")"
+  done
+fi
+
+# The installed tool runs on its own.
+help=$(bin/morlint-cli --help) || fail "installed morlint-cli --help exits non-zero"
+{ grep -qi usage <<<"$help" && grep -q join <<<"$help"; } || fail "installed morlint-cli --help prints no usage"
+# Checked once the tool has the option; until then it is a usage error.
+if shown=$(bin/morlint-cli --version 2>/dev/null); then
+  grep -qF "$version" <<<"$shown" || fail "morlint-cli --version prints '$shown', not $version"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "installed layout, desktop files, man pages and morlint-cli are as expected"

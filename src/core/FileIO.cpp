@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "core/Errors.h"
@@ -11,6 +12,8 @@
 namespace morlint {
 
 namespace {
+
+std::atomic<std::uint64_t> BytesReadSoFar{0};
 
 // Opening with O_NONBLOCK keeps a named pipe from blocking the open; reads and
 // writes on the regular file afterwards must block as usual.
@@ -57,11 +60,14 @@ bool TReadFile::Fill() {
     const ssize_t got = ::pread(mFd, mBuffer.data(), mBuffer.size(), static_cast<off_t>(mBase));
     if (got >= 0) {
       mEnd = static_cast<std::size_t>(got);
+      BytesReadSoFar.fetch_add(mEnd, std::memory_order_relaxed);
       return mEnd > 0;
     }
     if (errno != EINTR) RaiseInOutErrorFromErrno(errno, mName);
   }
 }
+
+std::uint64_t TReadFile::TotalBytesRead() { return BytesReadSoFar.load(); }
 
 void TReadFile::Seek(std::uint64_t position) {
   if (position >= mBase && position <= mBase + mEnd) {

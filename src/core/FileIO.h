@@ -41,6 +41,10 @@ class TReadFile {
 
   void Close();
 
+  // Bytes read from all files of this process so far, so that tests can hold
+  // a scan to the bytes it should need.
+  static std::uint64_t TotalBytesRead();
+
  private:
   bool Fill();
 

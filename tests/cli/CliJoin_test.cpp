@@ -226,3 +226,20 @@ TEST(CliJoin, RealPartsJoinBackToTheOriginal) {
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
   EXPECT_EQ(Sha256Of(dir.File("film.mpg")), Sha256Of(original));
 }
+
+TEST(CliJoin, AnUnprovenSeamCompletesButExitsFour) {
+  TTempDir dir;
+  // Overlapping time codes, other bytes: parts of two different films.
+  const std::string a =
+      dir.Write("teil1.mpg", MakeGopStream(9000, {{0, "00:00:00.00"}, {5000, "00:00:10.00"}}, 1));
+  const std::string b = dir.Write(
+      "teil2.mpg",
+      MakeGopStream(9000, {{0, "00:00:09.00"}, {1000, "00:00:10.00"}, {8000, "00:00:20.00"}}, 2));
+  const TCliResult r = RunCli({"join", "-o", dir.File("film.mpg"), a, b});
+  EXPECT_EQ(r.ExitCode, 4) << r.Err;
+  EXPECT_NE(
+      r.Out.find("Warnung: " + a + " und " + b + " stimmen in der Überlappung nicht überein.\n"),
+      std::string::npos);
+  EXPECT_NE(r.Out.find("Kopieren abgeschlossen.\n"), std::string::npos);
+  EXPECT_NE(r.Err.find("seam"), std::string::npos);
+}

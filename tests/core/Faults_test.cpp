@@ -543,3 +543,24 @@ TEST_F(Faults, ATargetThatIsASourceUnderAnotherNameIsRefused) {
     ExpectSourcesUntouched();
   }
 }
+
+// The last part is cut by another program after its range was announced.
+TEST_F(Faults, ALastPartCutWhileItIsCopiedEndsInTheCopyErrorLine) {
+  Snapshot();
+  struct TCuttingHost : TRecordingHost {
+    std::string Part;
+    void LogLine(const std::string& text) override {
+      TRecordingHost::LogLine(text);
+      if (text.rfind(Part + " - Byte ", 0) == 0) fs::resize_file(Part, 20000);
+    }
+  } host;
+  host.Part = BPath;
+  Before.erase(BPath);
+  EXPECT_EQ(RunJoin(Session, host), TJoinOutcome::CopyFailed);
+  EXPECT_NE(
+      std::find(host.Lines.begin(), host.Lines.end(), "Beim Kopieren ist ein Fehler aufgetreten."),
+      host.Lines.end());
+  EXPECT_EQ(std::find(host.Lines.begin(), host.Lines.end(), "Kopieren abgeschlossen."),
+            host.Lines.end());
+  ExpectSourcesUntouched();
+}

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/FileIO.h"
 #include "core/GopScanner.h"
 #include "core/TimecodeText.h"
 #include "support/LiteralScanner.h"
+#include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -421,3 +423,27 @@ TEST(MpegLargeFile, SurveyAndSearchBeyondFourGiB) {
 }
 
 }  // namespace
+
+// The widened tail reads about as much as the distance to the last header,
+// however large the file.
+TEST(MpegSurvey, TheWidenedTailReadsOnlyTheEndOfAPart) {
+  TTempDir dir;
+  struct TCase {
+    std::uint64_t Size;
+    std::uint64_t LastHeaderBeforeEnd;
+  };
+  for (const TCase c :
+       {TCase{64u << 20, 1000000}, TCase{512u << 20, 1000000}, TCase{512u << 20, 3000000}}) {
+    const std::string path = dir.File("part.mpg");
+    const std::uint64_t last = c.Size - c.LastHeaderBeforeEnd;
+    WriteSparseGopFile(path, c.Size, {{0, "00:00:00.00"}, {last, "00:10:00.00"}});
+    TRecordingHost host;
+    const std::uint64_t before = TReadFile::TotalBytesRead();
+    const TSourceEntry entry = SurveySource(path, host);
+    const std::uint64_t read = TReadFile::TotalBytesRead() - before;
+    EXPECT_EQ(entry.LastTimecode, "00:10:00.00");
+    EXPECT_EQ(entry.LastPos, last + 8);
+    // The first buffer, then windows of 0.4, 0.8, 1.6 ... MB up to the first beyond the header.
+    EXPECT_LT(read, (1u << 20) + 4 * c.LastHeaderBeforeEnd + (1u << 20)) << c.Size;
+  }
+}

@@ -383,3 +383,56 @@ TEST(RunJoin, InputOutputErrorsReachTheCallerWithTheirMessages) {
     EXPECT_EQ(x.Host.Lines.back(), RuleLine) << c.Setup;  // nothing after the heading
   }
 }
+
+TEST(RunJoin, AHeaderWithTheSeamTimecodeButOtherBytesIsPassedOver) {
+  TJoinSetup s;
+  // B holds a stray header with the seam's time code at 2000 and the true seam at 6000.
+  const auto b = MakeGopStream(
+      12000,
+      {{0, "00:00:09.00"}, {2000, "00:00:10.00"}, {6000, "00:00:10.00"}, {11000, "00:00:20.00"}},
+      2);
+  auto a = MakeGopStream(9000, {{0, "00:00:00.00"}, {5000, "00:00:10.00"}}, 1);
+  MatchOverlap(a, 5008, b, 6008);
+  const std::string aPath = s.Add("a.mpg", a);
+  const std::string bPath = s.Add("b.mpg", b);
+  s.Session.TargetFile = s.Dir.File("film.mpg");
+  ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Completed);
+  const auto from =
+      std::find(s.Host.Lines.begin(), s.Host.Lines.end(), "Suche Timecode 00:00:10.00");
+  ASSERT_NE(from, s.Host.Lines.end());
+  const std::vector<std::string> search(from, from + 12);
+  const std::vector<std::string> expected = {
+      "Suche Timecode 00:00:10.00",
+      "",
+      "Gefunden: 00:00:09.00",
+      "Gefunden: 00:00:10.00",
+      "",
+      "Überlappung bei 2009 stimmt nicht überein, die Suche geht weiter.",
+      "Gefunden: 00:00:10.00",
+      "",
+      "Gefunden bei: 6009",
+      "Überlappung geprüft: 3992 Byte stimmen überein.",
+      "",
+      "Kopiert werden:",
+  };
+  EXPECT_EQ(search, expected);
+  EXPECT_EQ(ReadAll(s.Session.TargetFile), Concat(a, 0, 5009, b, 6009));
+}
+
+TEST(RunJoin, AnOverlapThatDiffersFarBehindTheHeaderIsWarnedAbout) {
+  TJoinSetup s;
+  constexpr std::size_t Tail = 1500000;  // A's dropped end
+  const auto b = MakeGopStream(
+      3000000, {{0, "00:00:09.00"}, {1000, "00:00:10.00"}, {2900000, "00:00:20.00"}}, 2);
+  auto a = MakeGopStream(5000 + 8 + Tail, {{0, "00:00:00.00"}, {5000, "00:00:10.00"}}, 1);
+  MatchOverlap(a, 5008, b, 1008);
+  a[5008 + 1200000] ^= 0xFF;  // one byte 1.2 MB after the header
+  const std::string aPath = s.Add("a.mpg", a);
+  const std::string bPath = s.Add("b.mpg", b);
+  s.Session.TargetFile = s.Dir.File("film.mpg");
+  ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::CompletedUnproven);
+  EXPECT_TRUE(Contains(s.Host.Lines, "Gefunden bei: 1009"));
+  EXPECT_TRUE(Contains(s.Host.Lines, "Warnung: " + aPath + " und " + bPath +
+                                         " stimmen in der Überlappung nicht überein."));
+  EXPECT_TRUE(Contains(s.Host.Lines, "Kopieren abgeschlossen."));
+}

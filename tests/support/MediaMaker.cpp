@@ -57,42 +57,23 @@ std::atomic<int> TempCounter{0};
 
 }  // namespace
 
-std::string MakeRealStream(const TStreamRecipe& recipe) {
+std::string MakeStreamWithFfmpeg(const std::string& name, const std::vector<std::string>& args) {
   namespace fs = std::filesystem;
   const fs::path dir = MORLINT_TEST_MEDIA_DIR;
-  const fs::path target = dir / (recipe.Name + ".mpg");
+  const fs::path target = dir / (name + ".mpg");
   if (fs::exists(target)) return target.string();
   fs::create_directories(dir);
 
-  const bool ntsc = recipe.Target.rfind("ntsc", 0) == 0;
-  const std::string rate = ntsc ? "30000/1001" : "25";
-  const std::string size = ntsc ? "480x480" : "480x576";
-  const std::string seconds = std::to_string(recipe.Seconds);
-  const fs::path temp = dir / (recipe.Name + ".tmp." + std::to_string(::getpid()) + "." +
+  const fs::path temp = dir / (name + ".tmp." + std::to_string(::getpid()) + "." +
                                std::to_string(TempCounter++) + ".mpg");
-  std::vector<std::string> args = {
-      "ffmpeg",       "-nostdin",
-      "-hide_banner", "-loglevel",
-      "error",        "-y",
-      "-threads",     "1",
-      "-f",           "lavfi",
-      "-i",           "testsrc=size=" + size + ":rate=" + rate + ":duration=" + seconds,
-      "-f",           "lavfi",
-      "-i",           "sine=frequency=440:sample_rate=44100:duration=" + seconds,
-      "-target",      recipe.Target,
-      "-threads",     "1",
-      "-fflags",      "+bitexact",
-      "-flags:v",     "+bitexact",
-      "-flags:a",     "+bitexact"};
-  if (!recipe.Timecode.empty()) {
-    args.push_back("-timecode");
-    args.push_back(recipe.Timecode);
-  }
-  args.push_back("-t");
-  args.push_back(seconds);
-  args.push_back(temp.string());
+  std::vector<std::string> command = {"ffmpeg",   "-nostdin", "-hide_banner", "-loglevel",
+                                      "error",    "-y",       "-threads",     "1"};
+  command.insert(command.end(), args.begin(), args.end());
+  for (const char* flag : {"-threads", "1", "-fflags", "+bitexact", "-flags:v", "+bitexact"})
+    command.push_back(flag);
+  command.push_back(temp.string());
 
-  const int code = RunProgram(args);
+  const int code = RunProgram(command);
   if (code != 0) {
     std::error_code ignored;
     fs::remove(temp, ignored);
@@ -103,6 +84,27 @@ std::string MakeRealStream(const TStreamRecipe& recipe) {
   }
   fs::rename(temp, target);
   return target.string();
+}
+
+std::string MakeRealStream(const TStreamRecipe& recipe) {
+  const bool ntsc = recipe.Target.rfind("ntsc", 0) == 0;
+  const std::string rate = ntsc ? "30000/1001" : "25";
+  const std::string size = ntsc ? "480x480" : "480x576";
+  const std::string seconds = std::to_string(recipe.Seconds);
+  std::vector<std::string> args = {
+      "-f",      "lavfi",        "-i",
+      "testsrc=size=" + size + ":rate=" + rate + ":duration=" + seconds,
+      "-f",      "lavfi",        "-i",
+      "sine=frequency=440:sample_rate=44100:duration=" + seconds,
+      "-target", recipe.Target,  "-flags:a",
+      "+bitexact"};
+  if (!recipe.Timecode.empty()) {
+    args.push_back("-timecode");
+    args.push_back(recipe.Timecode);
+  }
+  args.push_back("-t");
+  args.push_back(seconds);
+  return MakeStreamWithFfmpeg(recipe.Name, args);
 }
 
 std::vector<TGopHeader> ReadGopHeadersIndependently(const std::string& path) {

@@ -22,6 +22,10 @@ struct TStreamRecipe {
 // processes never see half a file). Throws when ffmpeg is missing or fails.
 std::string MakeRealStream(const TStreamRecipe& recipe);
 
+// The same for any ffmpeg input and output options (`args`, without the output
+// file); threads and the bitexact flags are added, so the bytes are reproducible.
+std::string MakeStreamWithFfmpeg(const std::string& name, const std::vector<std::string>& args);
+
 // Every complete 00 00 01 B8 header in the file, in file order, read with a
 // whole-file search and plain bit arithmetic (no scanner code involved).
 std::vector<TGopHeader> ReadGopHeadersIndependently(const std::string& path);

@@ -1,0 +1,145 @@
+// Real streams at DVD and HD rates and with long GOPs, whose parts often end
+// far more than 400,000 bytes after their last GOP header: cut with overlaps
+// and given in shuffled order, every join gives the stream back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/Commands.h"
+#include "core/FileSize.h"
+#include "core/Join.h"
+#include "support/MediaMaker.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
+
+namespace {
+
+const std::string NoisySd = "testsrc2=size=720x576:rate=25,noise=alls=40:allf=t";
+
+// Made once per test run into the shared media folder; a few seconds each.
+std::string DvdStream() {
+  return MakeStreamWithFfmpeg(
+      "rate-dvd", {"-f", "lavfi", "-i", NoisySd, "-frames:v", "301", "-target", "pal-dvd",
+                   "-sc_threshold", "1000000000", "-an"});
+}
+std::string HdStream() {
+  return MakeStreamWithFfmpeg("rate-hd", {"-f",
+                                          "lavfi",
+                                          "-i",
+                                          "testsrc2=size=1920x1080:rate=25,noise=alls=16:allf=t",
+                                          "-frames:v",
+                                          "241",
+                                          "-c:v",
+                                          "mpeg2video",
+                                          "-g",
+                                          "12",
+                                          "-b:v",
+                                          "18M",
+                                          "-maxrate",
+                                          "18M",
+                                          "-bufsize",
+                                          "9M",
+                                          "-sc_threshold",
+                                          "1000000000",
+                                          "-an",
+                                          "-f",
+                                          "vob"});
+}
+std::string LongGopStream() {
+  return MakeStreamWithFfmpeg(
+      "rate-longgop", {"-f",       "lavfi",      "-i",       NoisySd, "-frames:v",     "501",
+                       "-c:v",     "mpeg2video", "-g",       "250",   "-b:v",          "6M",
+                       "-maxrate", "9M",         "-bufsize", "1835k", "-sc_threshold", "1000000000",
+                       "-an",      "-f",         "vob"});
+}
+
+// Cuts [0, cut + overlap) and [cut, end), joins them with part 2 added first
+// and returns the outcome; `same` tells whether the film came back whole.
+TJoinOutcome JoinCut(const std::string& stream, std::uint64_t cut, std::uint64_t overlap,
+                     bool& same, std::vector<std::string>& log) {
+  TTempDir dir;
+  const std::uint64_t size = FileSizeBytes(stream);
+  const std::string a = dir.File("teil1.mpg"), b = dir.File("teil2.mpg");
+  CopyRange(stream, 0, std::min(size, cut + overlap), a);
+  CopyRange(stream, cut, size, b);
+  TSession session;
+  TRecordingHost quiet;
+  AddSourceFile(session, b, quiet);
+  AddSourceFile(session, a, quiet);
+  session.TargetFile = dir.File("film.mpg");
+  TRecordingHost host;
+  const TJoinOutcome outcome =
+      CheckSources(session.Sources) ? RunJoin(session, host) : TJoinOutcome::SeamNotFound;
+  log = host.Lines;
+  same = outcome == TJoinOutcome::Completed && Sha256Of(session.TargetFile) == Sha256Of(stream);
+  return outcome;
+}
+
+void ExpectCutsJoinBack(const std::string& stream, double seconds,
+                        const std::vector<std::uint64_t>& cuts) {
+  const std::uint64_t size = FileSizeBytes(stream);
+  const std::uint64_t overlap = static_cast<std::uint64_t>(size / seconds * 3);  // 3 s
+  for (const std::uint64_t cut : cuts) {
+    bool same = false;
+    std::vector<std::string> log;
+    EXPECT_EQ(JoinCut(stream, cut, overlap, same, log), TJoinOutcome::Completed) << cut;
+    EXPECT_TRUE(same) << stream << " cut at " << cut;
+  }
+}
+
+std::vector<std::uint64_t> Fractions(const std::string& stream, std::vector<double> at) {
+  std::vector<std::uint64_t> cuts;
+  for (const double f : at) cuts.push_back(static_cast<std::uint64_t>(FileSizeBytes(stream) * f));
+  return cuts;
+}
+
+}  // namespace
+
+TEST(AnyRate, DvdRateCutsJoinBackByteForByte) {
+  const std::string stream = DvdStream();
+  ExpectCutsJoinBack(stream, 12.04, Fractions(stream, {0.25, 0.37, 0.5, 0.62, 0.71}));
+}
+
+TEST(AnyRate, HdRateCutsJoinBackByteForByte) {
+  const std::string stream = HdStream();
+  ExpectCutsJoinBack(stream, 9.64, Fractions(stream, {0.2, 0.35, 0.5}));
+}
+
+TEST(AnyRate, LongGopCutsJoinBackByteForByte) {
+  // A 3 s overlap holds one of the headers every 10 s only when cut around it.
+  const std::string stream = LongGopStream();
+  const std::vector<TGopHeader> gops = ReadGopHeadersIndependently(stream);
+  ASSERT_GE(gops.size(), 3u);
+  const std::uint64_t overlap = FileSizeBytes(stream) / 20 * 3;
+  std::vector<std::uint64_t> cuts;
+  for (const double f : {0.2, 0.8})
+    cuts.push_back(gops[1].Offset - static_cast<std::uint64_t>(overlap * f));
+  ExpectCutsJoinBack(stream, 20.04, cuts);
+}
+
+TEST(AnyRate, PartsOfTwoFilmsWithOverlappingTimecodesJoinWithAWarning) {
+  const std::string film = DvdStream();
+  const std::string other = MakeStreamWithFfmpeg(
+      "rate-dvd-other",
+      {"-f", "lavfi", "-i", "testsrc=size=720x576:rate=25,noise=alls=40:allf=t", "-frames:v", "301",
+       "-target", "pal-dvd", "-sc_threshold", "1000000000", "-an"});
+  TTempDir dir;
+  const std::uint64_t cut = FileSizeBytes(film) / 2;
+  const std::string a = dir.File("teil1.mpg"), b = dir.File("teil2.mpg");
+  CopyRange(film, 0, cut + 1500000, a);
+  CopyRange(other, cut, FileSizeBytes(other), b);
+  TSession session;
+  TRecordingHost quiet;
+  AddSourceFile(session, a, quiet);
+  AddSourceFile(session, b, quiet);
+  ASSERT_TRUE(CheckSources(session.Sources));
+  session.TargetFile = dir.File("film.mpg");
+  TRecordingHost host;
+  EXPECT_EQ(RunJoin(session, host), TJoinOutcome::CompletedUnproven);
+  EXPECT_NE(std::find(host.Lines.begin(), host.Lines.end(),
+                      "Warnung: " + a + " und " + b + " stimmen in der Überlappung nicht überein."),
+            host.Lines.end());
+}

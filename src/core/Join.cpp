@@ -89,7 +89,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   host.LogLine("Kopieren");
   host.LogLine(RuleLine);
   const TJoinOutcome copied = CopyRanges(plan, session.TargetFile, host);
-  if (copied == TJoinOutcome::TargetRefused) return copied;
+  if (copied != TJoinOutcome::Completed) return copied;  // nothing was created
 
   host.LogLine("");
   // The name may have changed while the copy ran; the file named now is measured.

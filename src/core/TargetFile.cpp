@@ -49,7 +49,8 @@ std::string FollowLinks(const std::string& name) {
     std::array<char, PATH_MAX> buffer;
     const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
     if (length < 0) RaiseInOutErrorFromErrno(errno, name);
-    if (static_cast<std::size_t>(length) == buffer.size()) RaiseInOutErrorFromErrno(ENAMETOOLONG, name);
+    if (static_cast<std::size_t>(length) == buffer.size())
+      RaiseInOutErrorFromErrno(ENAMETOOLONG, name);
     const std::string link(buffer.data(), static_cast<std::size_t>(length));
     path = link.starts_with('/') ? link : FolderOf(path) + link;
   }

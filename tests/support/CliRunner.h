@@ -21,7 +21,7 @@ TCliResult RunCli(const std::vector<std::string>& args, bool outputClosed = fals
 // A morlint-cli that runs while the test reads its standard output through a
 // pipe, to act when the flushed log shows a phase. Standard error goes to a file.
 struct TCliOptions {
-  int PipeSize = 0;                // > 0: the pipe holds only this much unread output
+  int PipeSize = 0;                 // > 0: the pipe holds only this much unread output
   std::uint64_t FileSizeLimit = 0;  // > 0: RLIMIT_FSIZE of the tool
 };
 

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/Escape.h"
+#include "cli/Signals.h"
+
 namespace morlint {
 
 TConsoleGauge::TConsoleGauge() : mVisible(::isatty(STDERR_FILENO) == 1) {}
@@ -45,13 +48,17 @@ void TConsoleGauge::Finish() {
 
 TConsoleHost::~TConsoleHost() { mGauge.Finish(); }
 
+// The core's own texts hold no control character and no backslash, so only
+// the names in a line change. A failed write (a closed output) is ignored.
 void TConsoleHost::LogLine(const std::string& text) {
   const bool barShown = mGauge.Hide();
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  const std::string shown = Escaped(text);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fputc('\n', stdout);
-  if (!barShown) return;
-  std::fflush(stdout);  // before the bar comes back on the terminal
-  mGauge.Show();
+  std::fflush(stdout);  // as written, and before the bar comes back on the terminal
+  if (barShown) mGauge.Show();
 }
+
+bool TConsoleHost::StopRequested() { return StopSignal() != 0; }
 
 }  // namespace morlint

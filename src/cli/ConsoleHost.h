@@ -1,6 +1,7 @@
 #pragma once
 // The command-line tool's side of the core's interface: log lines on standard
-// output, a progress bar on standard error when that is a terminal.
+// output (names escaped, each line flushed), a progress bar on standard error
+// when that is a terminal, and a stop once a signal asked for it.
 
 #include "core/Host.h"
 
@@ -35,6 +36,7 @@ class TConsoleHost : public THost {
   void LogLine(const std::string& text) override;
   void ProcessMessages() override {}
   TGauge& Gauge() override { return mGauge; }
+  bool StopRequested() override;
 
  private:
   TConsoleGauge mGauge;

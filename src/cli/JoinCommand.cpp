@@ -1,8 +1,11 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/Arguments.h"
 #include "cli/CliCommands.h"
 #include "cli/ConsoleHost.h"
+#include "cli/Signals.h"
+#include "cli/Usage.h"
 #include "core/Commands.h"
 #include "core/Join.h"
 #include "core/Sources.h"
@@ -11,52 +14,52 @@ namespace morlint {
 
 namespace {
 
-struct TJoinArgs {
-  std::string Target;
-  std::vector<std::string> Files;
-};
-
-TJoinArgs ParseJoinArgs(const std::vector<std::string>& args) {
-  TJoinArgs parsed;
-  bool haveTarget = false;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && arg == "-o") {
-      if (haveTarget) throw TUsageError("join takes -o only once");
-      if (i + 1 == args.size()) throw TUsageError("-o needs a TARGET");
-      parsed.Target = args[++i];
-      haveTarget = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      throw TUsageError("unknown option '" + arg + "' for join");
-    } else {
-      parsed.Files.push_back(arg);
-    }
+int ExitCodeFor(TJoinOutcome outcome) {
+  switch (outcome) {
+    case TJoinOutcome::Completed:
+      return 0;
+    case TJoinOutcome::CompletedUnproven:
+      std::fprintf(stderr,
+                   "morlint-cli: joined, but the overlap of a seam does not agree; the parts may "
+                   "not be cuts of one stream\n");
+      return 4;
+    case TJoinOutcome::Stopped:
+      return StoppedExitCode();
+    case TJoinOutcome::SeamNotFound:
+    case TJoinOutcome::TargetRefused:
+    case TJoinOutcome::CopyFailed:
+      break;
   }
-  if (!haveTarget) throw TUsageError("join needs -o TARGET");
-  if (parsed.Target.empty()) throw TUsageError("join needs a TARGET name that is not empty");
-  if (parsed.Files.empty()) throw TUsageError("join needs at least one FILE");
-  return parsed;
+  return 1;
 }
 
 }  // namespace
 
 // Does what the window does: Add for every file in the given order, the target
-// command, and the join when the sources form a chain.
+// command, and the join when the sources form a chain. TARGET is the exact path
+// written; the window's extension rule belongs to its save dialog.
 int RunJoinCommand(const std::vector<std::string>& args) {
-  const TJoinArgs parsed = ParseJoinArgs(args);
+  const TCommandLine line = ParseCommandLine(args, "join", true);
+  if (line.Help) {
+    std::fputs(UsageText("join").c_str(), stdout);
+    return 0;
+  }
+  if (!line.HaveTarget) throw TUsageError("join needs -o TARGET");
+  CheckTargetPath(line.Target);
+  if (line.Operands.empty()) throw TUsageError("join needs at least one FILE");
+
   TConsoleHost host;
   TSession session;
-  for (const std::string& file : parsed.Files) {
-    if (AddSourceFile(session, file, host) != TAddOutcome::Added) {
+  for (const std::string& file : line.Operands) {
+    const TAddOutcome added = AddSourceFile(session, file, host);
+    if (added == TAddOutcome::Stopped) return StoppedExitCode();
+    if (added != TAddOutcome::Added) {
       std::fflush(stdout);
       std::fprintf(stderr, "morlint-cli: too many source files; nothing joined\n");
       return 1;
     }
   }
-  session.TargetFile = TargetFileName(parsed.Target);
+  session.TargetFile = line.Target;
   LogTargetFile(session, host);
   if (!CheckSources(session.Sources)) {
     std::fflush(stdout);
@@ -65,13 +68,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   }
   const TJoinOutcome outcome = RunJoin(session, host);
   std::fflush(stdout);
-  if (outcome == TJoinOutcome::CompletedUnproven) {
-    std::fprintf(stderr,
-                 "morlint-cli: joined, but the overlap of a seam does not agree; the parts may "
-                 "not be cuts of one stream\n");
-    return 4;
-  }
-  return outcome == TJoinOutcome::Completed ? 0 : 1;
+  return ExitCodeFor(outcome);
 }
 
 }  // namespace morlint

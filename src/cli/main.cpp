@@ -1,53 +1,70 @@
 // morlint-cli: the console front end of Morlint.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/Escape.h"
+#include "cli/Signals.h"
+#include "cli/Usage.h"
 #include "core/Errors.h"
+#include "core/Host.h"
 
 using namespace morlint;
 
 namespace {
 
-const char* const Usage =
-    "Usage:\n"
-    "  morlint-cli survey FILE...            first and last GOP time codes of each file\n"
-    "                                        (tab-separated: file, first time code, first\n"
-    "                                        position, last time code, last position)\n"
-    "  morlint-cli find FILE TIMECODE        position after the GOP header with that time code\n"
-    "                                        (exit 0 when found, 1 when not)\n"
-    "  morlint-cli join -o TARGET FILE...    joins the overlapping parts into TARGET\n"
-    "                                        (exit 0 done, 1 not joined, 3 error)\n"
-    "  morlint-cli --help\n";
+// A closed standard stream would hand its number to the next file opened, so
+// that the log went into the target: each one closed is opened on /dev/null.
+void KeepStandardStreamsOpen() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDWR);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepStandardStreamsOpen();
+  InstallSignalHandlers();
+  // Every line reaches the output as it is written, so a killed run keeps its log.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     if (args.empty()) throw TUsageError("no command given");
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
-      std::fputs(Usage, stdout);
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    }
+    if (command == "--version") {
+      std::printf("morlint-cli %s\n", MORLINT_VERSION);
       return 0;
     }
     if (command == "survey") return RunSurveyCommand(rest);
     if (command == "find") return RunFindCommand(rest);
     if (command == "join") return RunJoinCommand(rest);
-    throw TUsageError("unknown command '" + command + "'");
+    throw TUsageError("unknown command '" + Escaped(command) + "'");
   } catch (const TUsageError& e) {
-    std::fprintf(stderr, "morlint-cli: %s\n%s", e.what(), Usage);
+    std::fprintf(stderr, "morlint-cli: %s\n%s", e.what(), UsageText().c_str());
     return 2;
+  } catch (const EStopped&) {
+    // Survey and find: their output stays a table and a number, so the line goes here.
+    std::fflush(stdout);
+    std::fprintf(stderr, "morlint-cli: %s\n", StoppedLine.c_str());
+    return StoppedExitCode();
   } catch (const EMorlintError& e) {
     // As coreutils do: the file the error concerns in front of the message.
     std::fflush(stdout);
     if (e.FileName().empty())
       std::fprintf(stderr, "morlint-cli: %s\n", e.what());
     else
-      std::fprintf(stderr, "morlint-cli: %s: %s\n", e.FileName().c_str(), e.what());
+      std::fprintf(stderr, "morlint-cli: %s: %s\n", Escaped(e.FileName()).c_str(), e.what());
     return 3;
   }
 }

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "core/Errors.h"
 #include "core/FileIO.h"
+#include "core/TargetFile.h"
 
 namespace morlint {
 
@@ -20,7 +22,7 @@ constexpr std::size_t BlockSize = 2048;
 // been written on its own.
 class TRangeCopy {
  public:
-  TRangeCopy(TWriteFile& target, THost& host, const TCopyRange& range)
+  TRangeCopy(TTargetFile& target, THost& host, const TCopyRange& range)
       : mTarget(target), mHost(host), mRange(range), mBlockStart(range.First) {}
 
   // `count` bytes read from the block start on: whole blocks, or the file's
@@ -62,7 +64,7 @@ class TRangeCopy {
   bool Failed = false;
 
  private:
-  TWriteFile& mTarget;
+  TTargetFile& mTarget;
   THost& mHost;
   const TCopyRange& mRange;
   std::uint64_t mBlockStart;
@@ -70,7 +72,7 @@ class TRangeCopy {
 
 // Copies one range; false when a block was not written in full or the file
 // ended before the range did.
-bool CopyRange(TWriteFile& target, THost& host, const TCopyRange& range) {
+bool CopyRange(TTargetFile& target, THost& host, const TCopyRange& range) {
   TReadFile source(range.FileName);
   source.Seek(range.First);
   host.LogLine(range.FileName + " - Byte " + std::to_string(range.First) + " bis " +
@@ -133,16 +135,21 @@ TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, TH
     return TJoinOutcome::TargetRefused;
   }
 
-  TWriteFile target(targetName);
+  // Until Finish, any end (a failure, an error, a stop) leaves the old file as it was.
+  TTargetFile target(targetName);
   bool allWritten = true;
   // A short write ends this range's loop only; the next range is still tried.
   for (const TCopyRange& range : plan)
     if (!CopyRange(target, host, range)) allWritten = false;
-  if (!target.Close()) allWritten = false;
-
-  host.LogLine(allWritten ? "Kopieren abgeschlossen."
-                          : "Beim Kopieren ist ein Fehler aufgetreten.");
-  return allWritten ? TJoinOutcome::Completed : TJoinOutcome::CopyFailed;
+  if (allWritten && target.Finish()) {
+    host.LogLine("Kopieren abgeschlossen.");
+    return TJoinOutcome::Completed;
+  }
+  host.LogLine("Beim Kopieren ist ein Fehler aufgetreten.");
+  // Without a refused write, a part ended before its range did.
+  host.LogLine(target.Error() != 0 ? SystemErrorText(target.Error())
+                                   : EInOutError::MessageFor(IoReadBeyondEnd));
+  return TJoinOutcome::CopyFailed;
 }
 
 }  // namespace morlint

@@ -1,6 +1,7 @@
 #include "core/Errors.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace morlint {
 
@@ -56,6 +57,19 @@ int InOutCodeFromErrno(int err) {
       return IoDeviceError;
     default:
       return err;
+  }
+}
+
+std::string SystemErrorText(int err) {
+  switch (const int code = InOutCodeFromErrno(err)) {
+    case IoFileNotFound:
+    case IoInvalidFileName:
+    case IoTooManyOpenFiles:
+    case IoAccessDenied:
+    case IoDiskFull:
+      return EInOutError::MessageFor(code);
+    default:
+      return std::strerror(err);
   }
 }
 

@@ -51,6 +51,9 @@ class EInOutError : public EMorlintError {
 
 // Maps an errno value to the code of the input/output error it stands for.
 int InOutCodeFromErrno(int err);
+// The cause of a system error in the words of the error table where it has
+// them (full disk, access denied, ...), else the system's own message.
+std::string SystemErrorText(int err);
 [[noreturn]] void RaiseInOutErrorFromErrno(int err, const std::string& fileName);
 
 // A text that is not a number.

@@ -108,6 +108,7 @@ std::size_t TWriteFile::Write(const std::uint8_t* data, std::size_t count) {
     } else if (put < 0 && errno == EINTR) {
       continue;
     } else if (put == 0 || IsDiskFullErrno(errno)) {
+      mError = put == 0 ? ENOSPC : errno;  // a device that takes nothing is full
       break;
     } else {
       RaiseInOutErrorFromErrno(errno, mName);
@@ -121,7 +122,10 @@ bool TWriteFile::Close() {
   const int fd = mFd;
   mFd = -1;
   if (::close(fd) == 0) return true;
-  if (IsDiskFullErrno(errno)) return false;
+  if (IsDiskFullErrno(errno)) {
+    mError = errno;
+    return false;
+  }
   RaiseInOutErrorFromErrno(errno, mName);
 }
 

@@ -56,11 +56,14 @@ class TReadFile {
   std::size_t mEnd = 0;
 };
 
-// The target, created anew (an existing file is emptied). Writes are passed
-// straight to the system; callers hand over large spans.
+// A file being written. Writes are passed straight to the system; callers
+// hand over large spans.
 class TWriteFile {
  public:
+  // Opens `name` in place (an existing file is emptied).
   explicit TWriteFile(const std::string& name);
+  // Takes over an open descriptor; errors name `name`.
+  TWriteFile(int fd, const std::string& name) : mName(name), mFd(fd) {}
   ~TWriteFile();
   TWriteFile(const TWriteFile&) = delete;
   TWriteFile& operator=(const TWriteFile&) = delete;
@@ -70,10 +73,13 @@ class TWriteFile {
   std::size_t Write(const std::uint8_t* data, std::size_t count);
   // False when the disk refused data at the close; other failures raise.
   bool Close();
+  // The error number of the last refused write or close; 0 when none was refused.
+  int Error() const { return mError; }
 
  private:
   std::string mName;
   int mFd = -1;
+  int mError = 0;
 };
 
 // True when the error number means the disk or a quota is full.

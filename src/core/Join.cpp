@@ -129,13 +129,12 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   host.LogLine("Kopieren");
   host.LogLine(RuleLine);
   const TJoinOutcome copied = CopyRanges(plan, session.TargetFile, host);
-  if (copied == TJoinOutcome::TargetRefused) return copied;
+  if (copied != TJoinOutcome::Completed) return copied;  // nothing was created
 
   host.LogLine("");
   // The name may have changed while the copy ran; the file named now is measured.
   host.LogLine("Größe der erstellten Datei: " + Decimal(FileSizeKB(session.TargetFile)) + " kB");
-  if (copied == TJoinOutcome::Completed && !allProven) return TJoinOutcome::CompletedUnproven;
-  return copied;
+  return allProven ? TJoinOutcome::Completed : TJoinOutcome::CompletedUnproven;
 }
 
 }  // namespace

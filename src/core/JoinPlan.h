@@ -23,8 +23,9 @@ enum class TJoinOutcome {
   CompletedUnproven,  // completed, but the overlap of a seam did not agree ("Warnung: ...")
   SeamNotFound,       // a part did not hold its seam; nothing was written
   TargetRefused,      // no target name, or the target is one of the parts; nothing was written
-  CopyFailed,         // "Beim Kopieren ist ein Fehler aufgetreten." (short write, failed
-                      // close, or a part that has become shorter than its range)
+  CopyFailed,         // "Beim Kopieren ist ein Fehler aufgetreten." and its cause (short write,
+                      // failed close or rename, or a part that has become shorter than its
+                      // range); the file of the target's name was not changed
   Stopped,            // "Der Vorgang wurde abgebrochen."; the target was not changed
 };
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <csignal>
 
 #include "gui/Application.h"
 #include "gui/MainWindow.h"
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[]) {
   using namespace morlint;
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a failed write, not the end
   QApplication platform(argc, argv);
   TQtDialogs dialogs;
   TApplication application(dialogs);

@@ -1,6 +1,3 @@
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +20,14 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::vector<std::string> DirEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool HasLine(const TCliResult& r, const std::string& line) {
@@ -61,7 +66,8 @@ TEST(CliJoin, JoinsTheGivenPartsInTimeOrderWithTheWindowsLog) {
   const TCliResult r = RunCli({"join", "-o", target, p.C, p.A, p.B});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
-  EXPECT_TRUE(ReadAll(target + ".mpg") == p.Whole);
+  EXPECT_TRUE(ReadAll(target) == p.Whole);  // the exact path given
+  EXPECT_FALSE(FileExists(target + ".mpg"));
 
   const auto lines = Lines(r.Out);
   // Add for each file in the order given, then the target, then the join.
@@ -73,7 +79,7 @@ TEST(CliJoin, JoinsTheGivenPartsInTimeOrderWithTheWindowsLog) {
   EXPECT_EQ(lines[5], "");
   EXPECT_EQ(lines[6], "Quelldatei: " + p.A);
   EXPECT_EQ(lines[12], "Quelldatei: " + p.B);
-  EXPECT_EQ(lines[18], "Zieldatei: " + target + ".mpg");
+  EXPECT_EQ(lines[18], "Zieldatei: " + target);
   EXPECT_EQ(lines[19], "");
   EXPECT_EQ(lines[20], "Analyse Timecodes");
   EXPECT_EQ(lines[22], "Datei 1: " + p.A);
@@ -122,23 +128,23 @@ TEST(CliJoin, ExitsOneWhenNothingIsJoined) {
   }
 }
 
-TEST(CliJoin, ExitsOneWhenTheCopyFails) {
+TEST(CliJoin, ExitsOneWhenTheCopyFailsAndLeavesThePreviousFilm) {
   TParts p;
-  const std::string target = p.Dir.File("film.mpg");
-  // The disk "fills" after 100000 bytes of any file this process tree writes.
-  rlimit saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit lower = saved;
-  lower.rlim_cur = 100000;
-  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lower), 0);
-  const TCliResult r = RunCli({"join", "-o", target, p.A, p.B, p.C});
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, oldHandler);
+  const std::vector<std::uint8_t> previous(5000, 42);
+  const std::string target = p.Dir.Write("film.mpg", previous);
+  const auto entries = DirEntries(p.Dir.Path());
+  // The disk "fills" after 100000 bytes of any file the tool writes; the tool
+  // itself ignores SIGXFSZ.
+  TCliProcess tool({"join", "-o", target, p.A, p.B, p.C}, {0, 100000});
+  const TCliResult r = tool.Finish();
   EXPECT_EQ(r.ExitCode, 1) << r.Err;
-  EXPECT_TRUE(HasLine(r, "Beim Kopieren ist ein Fehler aufgetreten."));
+  const auto lines = Lines(r.Out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.end()[-2], "Beim Kopieren ist ein Fehler aufgetreten.");
+  EXPECT_EQ(lines.back(), "Zu wenig Speicherplatz");
   EXPECT_FALSE(HasLine(r, "Kopieren abgeschlossen."));
-  EXPECT_EQ(FileSizeBytes(target), 100000u);
+  EXPECT_TRUE(ReadAll(target) == previous);
+  EXPECT_EQ(DirEntries(p.Dir.Path()), entries);
 }
 
 TEST(CliJoin, ErrorsTheWindowWouldReportExitThreeWithTheirMessage) {
@@ -163,7 +169,7 @@ TEST(CliJoin, ErrorsTheWindowWouldReportExitThreeWithTheirMessage) {
        "morlint-cli: " + missing + ": 'Ke' ist kein gültiger Integerwert\n"},
       {"a target in a missing folder",
        {"join", "-o", p.Dir.File("no/f"), p.A, p.B},
-       "morlint-cli: " + p.Dir.File("no/f.mpg") + ": Datei nicht gefunden\n"},
+       "morlint-cli: " + p.Dir.File("no/f") + ": Datei nicht gefunden\n"},
   };
   for (const TCase& c : cases) {
     const TCliResult r = RunCli(c.Args);
@@ -224,7 +230,7 @@ TEST(CliJoin, RealPartsJoinBackToTheOriginal) {
   const TCliResult r =
       RunCli({"join", "-o", dir.File("film"), dir.File("b.mpg"), dir.File("a.mpg")});
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
-  EXPECT_EQ(Sha256Of(dir.File("film.mpg")), Sha256Of(original));
+  EXPECT_EQ(Sha256Of(dir.File("film")), Sha256Of(original));
 }
 
 TEST(CliJoin, AnUnprovenSeamCompletesButExitsFour) {

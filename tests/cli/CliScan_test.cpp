@@ -41,11 +41,16 @@ TEST(CliSurvey, OneTabSeparatedLinePerFile) {
   const std::string real = MakeRealStream({"scan-pal-svcd", "pal-svcd", 8, ""});
 
   const TCliResult r = RunCli({"survey", two, empty, none, missing, dir.Path(), real});
-  EXPECT_EQ(r.ExitCode, 0) << r.Err;
+  // A file that is not there or cannot be read keeps its line; why goes to standard error.
+  EXPECT_EQ(r.ExitCode, 1) << r.Err;
   EXPECT_EQ(r.Out, two + "\t01:02:01.01\t18\t02:04:02.00\t60008\n" + empty +
                        "\tKein\t0\tKein\t0\n" + none + "\t\t0\tKein\t0\n" + missing +
                        "\tKein\t0\tKein\t0\n" + dir.Path() + "\t\t0\tKein\t0\n" + SurveyLine(real));
-  EXPECT_EQ(r.Err, "");
+  EXPECT_EQ(r.Err, "morlint-cli: " + missing + ": Datei nicht gefunden\n" +
+                       "morlint-cli: " + dir.Path() + ": Dateizugriff verweigert\n");
+  const TCliResult readable = RunCli({"survey", two, empty, none, real});
+  EXPECT_EQ(readable.ExitCode, 0);
+  EXPECT_EQ(readable.Err, "");
 }
 
 TEST(CliSurvey, ReadErrorAfterTheFirstPassIsReportedWithItsMessage) {
@@ -84,6 +89,11 @@ TEST(CliFind, PrintsTheLogThenTheResult) {
   const TCliResult missing = RunCli({"find", dir.File("missing.mpg"), "01:02:01.01"});
   EXPECT_EQ(missing.ExitCode, 1);
   EXPECT_EQ(missing.Out, "0\n");
+  EXPECT_EQ(missing.Err, "morlint-cli: " + dir.File("missing.mpg") + ": Datei nicht gefunden\n");
+  const TCliResult folder = RunCli({"find", dir.Path(), "01:02:01.01"});
+  EXPECT_EQ(folder.ExitCode, 1);
+  EXPECT_EQ(folder.Out, "0\n");
+  EXPECT_EQ(folder.Err, "morlint-cli: " + dir.Path() + ": Dateizugriff verweigert\n");
 }
 
 TEST(CliFind, FindsTheLastHeaderOfARealStream) {

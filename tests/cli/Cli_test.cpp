@@ -13,11 +13,48 @@ TEST(Cli, HelpExitsZeroAndNamesTheCommands) {
 }
 
 TEST(Cli, UsageErrorsSayWhatIsWrongAndExitTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"frobnicate"}, {"survey"}, {"find", "only-a-file"}, {"find", "a", "b", "c"}};
+  const std::vector<std::vector<std::string>> cases = {{},
+                                                       {"frobnicate"},
+                                                       {"survey"},
+                                                       {"find", "only-a-file"},
+                                                       {"find", "a", "b", "c"},
+                                                       {"survey", "--frobnicate", "a.mpg"},
+                                                       {"find", "-x", "a", "b"}};
   for (const auto& args : cases) {
     const TCliResult r = RunCli(args);
     EXPECT_EQ(r.ExitCode, 2);
     EXPECT_NE(r.Err.find("morlint-cli: "), std::string::npos);
+  }
+}
+
+TEST(Cli, VersionIsTheProjectsVersion) {
+  const TCliResult r = RunCli({"--version"});
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_EQ(r.Out, std::string("morlint-cli ") + MORLINT_VERSION + "\n");
+}
+
+TEST(Cli, HelpListsTheExitCodes) {
+  const TCliResult r = RunCli({"--help"});
+  for (const char* line :
+       {"  0      completed", "  1      refused or failed", "  2      wrong", "  3      an error",
+        "  4      completed with an unproven seam", "  128+N  stopped by signal N"})
+    EXPECT_NE(r.Out.find(line), std::string::npos) << line;
+}
+
+TEST(Cli, EachCommandsHelpShowsItsUsageAndExitsZero) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"survey", "morlint-cli survey FILE..."},
+      {"find", "morlint-cli find FILE TIMECODE"},
+      {"join", "morlint-cli join -o TARGET FILE..."},
+  };
+  for (const auto& [command, usage] : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{command, "--help"}, {command, "x.mpg", "-h"}}) {
+      const TCliResult r = RunCli(args);
+      EXPECT_EQ(r.ExitCode, 0) << command;
+      EXPECT_NE(r.Out.find(usage), std::string::npos) << command;
+      EXPECT_NE(r.Out.find("Exit codes:"), std::string::npos) << command;
+      EXPECT_EQ(r.Err, "");
+    }
   }
 }

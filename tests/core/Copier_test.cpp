@@ -137,11 +137,16 @@ TEST(CopyRanges, APartShorterThanItsRangeIsACopyError) {
     job.TargetFile = dir.File("out.mpg");
     TRecordingHost host;
     EXPECT_EQ(Copy(job, host), c.Outcome) << c.FileSize;
-    EXPECT_EQ(host.Lines.back(), c.Outcome == TJoinOutcome::Completed
-                                     ? "Kopieren abgeschlossen."
-                                     : "Beim Kopieren ist ein Fehler aufgetreten.")
-        << c.FileSize;
-    EXPECT_EQ(FileSizeBytes(job.TargetFile), c.FileSize + 2990) << c.FileSize;
+    const std::vector<std::string> tail(host.Lines.begin() + 2, host.Lines.end());
+    if (c.Outcome == TJoinOutcome::Completed) {
+      EXPECT_EQ(tail, std::vector<std::string>{"Kopieren abgeschlossen."});
+      EXPECT_EQ(FileSizeBytes(job.TargetFile), c.FileSize + 2990);
+    } else {
+      EXPECT_EQ(tail, (std::vector<std::string>{"Beim Kopieren ist ein Fehler aufgetreten.",
+                                                "Versuch hinter dem Dateiende zu lesen"}))
+          << c.FileSize;
+      EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"a.mpg", "b.mpg"}));
+    }
   }
 }
 
@@ -247,7 +252,8 @@ TEST(CopyRanges, AFullDiskIsReportedAndEveryEntryIsStillTried) {
   EXPECT_EQ(Copy(job, host), TJoinOutcome::CopyFailed);
   EXPECT_EQ(host.Lines,
             (std::vector<std::string>{aPath + " - Byte 0 bis 8000", bPath + " - Byte 0 bis 10000",
-                                      "Beim Kopieren ist ein Fehler aufgetreten."}));
+                                      "Beim Kopieren ist ein Fehler aufgetreten.",
+                                      "Zu wenig Speicherplatz"}));
   // Each entry's loop ends with its first block, which the disk refused.
   EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2, 2}));
 }
@@ -283,7 +289,8 @@ TEST(CopyRanges, AWriteCutShortEndsTheEntryAtThatBlock) {
   const std::string bPath = dir.Write("b.mpg", MakeGopStream(50000, {}, 2));
   TCopyJob job;
   job.Ranges = {Range(aPath, 0, 2000000), Range(bPath, 0, 0)};
-  job.TargetFile = dir.File("out.mpg");
+  const auto previous = MakeGopStream(1000, {}, 3);
+  job.TargetFile = dir.Write("out.mpg", previous);
   TRecordingHost host;
   TStepRecorder steps(host);
   TJoinOutcome outcome;
@@ -293,10 +300,13 @@ TEST(CopyRanges, AWriteCutShortEndsTheEntryAtThatBlock) {
     outcome = Copy(job, host);
   }
   EXPECT_EQ(outcome, TJoinOutcome::CopyFailed);
-  EXPECT_EQ(host.Lines.back(), "Beim Kopieren ist ein Fehler aufgetreten.");
+  const std::vector<std::string> tail(host.Lines.end() - 2, host.Lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Beim Kopieren ist ein Fehler aufgetreten.",
+                                            "Zu wenig Speicherplatz"}));
   // Four blocks went in whole, the fifth only in part; b got nothing.
   EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2, 2, 2, 2, 2, 2}));
-  EXPECT_EQ(ReadAll(job.TargetFile), Slice(a, 0, 10000));
+  EXPECT_EQ(ReadAll(job.TargetFile), previous);
+  EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"a.mpg", "b.mpg", "out.mpg"}));
 }
 
 TEST(CopyRanges, PositionsBeyondFourGibibytesAreExact) {
@@ -320,13 +330,14 @@ TEST(CopyRanges, PositionsBeyondFourGibibytesAreExact) {
   EXPECT_EQ(ReadAll(job.TargetFile), expected);
 }
 
-TEST(CopyRanges, ASourceThatCannotBeOpenedRaisesAfterTheTargetWasCreated) {
+TEST(CopyRanges, ASourceThatCannotBeOpenedRaisesAndLeavesTheTargetAsItWas) {
   TTempDir dir;
   const auto a = MakeGopStream(5000, {}, 1);
   const std::string aPath = dir.Write("a.mpg", a);
+  const auto previous = MakeGopStream(700, {}, 3);
   TCopyJob job;
   job.Ranges = {Range(aPath, 0, 2999), Range(dir.File("gone.mpg"), 10, 0)};
-  job.TargetFile = dir.File("out.mpg");
+  job.TargetFile = dir.Write("out.mpg", previous);
   TRecordingHost host;
   try {
     Copy(job, host);
@@ -336,5 +347,6 @@ TEST(CopyRanges, ASourceThatCannotBeOpenedRaisesAfterTheTargetWasCreated) {
     EXPECT_STREQ(e.what(), "Datei nicht gefunden");
   }
   EXPECT_EQ(host.Lines, std::vector<std::string>{aPath + " - Byte 0 bis 2999"});
-  EXPECT_EQ(ReadAll(job.TargetFile), Slice(a, 0, 3000));
+  EXPECT_EQ(ReadAll(job.TargetFile), previous);
+  EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"a.mpg", "out.mpg"}));
 }

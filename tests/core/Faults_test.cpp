@@ -5,6 +5,7 @@
 
 #include <grp.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -180,6 +181,25 @@ class Faults : public ::testing::Test {
     return Join(Session);
   }
 
+  // A film under the target's name before the join, which a failed one must keep.
+  void PlacePreviousTarget() {
+    WriteAll(Session.TargetFile, Previous);
+    Entries = DirEntries(Dir.Path());
+  }
+
+  // The previous film is there byte for byte, and no other file was left.
+  void ExpectPreviousTargetAndNothingLeft() const {
+    EXPECT_TRUE(ReadAll(Session.TargetFile) == Previous);
+    EXPECT_EQ(DirEntries(Dir.Path()), Entries);
+  }
+
+  static std::vector<std::string> DirEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   // Every source that was a file before the join still holds the same bytes.
   void ExpectSourcesUntouched() const {
     for (const auto& [path, bytes] : Before) {
@@ -221,6 +241,8 @@ class Faults : public ::testing::Test {
   std::string APath, BPath;
   TSession Session;
   std::map<std::string, std::vector<std::uint8_t>> Before;
+  std::vector<std::uint8_t> Previous = MakeGopStream(12345, {{0, "00:00:00.00"}}, 9);
+  std::vector<std::string> Entries;
 };
 
 }  // namespace
@@ -232,12 +254,41 @@ TEST_F(Faults, TheUndisturbedJoinIsRight) {
   ExpectSourcesUntouched();
 }
 
-TEST_F(Faults, AFullDiskEndsInTheCopyErrorLine) {
+// A device is written in place: never replaced, so it stays a device.
+TEST_F(Faults, AFullDiskEndsInTheCopyErrorLineAndItsCause) {
   Session.TargetFile = "/dev/full";
   const TRun run = SnapshotAndJoin();
   EXPECT_EQ(run.Outcome, "CopyFailed");
-  EXPECT_TRUE(run.Logged(CopyError));
+  EXPECT_EQ(run.Lines.end()[-2], CopyError);
+  EXPECT_EQ(run.Lines.back(), "Zu wenig Speicherplatz");
   EXPECT_FALSE(run.Logged(Completed));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  ExpectSourcesUntouched();
+}
+
+// A small file system of its own, filled by the join: the temporary file
+// fails, the film that had the name stays.
+TEST_F(Faults, AFullFileSystemLeavesThePreviousFilmAsItWas) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const std::string small = Dir.File("small");
+  fs::create_directory(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "this machine does not allow a tmpfs mount";
+  struct TUnmount {
+    std::string Path;
+    ~TUnmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+  } unmount{small};
+  // The previous film and the folder's other file leave less room than the join needs.
+  Session.TargetFile = small + "/film.mpg";
+  WriteAll(small + "/other.mpg", std::vector<std::uint8_t>(20000, 7));
+  WriteAll(Session.TargetFile, Previous);
+  const auto entries = DirEntries(small);
+  const TRun run = SnapshotAndJoin();
+  EXPECT_EQ(run.Outcome, "CopyFailed");
+  EXPECT_EQ(run.Lines.end()[-2], CopyError);
+  EXPECT_EQ(run.Lines.back(), "Zu wenig Speicherplatz");
+  EXPECT_TRUE(ReadAll(Session.TargetFile) == Previous);
+  EXPECT_EQ(DirEntries(small), entries);
   ExpectSourcesUntouched();
 }
 
@@ -252,6 +303,7 @@ TEST_F(Faults, AFileSizeLimitDuringTheCopyEndsInTheCopyErrorLine) {
                          {30009, false}, {64999, false}, {65000, true}};
   for (const TCase& c : cases) {
     SCOPED_TRACE("limit " + std::to_string(c.Limit));
+    PlacePreviousTarget();
     Snapshot();
     const TChild child =
         RunInChild([this] { return Serialize(Join(Session)); }, TChildSetup{false, c.Limit});
@@ -262,9 +314,10 @@ TEST_F(Faults, AFileSizeLimitDuringTheCopyEndsInTheCopyErrorLine) {
       EXPECT_TRUE(ReadAll(Session.TargetFile) == Expected());
     } else {
       EXPECT_EQ(run.Outcome, "CopyFailed");
-      EXPECT_TRUE(run.Logged(CopyError));
+      EXPECT_EQ(run.Lines.end()[-2], CopyError);
+      EXPECT_EQ(run.Lines.back(), "Zu wenig Speicherplatz");
       EXPECT_FALSE(run.Logged(Completed));
-      EXPECT_EQ(FileSizeBytes(Session.TargetFile), c.Limit);
+      ExpectPreviousTargetAndNothingLeft();
     }
     ExpectSourcesUntouched();
   }
@@ -351,6 +404,7 @@ TEST_F(Faults, ALastPartCutAfterItsSeamIsJoinedAsFarAsItReaches) {
 
 // Changes while the join runs, made from inside its event passes.
 TEST_F(Faults, APartDeletedWhileTheFirstIsCopiedRaisesFileNotFound) {
+  PlacePreviousTarget();
   Snapshot();
   TRecordingHost host;
   host.OnProcessMessages = [&] {
@@ -368,6 +422,66 @@ TEST_F(Faults, APartDeletedWhileTheFirstIsCopiedRaisesFileNotFound) {
   }
   EXPECT_EQ(std::count(host.Lines.begin(), host.Lines.end(), Completed), 0);
   ExpectSourcesUntouched();
+  Entries.erase(std::find(Entries.begin(), Entries.end(), "b.mpg"));
+  ExpectPreviousTargetAndNothingLeft();
+}
+
+// The second part turns into one whose reads fail (EIO) while the first is
+// copied: the error goes to the error report, the previous film stays.
+TEST_F(Faults, AReadErrorInTheCopyRaisesAndLeavesThePreviousFilm) {
+  PlacePreviousTarget();
+  Snapshot();
+  Before.erase(BPath);
+  TRecordingHost host;
+  host.OnProcessMessages = [&] {
+    if (std::find(host.Lines.begin(), host.Lines.end(), "Kopieren") != host.Lines.end() &&
+        !fs::is_symlink(BPath)) {
+      fs::remove(BPath);
+      fs::create_symlink("/proc/self/mem", BPath);
+    }
+  };
+  try {
+    RunJoin(Session, host);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.SystemError(), EIO);
+  }
+  EXPECT_EQ(std::count(host.Lines.begin(), host.Lines.end(), Completed), 0);
+  ExpectSourcesUntouched();
+  ExpectPreviousTargetAndNothingLeft();
+}
+
+// A stop asked for at a chosen event pass, in the search and in the copy: the
+// command ends with its line and harms nothing.
+TEST_F(Faults, AStopInTheSearchOrTheCopyLeavesThePreviousFilm) {
+  struct TCase {
+    std::string Phase;  // the stop comes at the first event pass after this line
+    long long PassesLater;
+  };
+  const TCase cases[] = {
+      {"Suche Timecode 00:00:10.00", 1},
+      {"Kopieren", 1},
+      {"Kopieren", 20},  // after a part of the first range was written
+      {BPath + " - Byte 5009 bis 40000", 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Phase + " +" + std::to_string(c.PassesLater));
+    PlacePreviousTarget();
+    Snapshot();
+    TRecordingHost host;
+    host.OnProcessMessages = [&] {
+      if (host.StopAtPass < 0 &&
+          std::find(host.Lines.begin(), host.Lines.end(), c.Phase) != host.Lines.end())
+        host.StopAtPass = host.EventPasses + c.PassesLater - 1;
+    };
+    EXPECT_EQ(RunJoin(Session, host), TJoinOutcome::Stopped);
+    ASSERT_GE(host.StopAtPass, 0) << "the phase never came";
+    EXPECT_EQ(host.Lines.back(), StoppedLine);
+    EXPECT_EQ(std::count(host.Lines.begin(), host.Lines.end(), SeamMissing), 0);
+    EXPECT_EQ(std::count(host.Lines.begin(), host.Lines.end(), Completed), 0);
+    ExpectPreviousTargetAndNothingLeft();
+    ExpectSourcesUntouched();
+  }
 }
 
 TEST_F(Faults, AnUnreadablePartStopsTheJoinForAnUnprivilegedUser) {

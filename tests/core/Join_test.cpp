@@ -328,9 +328,10 @@ TEST(RunJoin, AFullDiskNeverEndsInKopierenAbgeschlossen) {
   x.Session.TargetFile = "/dev/full";
   EXPECT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::CopyFailed);
   EXPECT_FALSE(Contains(x.Host.Lines, "Kopieren abgeschlossen."));
-  const std::vector<std::string> tail(x.Host.Lines.end() - 3, x.Host.Lines.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"Beim Kopieren ist ein Fehler aufgetreten.", "",
-                                            "Größe der erstellten Datei: 0 kB"}));
+  // Nothing was created, so no size is given.
+  const std::vector<std::string> tail(x.Host.Lines.end() - 2, x.Host.Lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Beim Kopieren ist ein Fehler aufgetreten.",
+                                            "Zu wenig Speicherplatz"}));
 }
 
 TEST(RunJoin, SizesAndTotalsBeyondFourGibibytesAreExact) {

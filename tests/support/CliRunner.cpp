@@ -1,9 +1,14 @@
 #include "support/CliRunner.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
 
 #include "support/TempDir.h"
@@ -15,35 +20,139 @@ std::string Slurp(const std::string& path) {
   const auto bytes = ReadAll(path);
   return {bytes.begin(), bytes.end()};
 }
+
+[[noreturn]] void ExecCli(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string program = MORLINT_CLI;
+  argv.push_back(program.data());
+  std::vector<std::string> copy = args;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(127);
+}
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// The signal masks of a process from /proc: pending for the thread and the process.
+bool SignalPending(int pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const unsigned long long bit = 1ULL << (signal - 1);
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:"))
+      if (std::stoull(line.substr(7), nullptr, 16) & bit) return true;
+  return false;
+}
 }  // namespace
 
-TCliResult RunCli(const std::vector<std::string>& args) {
+TCliResult RunCli(const std::vector<std::string>& args, bool outputClosed) {
   TTempDir dir;
   const std::string out = dir.File("out"), err = dir.File("err");
+  int readerGone[2] = {-1, -1};
+  if (outputClosed && ::pipe(readerGone) != 0) throw std::runtime_error("pipe failed");
+  if (outputClosed) ::close(readerGone[0]);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int o =
+        outputClosed ? readerGone[1] : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(o, STDOUT_FILENO);
     ::dup2(e, STDERR_FILENO);
     const int in = ::open("/dev/null", O_RDONLY);
     ::dup2(in, STDIN_FILENO);
-    std::vector<char*> argv;
-    std::string program = MORLINT_CLI;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    ExecCli(args);
   }
+  if (outputClosed) ::close(readerGone[1]);
   int status = 0;
   ::waitpid(pid, &status, 0);
   TCliResult result;
-  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.Out = Slurp(out);
+  result.ExitCode = ExitCodeOf(status);
+  result.Out = outputClosed ? std::string() : Slurp(out);
   result.Err = Slurp(err);
+  return result;
+}
+
+TCliProcess::TCliProcess(const std::vector<std::string>& args, TCliOptions options) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (options.PipeSize > 0 && ::fcntl(fds[1], F_SETPIPE_SZ, options.PipeSize) < 0)
+    throw std::runtime_error("F_SETPIPE_SZ failed");
+  const std::string err = mDir.File("err");
+  mPid = ::fork();
+  if (mPid < 0) throw std::runtime_error("fork failed");
+  if (mPid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(e, STDERR_FILENO);
+    const int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(in, STDIN_FILENO);
+    if (options.FileSizeLimit > 0) {
+      const rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    ExecCli(args);
+  }
+  ::close(fds[1]);
+  mOut = fds[0];
+}
+
+TCliProcess::~TCliProcess() {
+  if (mPid > 0) {
+    ::kill(mPid, SIGKILL);
+    ::waitpid(mPid, nullptr, 0);
+  }
+  if (mOut >= 0) ::close(mOut);
+}
+
+bool TCliProcess::ReadUntilLine(const std::string& prefix) {
+  for (;;) {
+    for (std::size_t end; (end = mRead.find('\n', mScanned)) != std::string::npos;) {
+      const bool match = mRead.compare(mScanned, prefix.size(), prefix) == 0;
+      mScanned = end + 1;
+      if (match) return true;
+    }
+    char buffer[256];  // small reads leave the rest in the pipe
+    const ssize_t got = ::read(mOut, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    mRead.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+int TCliProcess::Unread() const {
+  int count = 0;
+  return ::ioctl(mOut, FIONREAD, &count) == 0 ? count : -1;
+}
+
+void TCliProcess::Signal(int signal) const { ::kill(mPid, signal); }
+
+bool TCliProcess::Pending(int signal) const { return SignalPending(mPid, signal); }
+
+bool TCliProcess::BlockedInWrite() const {
+  const std::string proc = "/proc/" + std::to_string(mPid);
+  std::ifstream syscall(proc + "/syscall");
+  long number = -1;
+  if (!(syscall >> number) || number != SYS_write) return false;
+  std::ifstream status(proc + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("State:")) return line.find("S (sleeping)") != std::string::npos;
+  return false;
+}
+
+TCliResult TCliProcess::Finish() {
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(mOut, buffer, sizeof buffer)) > 0;)
+    mRead.append(buffer, static_cast<std::size_t>(got));
+  int status = 0;
+  ::waitpid(mPid, &status, 0);
+  mPid = -1;
+  TCliResult result;
+  result.ExitCode = ExitCodeOf(status);
+  result.Out = mRead;
+  result.Err = Slurp(mDir.File("err"));
   return result;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Runs morlint-cli as a child process and collects what it printed.
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.h"
 
 namespace morlint {
 
@@ -12,6 +15,44 @@ struct TCliResult {
   std::string Err;
 };
 
-TCliResult RunCli(const std::vector<std::string>& args);
+// With `outputClosed`, standard output is a pipe whose reader is gone.
+TCliResult RunCli(const std::vector<std::string>& args, bool outputClosed = false);
+
+// A morlint-cli that runs while the test reads its standard output through a
+// pipe, to act when the flushed log shows a phase. Standard error goes to a file.
+struct TCliOptions {
+  int PipeSize = 0;                 // > 0: the pipe holds only this much unread output
+  std::uint64_t FileSizeLimit = 0;  // > 0: RLIMIT_FSIZE of the tool
+};
+
+class TCliProcess {
+ public:
+  explicit TCliProcess(const std::vector<std::string>& args, TCliOptions options = {});
+  // Kills and reaps a tool still running.
+  ~TCliProcess();
+  TCliProcess(const TCliProcess&) = delete;
+  TCliProcess& operator=(const TCliProcess&) = delete;
+
+  // Reads until a whole line that starts with `prefix` has arrived; false when
+  // the output ends first.
+  bool ReadUntilLine(const std::string& prefix);
+  // Bytes written to the pipe and not read yet.
+  int Unread() const;
+  void Signal(int signal) const;
+  // True while the signal is pending, not yet taken by the tool's handler.
+  bool Pending(int signal) const;
+  // True while the tool sleeps in a write (to the full pipe).
+  bool BlockedInWrite() const;
+  // Reads the rest of the output and waits for the end. The exit code is
+  // 128 + N when signal N killed the tool.
+  TCliResult Finish();
+
+ private:
+  TTempDir mDir;  // holds the standard error file
+  int mPid = -1;
+  int mOut = -1;
+  std::string mRead;
+  std::size_t mScanned = 0;  // start of the first line not yet looked at
+};
 
 }  // namespace morlint

@@ -1,13 +1,13 @@
 #include "core/GopScanner.h"
 
 #include <algorithm>
-#include <experimental/simd>
 #include <memory>
 #include <optional>
 
 #include "core/Errors.h"
 #include "core/FileIO.h"
 #include "core/FileSize.h"
+#include "core/StartCodeScan.h"
 #include "core/TimecodeText.h"
 
 namespace morlint {
@@ -18,35 +18,11 @@ constexpr std::uint8_t GopStartCodeValue = 0xB8;
 // The survey's tail pass covers about this many bytes before the end.
 constexpr std::uint64_t TailLength = 400000;
 
-enum class THuntResult { GopStartCode, OtherStartCode, EndOfFile };
-
-constexpr std::size_t NoPrefix = static_cast<std::size_t>(-1);
-
-// Offset of the first 00 00 01 lying wholly inside data[0, size), or NoPrefix.
-// Payload bytes 01 are common, so a search for whole prefixes over wide vectors
-// stops far less often than a byte search for 01 would.
-std::size_t FindPrefixIn(const std::uint8_t* data, std::size_t size) {
-  std::size_t i = 0;
-  namespace stdx = std::experimental;
-  using TVector = stdx::native_simd<std::uint8_t>;
-  constexpr std::size_t Width = TVector::size();
-  const auto prefixAt = [data](std::size_t at) {
-    const TVector first(data + at, stdx::element_aligned);
-    const TVector second(data + at + 1, stdx::element_aligned);
-    const TVector third(data + at + 2, stdx::element_aligned);
-    return (first == 0) && (second == 0) && (third == 1);
-  };
-  for (; i + 2 * Width + 2 <= size; i += 2 * Width) {
-    const auto low = prefixAt(i);
-    const auto high = prefixAt(i + Width);
-    if (stdx::none_of(low) && stdx::none_of(high)) continue;
-    if (stdx::any_of(low)) return i + static_cast<std::size_t>(stdx::find_first_set(low));
-    return i + Width + static_cast<std::size_t>(stdx::find_first_set(high));
-  }
-  for (; i + 2 < size; ++i)
-    if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) return i;
-  return NoPrefix;
-}
+enum class THuntResult {
+  GopStartCode,
+  CleanEnd,   // the file ended right after the value byte of a start code
+  EndOfFile,  // the file ended before a start code and its value byte were read
+};
 
 // One scan over one file. The start-code window of the byte-wise reading rules
 // always holds the last bytes read (at most three when it is compared), except
@@ -59,23 +35,39 @@ class TScanner {
  public:
   TScanner(TReadFile& file, THost& host) : mFile(file), mHost(host) {}
 
-  // Strict hunt: reaching the end before a start code and its value byte were
-  // read counts as reading beyond the end (EndOfFile), and processes no events.
-  // End-aware hunt: stops at the end and processes events in any case.
+  // Moves past the value byte of the next GOP start code. Every start code met
+  // on the way is one event pass, handed to the host once per buffer. Strict
+  // hunt: the end of the file adds no pass. End-aware hunt: an end that comes
+  // before a start code's value byte adds one.
   THuntResult Hunt(bool endAware) {
-    if (!FindStartCodePrefix()) {
-      if (endAware) PassEvents(mHost);
-      return THuntResult::EndOfFile;
+    long long passes = 0;
+    while (!mFile.AtEnd()) {
+      const std::uint8_t* data = mFile.Data();
+      const std::size_t size = mFile.Available();
+      std::size_t from = 0;
+      if (mWindowHoldsPrefix) {  // data[0] is the value byte of the start code held
+        mWindowHoldsPrefix = false;
+        ++passes;
+        if (data[0] == GopStartCodeValue) return FoundGop(1, passes);
+        mTrailingZeros = data[0] == 0 ? 1 : 0;
+        mEndsWithValue = true;
+        from = 1;
+      } else {
+        mEndsWithValue = false;
+      }
+      const TBufferScan scan = ScanBuffer(data, from, size, mTrailingZeros);
+      passes += static_cast<long long>(scan.StartCodes);
+      if (scan.GopValueAt != TBufferScan::NoGop) return FoundGop(scan.GopValueAt + 1, passes);
+      if (from < size) mEndsWithValue = scan.EndsWithValue;
+      mWindowHoldsPrefix = scan.EndsInPrefix;
+      mTrailingZeros = scan.EndsInPrefix ? 0 : scan.TrailingZeros;
+      mFile.Skip(size);
+      PassEvents(mHost, passes);
+      passes = 0;
     }
-    std::uint8_t value = 0;
-    if (!mFile.ReadByte(value)) {
-      mWindowHoldsPrefix = true;
-      if (endAware) PassEvents(mHost);
-      return THuntResult::EndOfFile;
-    }
-    mTrailingZeros = value == 0 ? 1 : 0;
-    PassEvents(mHost);
-    return value == GopStartCodeValue ? THuntResult::GopStartCode : THuntResult::OtherStartCode;
+    if (mEndsWithValue) return THuntResult::CleanEnd;
+    if (endAware) PassEvents(mHost);
+    return THuntResult::EndOfFile;
   }
 
   // Reads the four header bytes after a GOP start code and returns the time-code
@@ -93,43 +85,19 @@ class TScanner {
   }
 
  private:
-  // Moves just past the next 00 00 01 (its 01 byte); false at the end of the file.
-  bool FindStartCodePrefix() {
-    if (mWindowHoldsPrefix) {
-      mWindowHoldsPrefix = false;
-      mTrailingZeros = 0;
-      return true;
-    }
-    while (!mFile.AtEnd()) {
-      const std::uint8_t* data = mFile.Data();
-      const std::size_t size = mFile.Available();
-      // A 01 among the first two bytes may complete zeros carried in the window.
-      std::size_t end = NoPrefix;
-      if (data[0] == 1 && mTrailingZeros >= 2)
-        end = 1;
-      else if (size >= 2 && data[0] == 0 && data[1] == 1 && mTrailingZeros >= 1)
-        end = 2;
-      else if (const std::size_t at = FindPrefixIn(data, size); at != NoPrefix)
-        end = at + 3;
-      if (end != NoPrefix) {
-        mFile.Skip(end);
-        mTrailingZeros = 0;
-        return true;
-      }
-      int zeros = 0;
-      while (zeros < 2 && static_cast<std::size_t>(zeros) < size && data[size - 1 - zeros] == 0)
-        ++zeros;
-      if (static_cast<std::size_t>(zeros) == size) zeros = std::min(2, zeros + mTrailingZeros);
-      mTrailingZeros = zeros;
-      mFile.Skip(size);
-    }
-    return false;
+  THuntResult FoundGop(std::size_t consumed, long long passes) {
+    mFile.Skip(consumed);
+    mTrailingZeros = 0;
+    mEndsWithValue = true;
+    PassEvents(mHost, passes);
+    return THuntResult::GopStartCode;
   }
 
   TReadFile& mFile;
   THost& mHost;
   int mTrailingZeros = 0;           // of the window's last two bytes
   bool mWindowHoldsPrefix = false;  // the window is exactly 00 00 01
+  bool mEndsWithValue = false;      // the last byte consumed was a start code's value byte
 };
 
 // End-aware hunts to the end of the file; every GOP header met replaces the

@@ -17,6 +17,11 @@ class THost {
   // Handles pending window events; called once per start code met and once per
   // copied block, so it must be cheap when there is nothing to do.
   virtual void ProcessMessages() = 0;
+  // `count` event passes in one call; the scanner hands over the start codes
+  // of a whole buffer this way. By default they are made one by one.
+  virtual void ProcessMessagesTimes(long long count) {
+    for (; count > 0; --count) ProcessMessages();
+  }
   virtual TGauge& Gauge() = 0;
   // True once the user asked to stop the running command. Looked at after
   // every event pass; a host that cannot stop keeps the default.
@@ -28,9 +33,12 @@ class THost {
 // pass, and the command that runs ends with "Der Vorgang wurde abgebrochen.".
 struct EStopped {};
 
-// One event pass, then the stop check.
-inline void PassEvents(THost& host) {
-  host.ProcessMessages();
+// `count` event passes (perhaps none), then the stop check.
+inline void PassEvents(THost& host, long long count = 1) {
+  if (count == 1)
+    host.ProcessMessages();
+  else if (count > 1)
+    host.ProcessMessagesTimes(count);
   if (host.StopRequested()) throw EStopped();
 }
 

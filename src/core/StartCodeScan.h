@@ -1,0 +1,33 @@
+#pragma once
+// Finds MPEG start codes (00 00 01 and a value byte) in a buffer at memory
+// speed: wide compares find the blocks that hold one, and only those blocks
+// are looked at byte by byte.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace morlint {
+
+struct TBufferScan {
+  static constexpr std::size_t NoGop = static_cast<std::size_t>(-1);
+
+  // Start codes whose value byte lies in the buffer, up to and including the
+  // first GOP start code.
+  std::size_t StartCodes = 0;
+  // Index of the value byte B8 of the first GOP start code, or NoGop.
+  std::size_t GopValueAt = NoGop;
+  // Without a GOP start code: the buffer ends in 00 00 01 whose value byte is
+  // not in it, its last byte is the value byte of a start code counted, and
+  // the zero bytes at its end (0 to 2) that a next buffer may complete.
+  bool EndsInPrefix = false;
+  bool EndsWithValue = false;
+  int TrailingZeros = 0;
+};
+
+// Looks through data[from, size) for start codes as a byte-wise window would
+// that holds `carriedZeros` zero bytes (0 to 2) before data[from], and stops
+// at the first GOP start code (value B8).
+TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t size,
+                       int carriedZeros);
+
+}  // namespace morlint

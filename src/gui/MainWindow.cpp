@@ -181,10 +181,8 @@ void TMainWindow::SetUpControls() {
 }
 
 void TMainWindow::AnchorControls() {
-  for (QWidget* control : {static_cast<QWidget*>(SourceGrid), static_cast<QWidget*>(UpperBevel),
-                           static_cast<QWidget*>(TargetEdit), static_cast<QWidget*>(LowerBevel),
-                           static_cast<QWidget*>(ProgressGauge)})
-    mAnchors.Add(control, TAnchors::Width);
+  const QList<QWidget*> widening = {SourceGrid, UpperBevel, TargetEdit, LowerBevel, ProgressGauge};
+  for (QWidget* control : widening) mAnchors.Add(control, TAnchors::Width);
   mAnchors.Add(LogPane, TAnchors::Width | TAnchors::Height);
 }
 

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake g++
   libgtest-dev
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
   ffmpeg
   xvfb xauth
   clang clang-format libclang-rt-14-dev

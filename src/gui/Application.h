@@ -21,7 +21,7 @@ class TApplication {
   // Made from the program file's name.
   QString Title() const;
 
-  void ProcessMessages() { mPump.ProcessMessages(); }
+  void ProcessMessages(long long count = 1) { mPump.ProcessMessages(count); }
   // The default error report for an error that left a command; returns after OK.
   void ShowException(QWidget* owner, const QString& message);
 

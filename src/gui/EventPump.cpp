@@ -15,8 +15,9 @@ void TEventPump::SetPace(unsigned callsPerClockCheck, std::chrono::microseconds 
   mCalls = 0;
 }
 
-void TEventPump::ProcessMessages() {
-  if (++mCalls < mCallsPerClockCheck) return;
+void TEventPump::ProcessMessages(long long count) {
+  mCalls += static_cast<unsigned long long>(count);
+  if (mCalls < mCallsPerClockCheck) return;
   mCalls = 0;
   if (TClock::now() - mLastPass < mInterval) return;
   QCoreApplication::processEvents();

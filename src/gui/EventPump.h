@@ -14,7 +14,9 @@ class TEventPump {
   explicit TEventPump(unsigned callsPerClockCheck = 64,
                       std::chrono::microseconds interval = std::chrono::milliseconds(10));
 
-  void ProcessMessages();
+  void ProcessMessages() { ProcessMessages(1); }
+  // `count` calls at once, as the scanner hands over a buffer's start codes.
+  void ProcessMessages(long long count);
   // Tests use (1, 0): a real pass on every call.
   void SetPace(unsigned callsPerClockCheck, std::chrono::microseconds interval);
   long long Passes() const { return mPasses; }
@@ -22,7 +24,7 @@ class TEventPump {
  private:
   unsigned mCallsPerClockCheck;
   std::chrono::microseconds mInterval;
-  unsigned mCalls = 0;
+  unsigned long long mCalls = 0;
   TClock::time_point mLastPass;
   long long mPasses = 0;
 };

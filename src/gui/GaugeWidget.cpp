@@ -15,6 +15,11 @@ void TGaugeWidget::SetForeColor(const QColor& color) {
   update();
 }
 
+void TGaugeWidget::Fill() {
+  if (MaxValue() <= MinValue()) SetMaxValue(MinValue() + 1);
+  SetProgress(MaxValue());
+}
+
 int TGaugeWidget::BarWidth() const {
   const std::int64_t inner = std::max(0, width() - 2);
   const std::int64_t range = MaxValue() - MinValue();

@@ -16,6 +16,8 @@ class TGaugeWidget : public QWidget, public TGauge {
   explicit TGaugeWidget(QWidget* parent = nullptr);
 
   void SetForeColor(const QColor& color);
+  // The whole bar and 100 %, also when minimum and maximum are equal.
+  void Fill();
   // Width in pixels of the bar inside the border.
   int BarWidth() const;
 

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <optional>
@@ -21,6 +22,9 @@
 #include "core/Join.h"
 #include "core/Sources.h"
 #include "gui/GaugeWidget.h"
+#include "gui/JoinReadiness.h"
+#include "gui/PathElide.h"
+#include "gui/Settings.h"
 #include "gui/StringGrid.h"
 
 namespace morlint {
@@ -40,6 +44,10 @@ constexpr int GridHeight = 84;
 constexpr int PathWidth = 290;
 constexpr int PathWidthScrolled = 273;
 constexpr int TimecodeWidth = 80;
+constexpr int CellMargin = 2;
+
+const QString JoinCaption = QStringLiteral("Kopieren");
+const QString StopCaption = QStringLiteral("Abbrechen");
 
 const QColor TextColor(0, 0, 255);
 const QColor EvenRowColor(255, 255, 192);
@@ -68,16 +76,19 @@ QFrame* MakeBevel(QWidget* parent, const char* name, const QRect& geometry) {
 }  // namespace
 
 TMainWindow::TMainWindow(TApplication& application, QWidget* parent)
-    : QWidget(parent), mApplication(application) {
+    : QWidget(parent), mApplication(application), mAnchors(QSize(ClientWidth, ClientHeight)) {
   setObjectName(QStringLiteral("Form1"));
   QFont formFont(QStringLiteral("MS Sans Serif"));
   formFont.setStyleHint(QFont::SansSerif);
   formFont.setPixelSize(11);
   setFont(formFont);
   resize(ClientWidth, ClientHeight);
+  // The form's size is the smallest; the list and the log take what is more.
+  setMinimumSize(ClientWidth, ClientHeight);
   setAcceptDrops(true);
   CreateControls();
   SetUpControls();
+  AnchorControls();
 }
 
 void TMainWindow::CreateControls() {
@@ -98,9 +109,11 @@ void TMainWindow::CreateControls() {
   TargetEdit = new QLineEdit(this);
   TargetEdit->setObjectName(QStringLiteral("Ed_MPEG"));
   TargetEdit->setGeometry(88, 106, 457, 21);
+  // A dropped file is a part to add (the window takes it), not text to paste.
+  TargetEdit->setAcceptDrops(false);
 
   LowerBevel = MakeBevel(this, "Bevel2", {0, 135, 549, 3});
-  JoinButton = MakeButton(this, "Bu_Kopieren", QStringLiteral("Kopieren"), {8, 144, 75, 25});
+  JoinButton = MakeButton(this, "Bu_Kopieren", JoinCaption, {8, 144, 75, 25});
 
   ProgressGauge = new TGaugeWidget(this);
   ProgressGauge->setObjectName(QStringLiteral("Ga_Kopieren"));
@@ -112,7 +125,9 @@ void TMainWindow::CreateControls() {
   LogPane->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   LogPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   LogPane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  LogPane->setReadOnly(false);
+  LogPane->setReadOnly(true);
+  LogPane->setAcceptDrops(false);
+  LogPane->viewport()->setAcceptDrops(false);
   LogPane->setTabChangesFocus(true);
 
   QWidget::setTabOrder(AddButton, TargetButton);
@@ -128,6 +143,8 @@ void TMainWindow::CreateControls() {
   connect(TargetButton, &QPushButton::clicked, this, &TMainWindow::TargetClicked);
   connect(JoinButton, &QPushButton::clicked, this, &TMainWindow::JoinClicked);
   connect(TargetEdit, &QLineEdit::textChanged, this, &TMainWindow::TargetEdited);
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &TMainWindow::RequestStop);
 }
 
 void TMainWindow::SetUpControls() {
@@ -160,18 +177,39 @@ void TMainWindow::SetUpControls() {
   LogPane->setFont(logFont);
 
   JoinButton->setEnabled(false);
+  ApplyJoinButtonRule();
+}
+
+void TMainWindow::AnchorControls() {
+  const QList<QWidget*> widening = {SourceGrid, UpperBevel, TargetEdit, LowerBevel, ProgressGauge};
+  for (QWidget* control : widening) mAnchors.Add(control, TAnchors::Width);
+  mAnchors.Add(LogPane, TAnchors::Width | TAnchors::Height);
+}
+
+void TMainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  mAnchors.Apply(size());
+  SourceGrid->SetColWidth(0, PathColumnWidth());
+}
+
+int TMainWindow::PathColumnWidth() const {
+  const int base = SourceGrid->RowCount() > GridRows ? PathWidthScrolled : PathWidth;
+  return base + mAnchors.ExtraWidth(size());
 }
 
 void TMainWindow::LogLine(const std::string& text) { LogPane->appendPlainText(FromCore(text)); }
 
 void TMainWindow::ProcessMessages() { mApplication.ProcessMessages(); }
 
+void TMainWindow::ProcessMessagesTimes(long long count) { mApplication.ProcessMessages(count); }
+
 TGauge& TMainWindow::Gauge() { return *ProgressGauge; }
 
 void TMainWindow::AddClicked() {
-  QString fileName;
-  if (mApplication.Dialogs().OpenFile(this, fileName)) {
-    AddFile(fileName);
+  QStringList fileNames;
+  if (mApplication.Dialogs().OpenFiles(this, LastFolder(), fileNames) && !fileNames.isEmpty()) {
+    RememberFolderOf(fileNames.constFirst());
+    AddFiles(fileNames);
     return;
   }
   RunCommand([this] {
@@ -180,32 +218,55 @@ void TMainWindow::AddClicked() {
   });
 }
 
-void TMainWindow::AddFile(const QString& fileName) {
+void TMainWindow::AddFiles(const QStringList& fileNames) {
+  for (const QString& fileName : fileNames)
+    if (mCloseRequested || AddFile(fileName) == TAddOutcome::Stopped) break;
+}
+
+TAddOutcome TMainWindow::AddFile(const QString& fileName) {
+  // A failed sort leaves the new entry in the list, as an added one.
+  TAddOutcome outcome = TAddOutcome::Added;
   RunCommand([&] {
     {
       std::optional<TBusyGuard> busy;
-      AddSourceFile(mSession, ToCore(fileName), *this, [&] { busy.emplace(*this); });
+      outcome = AddSourceFile(mSession, ToCore(fileName), *this, [&] { busy.emplace(*this); });
     }
+    if (outcome == TAddOutcome::Added) ProgressGauge->SetProgress(0);
     FillSourceGrid();
     SourceGrid->setFocus();
     ApplyButtonRule();
   });
+  return outcome;
 }
 
 void TMainWindow::TargetClicked() {
   RunCommand([this] {
     QString chosen;
-    if (mApplication.Dialogs().SaveFile(this, chosen)) {
+    if (mApplication.Dialogs().SaveFile(this, LastFolder(), chosen)) {
+      RememberFolderOf(chosen);
       const QString name = FromCore(TargetFileName(ToCore(chosen)));
-      TargetEdit->setText(name);
-      mSession.TargetFile = ToCore(name);
+      if (MayReplace(name)) {
+        TargetEdit->setText(name);
+        mSession.TargetFile = ToCore(name);
+        ProgressGauge->SetProgress(0);
+      }
     }
     LogTargetFile(mSession, *this);
     ApplyJoinButtonRule();
   });
 }
 
-void TMainWindow::TargetEdited(const QString& text) { mSession.TargetFile = ToCore(text); }
+bool TMainWindow::MayReplace(const QString& name) {
+  if (!QFileInfo::exists(name)) return true;
+  return mApplication.Dialogs().Ask(
+      this, mApplication.Title(),
+      QStringLiteral("Die Datei %1 existiert bereits. Soll sie ersetzt werden?").arg(name));
+}
+
+void TMainWindow::TargetEdited(const QString& text) {
+  mSession.TargetFile = ToCore(text);
+  if (!mBusy) ProgressGauge->SetProgress(0);
+}
 
 void TMainWindow::RemoveClicked() {
   RunCommand([this] {
@@ -214,6 +275,7 @@ void TMainWindow::RemoveClicked() {
     if (mSelectedIndex < 0 || static_cast<std::size_t>(mSelectedIndex) >= mSession.Sources.size())
       return;
     RemoveSourceFile(mSession, static_cast<std::size_t>(mSelectedIndex), *this);
+    ProgressGauge->SetProgress(0);
     RemoveButton->setEnabled(false);
     mSelectedIndex = -1;
     FillSourceGrid();
@@ -222,27 +284,42 @@ void TMainWindow::RemoveClicked() {
 }
 
 void TMainWindow::JoinClicked() {
+  if (mBusy) {
+    RequestStop();
+    return;
+  }
   RunCommand([this] {
+    TJoinOutcome outcome = TJoinOutcome::Stopped;
     {
       const TBusyGuard busy(*this);
-      RunJoin(mSession, *this);
+      outcome = RunJoin(mSession, *this);
     }
+    // The copier counts whole kilobytes per block, which may leave the bar short of its end.
+    if (outcome == TJoinOutcome::Completed || outcome == TJoinOutcome::CompletedUnproven)
+      ProgressGauge->Fill();
     ApplyButtonRule();
   });
 }
 
+void TMainWindow::RequestStop() {
+  if (mBusy) mStopRequested = true;
+}
+
 void TMainWindow::FillSourceGrid() {
-  for (int row = 0; row < SourceGrid->RowCount(); ++row)
+  for (int row = 0; row < SourceGrid->RowCount(); ++row) {
     for (int col = 0; col < 3; ++col) SourceGrid->SetCell(col, row, QString());
+    SourceGrid->SetCellToolTip(0, row, QString());
+  }
   const TSourceList& sources = mSession.Sources;
   if (sources.empty()) return;
 
   const int count = static_cast<int>(sources.size());
   SourceGrid->SetRowCount(count <= GridRows ? GridRows : count);
-  SourceGrid->SetColWidth(0, SourceGrid->RowCount() > GridRows ? PathWidthScrolled : PathWidth);
+  SourceGrid->SetColWidth(0, PathColumnWidth());
   for (int row = 0; row < count; ++row) {
     const TSourceEntry& entry = sources[static_cast<std::size_t>(row)];
     SourceGrid->SetCell(0, row, FromCore(entry.FileName));
+    SourceGrid->SetCellToolTip(0, row, FromCore(entry.FileName));
     SourceGrid->SetCell(1, row, FromCore(entry.FirstTimecode));
     SourceGrid->SetCell(2, row, FromCore(entry.LastTimecode));
   }
@@ -253,15 +330,19 @@ void TMainWindow::DrawSourceCell(int col, int row, const QRect& rect, QPainter& 
   if (row == mSelectedIndex) background = SelectedRowColor;
 
   // The text on the row's ground covers whatever the grid drew: paths from the
-  // left, time codes centred, cut at the cell's edges.
-  const QString text = SourceGrid->Cell(col, row);
+  // left, shortened in their middle so that the file name shows, time codes
+  // centred and cut at the cell's edges.
   const QFontMetrics metrics(canvas.font());
-  int left = rect.left() + 2;
-  if (col != 0) left = rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2;
+  QString text = SourceGrid->Cell(col, row);
+  int left = rect.left() + CellMargin;
+  if (col == 0)
+    text = ElidePath(text, metrics, rect.width() - 2 * CellMargin);
+  else
+    left = rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2;
   canvas.setClipRect(rect);
   canvas.fillRect(rect, background);
   canvas.setPen(TextColor);
-  canvas.drawText(left, rect.top() + 2 + metrics.ascent(), text);
+  canvas.drawText(left, rect.top() + CellMargin + metrics.ascent(), text);
 }
 
 void TMainWindow::SelectSourceCell(int, int row) {
@@ -274,13 +355,6 @@ void TMainWindow::SelectSourceCell(int, int row) {
   SourceGrid->viewport()->repaint();
 }
 
-void TMainWindow::DisableButtons() {
-  AddButton->setEnabled(false);
-  RemoveButton->setEnabled(false);
-  TargetButton->setEnabled(false);
-  JoinButton->setEnabled(false);
-}
-
 void TMainWindow::ApplyButtonRule() {
   AddButton->setEnabled(true);
   RemoveButton->setEnabled(mSelectedIndex >= 0);
@@ -289,7 +363,10 @@ void TMainWindow::ApplyButtonRule() {
 }
 
 void TMainWindow::ApplyJoinButtonRule() {
-  JoinButton->setEnabled(CheckSources(mSession.Sources) && !TargetEdit->text().isEmpty());
+  const bool hasTarget = !TargetEdit->text().isEmpty();
+  // The reason first: the chain check below may still raise on a part without time codes.
+  JoinButton->setToolTip(JoinBlocker(mSession.Sources, hasTarget));
+  JoinButton->setEnabled(CheckSources(mSession.Sources) && hasTarget);
 }
 
 void TMainWindow::RunCommand(const std::function<void()>& command) {
@@ -312,20 +389,39 @@ void TMainWindow::RecoverAfterError() {
 }
 
 TMainWindow::TBusyGuard::TBusyGuard(TMainWindow& window) : mWindow(window) {
-  mWindow.DisableButtons();
+  mWindow.AddButton->setEnabled(false);
+  mWindow.RemoveButton->setEnabled(false);
+  mWindow.TargetButton->setEnabled(false);
+  mWindow.JoinButton->setText(StopCaption);
+  mWindow.JoinButton->setToolTip(QString());
+  mWindow.JoinButton->setEnabled(true);
+  mWindow.mStopRequested = false;
   mWindow.mBusy = true;
 }
 
-TMainWindow::TBusyGuard::~TBusyGuard() { mWindow.mBusy = false; }
+TMainWindow::TBusyGuard::~TBusyGuard() {
+  mWindow.mBusy = false;
+  // Off until the button rule gives it back, also during an error report.
+  mWindow.JoinButton->setText(JoinCaption);
+  mWindow.JoinButton->setEnabled(false);
+}
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
-  // A survey or a join runs to its end first; the window closes after it.
-  if (mBusy) {
-    mCloseRequested = true;
-    event->ignore();
+  if (!mBusy) {
+    event->accept();
     return;
   }
-  event->accept();
+  // The command stops at its next event pass; the window closes after it.
+  event->ignore();
+  if (mAskingToClose) return;
+  mAskingToClose = true;
+  const bool stop = mApplication.Dialogs().Ask(
+      this, mApplication.Title(), QStringLiteral("Der Vorgang läuft noch. Abbrechen und beenden?"));
+  mAskingToClose = false;
+  if (stop && mBusy) {
+    mCloseRequested = true;
+    RequestStop();
+  }
 }
 
 namespace {
@@ -355,9 +451,9 @@ void TMainWindow::dropEvent(QDropEvent* event) {
 void TMainWindow::AddDroppedFiles() {
   if (mAddingDropped) return;
   mAddingDropped = true;
-  while (!mDroppedFiles.isEmpty() && !mCloseRequested && isVisible())
-    AddFile(mDroppedFiles.takeFirst());
-  mDroppedFiles.clear();
+  QStringList files;
+  files.swap(mDroppedFiles);
+  if (isVisible()) AddFiles(files);
   mAddingDropped = false;
 }
 

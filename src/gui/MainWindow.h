@@ -6,8 +6,10 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/Commands.h"
 #include "core/Host.h"
 #include "core/Session.h"
+#include "gui/Anchors.h"
 #include "gui/Application.h"
 
 class QFrame;
@@ -46,16 +48,23 @@ class TMainWindow : public QWidget, public THost {
   // True while a survey or a join runs.
   bool Busy() const { return mBusy; }
 
+  // Adds the files one after another, each as Add does once it is chosen. A
+  // stopped survey, or closing the window, leaves the rest out.
+  void AddFiles(const QStringList& fileNames);
+
   // THost
   void LogLine(const std::string& text) override;
   void ProcessMessages() override;
+  void ProcessMessagesTimes(long long count) override;
   TGauge& Gauge() override;
+  bool StopRequested() override { return mStopRequested; }
 
   // Handlers.
   void AddClicked();
   void TargetClicked();
   void TargetEdited(const QString& text);
   void RemoveClicked();
+  // "Kopieren" starts the join; while a command runs the button reads "Abbrechen" and stops it.
   void JoinClicked();
   void DrawSourceCell(int col, int row, const QRect& rect, QPainter& canvas);
   void SelectSourceCell(int col, int row);
@@ -63,12 +72,13 @@ class TMainWindow : public QWidget, public THost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // While a survey or a join runs: the four buttons are disabled and the list
-  // must not change.
+  // While a survey or a join runs: Add, Remove and Target are disabled, the
+  // list must not change, and the join button stops the command.
   class TBusyGuard {
    public:
     explicit TBusyGuard(TMainWindow& window);
@@ -80,10 +90,15 @@ class TMainWindow : public QWidget, public THost {
 
   void CreateControls();
   void SetUpControls();
+  void AnchorControls();
   // Add, once a file has been chosen.
-  void AddFile(const QString& fileName);
+  TAddOutcome AddFile(const QString& fileName);
   void AddDroppedFiles();
-  void DisableButtons();
+  // Asked with Esc, the stop button or by closing; seen at the next event pass.
+  void RequestStop();
+  // After the extension rule: true when `name` may be used as the target.
+  bool MayReplace(const QString& name);
+  int PathColumnWidth() const;
   void ApplyButtonRule();
   void ApplyJoinButtonRule();
   // Runs one command: an error that leaves it gets the default error report.
@@ -92,10 +107,13 @@ class TMainWindow : public QWidget, public THost {
   void RecoverAfterError();
 
   TApplication& mApplication;
+  TAnchors mAnchors;
   TSession mSession;
   int mSelectedIndex = -1;
   bool mBusy = false;
+  bool mStopRequested = false;
   bool mCloseRequested = false;
+  bool mAskingToClose = false;
   bool mAddingDropped = false;
   QStringList mDroppedFiles;
 };

@@ -5,25 +5,32 @@
 
 namespace morlint {
 
-bool TQtDialogs::OpenFile(QWidget* owner, QString& fileName) {
-  // No filter, no title; names of files that do not exist are returned too.
-  QFileDialog dialog(owner);
+bool TQtDialogs::OpenFiles(QWidget* owner, const QString& folder, QStringList& fileNames) {
+  QFileDialog dialog(owner, QString(), folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setNameFilters({QStringLiteral("MPEG-Dateien (*.mpg *.mpeg *.m2p *.vob)"),
+                         QStringLiteral("Alle Dateien (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileNames = dialog.selectedFiles();
+  return true;
+}
+
+bool TQtDialogs::SaveFile(QWidget* owner, const QString& folder, QString& fileName) {
+  QFileDialog dialog(owner, QString(), folder);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  // The name the window uses may still change by the extension rule: it asks itself.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName = dialog.selectedFiles().constFirst();
   return true;
 }
 
-bool TQtDialogs::SaveFile(QWidget* owner, QString& fileName) {
-  // An existing file is replaced without asking.
-  QFileDialog dialog(owner);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  fileName = dialog.selectedFiles().constFirst();
-  return true;
+bool TQtDialogs::Ask(QWidget* owner, const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void TQtDialogs::ShowError(QWidget* owner, const QString& caption, const QString& text) {

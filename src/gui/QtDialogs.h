@@ -1,5 +1,5 @@
 #pragma once
-// The real dialogs: Qt's file dialogs and message box.
+// The real dialogs: Qt's file dialogs and message boxes.
 
 #include "gui/Dialogs.h"
 
@@ -7,8 +7,9 @@ namespace morlint {
 
 class TQtDialogs : public TDialogs {
  public:
-  bool OpenFile(QWidget* owner, QString& fileName) override;
-  bool SaveFile(QWidget* owner, QString& fileName) override;
+  bool OpenFiles(QWidget* owner, const QString& folder, QStringList& fileNames) override;
+  bool SaveFile(QWidget* owner, const QString& folder, QString& fileName) override;
+  bool Ask(QWidget* owner, const QString& caption, const QString& text) override;
   void ShowError(QWidget* owner, const QString& caption, const QString& text) override;
 };
 

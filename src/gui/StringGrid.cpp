@@ -111,6 +111,21 @@ void TStringGrid::SetCell(int col, int row, const QString& text) {
   }
 }
 
+QString TStringGrid::CellToolTip(int col, int row) const {
+  const QTableWidgetItem* cell = item(row, col);
+  return cell ? cell->toolTip() : QString();
+}
+
+void TStringGrid::SetCellToolTip(int col, int row, const QString& text) {
+  if (QTableWidgetItem* cell = item(row, col)) {
+    cell->setToolTip(text);
+  } else if (!text.isEmpty()) {
+    auto* created = new QTableWidgetItem;
+    created->setToolTip(text);
+    setItem(row, col, created);
+  }
+}
+
 void TStringGrid::MoveCurrent(int col, int row) { setCurrentCell(row, col); }
 
 QRect TStringGrid::CellRect(int col, int row) const { return visualRect(model()->index(row, col)); }

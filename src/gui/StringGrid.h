@@ -38,6 +38,9 @@ class TStringGrid : public QTableWidget {
 
   QString Cell(int col, int row) const;
   void SetCell(int col, int row, const QString& text);
+  // The text shown when the pointer rests on the cell; empty for none.
+  QString CellToolTip(int col, int row) const;
+  void SetCellToolTip(int col, int row, const QString& text);
 
   // The current cell.
   int Col() const { return currentColumn(); }

@@ -1,5 +1,8 @@
-// The real dialogs behind the seam: the file dialogs keep the platform's
-// defaults, the error report is a stop-sign box with OK.
+// The real dialogs behind the seam: the open dialog takes several existing
+// MPEG files, both file dialogs start in the folder given, the save dialog
+// leaves the question about an existing file to the window, questions have
+// "Ja" and "Nein", and the error report is a stop-sign box with OK. Qt's own
+// texts are German.
 
 #include <QApplication>
 #include <QFileDialog>
@@ -10,6 +13,8 @@
 #include <functional>
 
 #include "gui/QtDialogs.h"
+#include "gui/Translations.h"
+#include "support/TempDir.h"
 
 using namespace morlint;
 
@@ -23,17 +28,24 @@ void WhenShown(const std::function<void(TDialog*)>& answer) {
     answer(dialog);
   });
 }
+
+QString WithoutMnemonic(QString text) { return text.remove(QLatin1Char('&')); }
 }  // namespace
 
 class TDialogsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void ErrorReportIsAModalStopBoxWithOk();
-  void OpenDialogReturnsAlsoNamesOfFilesThatDoNotExist();
-  void SaveDialogDoesNotAskBeforeReplacing();
+  void QuestionHasJaAndNeinAndSaysWhichWasPressed_data();
+  void QuestionHasJaAndNeinAndSaysWhichWasPressed();
+  void OpenDialogTakesSeveralExistingFilesWithAnMpegFilter();
+  void SaveDialogStartsInTheFolderAndLeavesTheQuestionToTheWindow();
   void CancelledDialogsReturnFalse();
 };
+
+void TDialogsTest::initTestCase() { QVERIFY(InstallGermanTranslations(*qApp)); }
 
 void TDialogsTest::ErrorReportIsAModalStopBoxWithOk() {
   TQtDialogs dialogs;
@@ -57,45 +69,94 @@ void TDialogsTest::ErrorReportIsAModalStopBoxWithOk() {
   QVERIFY(modal);
 }
 
-void TDialogsTest::OpenDialogReturnsAlsoNamesOfFilesThatDoNotExist() {
-  TQtDialogs dialogs;
-  const QString missing = QDir::tempPath() + "/morlint-gibt-es-nicht.mpg";
-  QStringList filters;
-  WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-    filters = dialog->nameFilters();
-    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
-    QCOMPARE(dialog->defaultSuffix(), QString());
-    dialog->selectFile(missing);
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  QString chosen;
-  QVERIFY(dialogs.OpenFile(nullptr, chosen));
-  QCOMPARE(chosen, missing);
-  QVERIFY(filters.isEmpty() || filters == QStringList({QFileDialog::tr("All Files (*)")}));
+void TDialogsTest::QuestionHasJaAndNeinAndSaysWhichWasPressed_data() {
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("Ja") << true;
+  QTest::newRow("Nein") << false;
 }
 
-void TDialogsTest::SaveDialogDoesNotAskBeforeReplacing() {
+void TDialogsTest::QuestionHasJaAndNeinAndSaysWhichWasPressed() {
+  QFETCH(bool, yes);
   TQtDialogs dialogs;
-  const QString existing = QApplication::applicationFilePath();
+  QStringList captions;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  WhenShown<QMessageBox>([&](QMessageBox* box) {
+    icon = box->icon();
+    text = box->text();
+    for (QAbstractButton* button : box->buttons()) captions << WithoutMnemonic(button->text());
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+    box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+  });
+  QCOMPARE(dialogs.Ask(nullptr, "Morlint", "Soll es sein?"), yes);
+  QCOMPARE(icon, QMessageBox::Question);
+  QCOMPARE(text, QString("Soll es sein?"));
+  captions.sort();
+  QCOMPARE(captions, QStringList({"Ja", "Nein"}));  // Qt's own texts, translated
+}
+
+void TDialogsTest::OpenDialogTakesSeveralExistingFilesWithAnMpegFilter() {
+  TQtDialogs dialogs;
+  TTempDir dir;
+  const QString folder = QString::fromStdString(dir.Path());
+  const QString first = QString::fromStdString(dir.Write("teil2.mpg", {1}));
+  const QString second = QString::fromStdString(dir.Write("teil1.vob", {2}));
+  QStringList filters, buttons;
+  QString startFolder;
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+    filters = dialog->nameFilters();
+    mode = dialog->fileMode();
+    startFolder = dialog->directory().absolutePath();
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      buttons << WithoutMnemonic(button->text());
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    dialog->selectFile("\"teil2.mpg\" \"teil1.vob\"");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  QStringList chosen;
+  QVERIFY(dialogs.OpenFiles(nullptr, folder, chosen));
+  QCOMPARE(chosen, QStringList({first, second}));
+  QCOMPARE(mode, QFileDialog::ExistingFiles);
+  QCOMPARE(filters, QStringList({"MPEG-Dateien (*.mpg *.mpeg *.m2p *.vob)", "Alle Dateien (*)"}));
+  QCOMPARE(startFolder, folder);
+  QVERIFY2(buttons.contains("Öffnen") && buttons.contains("Abbrechen"),
+           qPrintable(buttons.join(", ")));
+}
+
+void TDialogsTest::SaveDialogStartsInTheFolderAndLeavesTheQuestionToTheWindow() {
+  TQtDialogs dialogs;
+  TTempDir dir;
+  const QString folder = QString::fromStdString(dir.Path());
+  const QString existing = QString::fromStdString(dir.Write("film.mpg", {1}));
+  QString startFolder;
+  QStringList buttons;
   WhenShown<QFileDialog>([&](QFileDialog* dialog) {
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     QCOMPARE(dialog->defaultSuffix(), QString());
+    startFolder = dialog->directory().absolutePath();
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      buttons << WithoutMnemonic(button->text());
     dialog->selectFile(existing);
     static_cast<QDialog*>(dialog)->accept();
   });
   QString chosen;
-  QVERIFY(dialogs.SaveFile(nullptr, chosen));
+  QVERIFY(dialogs.SaveFile(nullptr, folder, chosen));
   QCOMPARE(chosen, existing);
+  QCOMPARE(startFolder, folder);
+  QVERIFY2(buttons.contains("Speichern"), qPrintable(buttons.join(", ")));
 }
 
 void TDialogsTest::CancelledDialogsReturnFalse() {
   TQtDialogs dialogs;
+  QStringList chosenFiles = {"unverändert"};
   QString chosen = "unverändert";
   WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-  QVERIFY(!dialogs.OpenFile(nullptr, chosen));
+  QVERIFY(!dialogs.OpenFiles(nullptr, QDir::tempPath(), chosenFiles));
   WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-  QVERIFY(!dialogs.SaveFile(nullptr, chosen));
+  QVERIFY(!dialogs.SaveFile(nullptr, QDir::tempPath(), chosen));
+  QCOMPARE(chosenFiles, QStringList({"unverändert"}));
   QCOMPARE(chosen, QString("unverändert"));
 }
 

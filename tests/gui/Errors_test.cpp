@@ -20,27 +20,6 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QString Title() { return ApplicationTitle(QCoreApplication::applicationFilePath()); }
 
-QMimeData* FileDrag(const QStringList& paths) {
-  auto* data = new QMimeData;
-  QList<QUrl> urls;
-  for (const QString& path : paths)
-    urls.append(path.startsWith("http") ? QUrl(path) : QUrl::fromLocalFile(path));
-  data->setUrls(urls);
-  return data;
-}
-
-// Drags the paths over the window and drops them; true when the window took them.
-bool Drop(TMainWindow& form, const QStringList& paths) {
-  std::unique_ptr<QMimeData> data(FileDrag(paths));
-  QDragEnterEvent enter(QPoint(200, 250), Qt::CopyAction, data.get(), Qt::LeftButton,
-                        Qt::NoModifier);
-  QCoreApplication::sendEvent(&form, &enter);
-  if (!enter.isAccepted()) return false;
-  QDropEvent drop(QPointF(200, 250), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&form, &drop);
-  return drop.isAccepted();
-}
-
 }  // namespace
 
 class TErrorsTest : public QObject {
@@ -50,8 +29,8 @@ class TErrorsTest : public QObject {
   void ReportIsCaptionedWithTheTitleAndEndsWithADot();
   void AfterAFailedSortTheBadEntryCanBeRemovedAndTheWorkGoesOn();
   void AFailedJoinGivesTheButtonsBack();
-  void ClosingDuringAnOperationLetsItFinishThenCloses_data();
-  void ClosingDuringAnOperationLetsItFinishThenCloses();
+  void ClosingDuringAnOperationAsksWhetherToStop_data();
+  void ClosingDuringAnOperationAsksWhetherToStop();
   void ClosingWhenIdleClosesAtOnce();
   void DroppedFilesAreAddedOneAfterAnother();
   void DropsAreRefusedWhileASurveyRuns();
@@ -127,18 +106,23 @@ void TErrorsTest::AFailedJoinGivesTheButtonsBack() {
   QCOMPARE(FileSizeBytes(kit.Dir.File("out.mpg")), std::uint64_t(190000));
 }
 
-void TErrorsTest::ClosingDuringAnOperationLetsItFinishThenCloses_data() {
+void TErrorsTest::ClosingDuringAnOperationAsksWhetherToStop_data() {
   QTest::addColumn<bool>("join");
-  QTest::newRow("survey") << false;
-  QTest::newRow("join") << true;
+  QTest::addColumn<bool>("yes");
+  QTest::newRow("survey, Ja") << false << true;
+  QTest::newRow("survey, Nein") << false << false;
+  QTest::newRow("join, Ja") << true << true;
+  QTest::newRow("join, Nein") << true << false;
 }
 
-void TErrorsTest::ClosingDuringAnOperationLetsItFinishThenCloses() {
+void TErrorsTest::ClosingDuringAnOperationAsksWhetherToStop() {
   QFETCH(bool, join);
+  QFETCH(bool, yes);
   TWindowKit kit;
   kit.Add(kit.PartA());
   kit.SetTarget(kit.Dir.File("out.mpg"));
   if (join) kit.Add(kit.PartB());
+  kit.Dialogs.AskAnswers = {yes};
   bool closedAtOnce = true;
   QTimer::singleShot(0, &kit.Window, [&] {
     kit.Window.close();
@@ -148,10 +132,26 @@ void TErrorsTest::ClosingDuringAnOperationLetsItFinishThenCloses() {
     kit.Window.JoinButton->click();
   else
     kit.Add(kit.PartB());
+
   QVERIFY(!closedAtOnce);
-  QCOMPARE(kit.Log().last(), join ? QString("Größe der erstellten Datei: 185 kB") : QString());
-  QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
-  QVERIFY(!kit.Window.isVisible());
+  QCOMPARE(kit.Dialogs.Questions.size(), 1);
+  QCOMPARE(kit.Dialogs.Questions[0].Caption, Title());
+  QCOMPARE(kit.Dialogs.Questions[0].Text,
+           QString("Der Vorgang läuft noch. Abbrechen und beenden?"));
+  if (yes) {
+    // Stopped at the next event pass, then closed.
+    QCOMPARE(kit.Log().mid(kit.Log().size() - (join ? 1 : 2)),
+             join ? QStringList({"Der Vorgang wurde abgebrochen."})
+                  : QStringList({"Der Vorgang wurde abgebrochen.", ""}));
+    QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(join ? 2 : 1));
+    QVERIFY(!kit.Window.isVisible());
+  } else {
+    QCOMPARE(kit.Log().last(), join ? QString("Größe der erstellten Datei: 185 kB") : QString());
+    QVERIFY(!kit.Log().contains("Der Vorgang wurde abgebrochen."));
+    QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
+    QVERIFY(kit.Window.isVisible());
+    QCOMPARE(kit.Buttons(), QString("1011"));
+  }
 }
 
 void TErrorsTest::ClosingWhenIdleClosesAtOnce() {
@@ -163,8 +163,8 @@ void TErrorsTest::ClosingWhenIdleClosesAtOnce() {
 void TErrorsTest::DroppedFilesAreAddedOneAfterAnother() {
   TWindowKit kit;
   const std::string a = kit.PartA(), b = kit.PartB();
-  QVERIFY(!Drop(kit.Window, {Q(kit.Dir.Path()), "https://example.org/film.mpg"}));
-  QVERIFY(Drop(kit.Window, {Q(b), Q(kit.Dir.Path()), Q(a)}));  // the folder is left out
+  QVERIFY(!Drop(kit.Window, {Q(kit.Dir.Path()), "https://example.org/film.mpg"}, {200, 250}));
+  QVERIFY(Drop(kit.Window, {Q(b), Q(kit.Dir.Path()), Q(a)}, {200, 250}));  // the folder is left out
   QTRY_COMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
 
   QStringList added;
@@ -181,7 +181,9 @@ void TErrorsTest::DroppedFilesAreAddedOneAfterAnother() {
 void TErrorsTest::DropsAreRefusedWhileASurveyRuns() {
   TWindowKit kit;
   bool tookDrop = true;
-  QTimer::singleShot(0, &kit.Window, [&] { tookDrop = Drop(kit.Window, {Q(kit.PartB())}); });
+  QTimer::singleShot(0, &kit.Window, [&] {
+    tookDrop = Drop(kit.Window, {Q(kit.PartB())}, {200, 250});
+  });
   kit.Add(kit.PartA());
   QVERIFY(!tookDrop);
   QTest::qWait(10);

@@ -1,8 +1,10 @@
 #pragma once
-// Dialogs for tests: the answers are queued beforehand, the error reports recorded.
+// Dialogs for tests: the answers are queued beforehand, the folders the file
+// dialogs start in, the questions and the error reports are recorded.
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -16,28 +18,47 @@ class TFakeDialogs : public TDialogs {
     QString Caption;
     QString Text;
   };
+  // The files of one open dialog: one path or several.
+  struct TFiles : QStringList {
+    TFiles(const QString& file) : QStringList{file} {}  // NOLINT: one file reads as a list
+    TFiles(const QStringList& files) : QStringList(files) {}
+  };
 
   // One answer per dialog shown; nullopt (or none left) is the user cancelling.
-  QList<std::optional<QString>> OpenAnswers;
+  QList<std::optional<TFiles>> OpenAnswers;
   QList<std::optional<QString>> SaveAnswers;
+  // One answer per question; true is "Ja", none left is "Nein".
+  QList<bool> AskAnswers;
+  QStringList OpenFolders;
+  QStringList SaveFolders;
+  QList<TReport> Questions;
   QList<TReport> Reports;
   // Runs while a report is shown, before the user presses OK.
   std::function<void()> OnReport;
 
-  bool OpenFile(QWidget*, QString& fileName) override { return Answer(OpenAnswers, fileName); }
-  bool SaveFile(QWidget*, QString& fileName) override { return Answer(SaveAnswers, fileName); }
-  void ShowError(QWidget*, const QString& caption, const QString& text) override {
-    Reports.append({caption, text});
-    if (OnReport) OnReport();
+  bool OpenFiles(QWidget*, const QString& folder, QStringList& fileNames) override {
+    OpenFolders.append(folder);
+    if (OpenAnswers.isEmpty()) return false;
+    const std::optional<TFiles> answer = OpenAnswers.takeFirst();
+    if (!answer) return false;
+    fileNames = *answer;
+    return true;
   }
-
- private:
-  static bool Answer(QList<std::optional<QString>>& answers, QString& fileName) {
-    if (answers.isEmpty()) return false;
-    const std::optional<QString> answer = answers.takeFirst();
+  bool SaveFile(QWidget*, const QString& folder, QString& fileName) override {
+    SaveFolders.append(folder);
+    if (SaveAnswers.isEmpty()) return false;
+    const std::optional<QString> answer = SaveAnswers.takeFirst();
     if (!answer) return false;
     fileName = *answer;
     return true;
+  }
+  bool Ask(QWidget*, const QString& caption, const QString& text) override {
+    Questions.append({caption, text});
+    return !AskAnswers.isEmpty() && AskAnswers.takeFirst();
+  }
+  void ShowError(QWidget*, const QString& caption, const QString& text) override {
+    Reports.append({caption, text});
+    if (OnReport) OnReport();
   }
 };
 

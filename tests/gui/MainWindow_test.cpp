@@ -23,7 +23,7 @@ class TFormTest : public QObject {
   void LayoutHasTheControlsWithTheirNamesPlacesAndTexts_data();
   void LayoutHasTheControlsWithTheirNamesPlacesAndTexts();
   void WindowIsCaptionedAndSizedAndTabsInOrder();
-  void LogPaneWrapsHasNoScrollBarsIsEditableAndFixedPitch();
+  void LogPaneWrapsHasNoScrollBarsIsReadOnlyAndFixedPitch();
   void AddLogsTheSurveyAndFillsTheGrid();
   void CancelledAddLogsNothingAndFocusesTheGrid();
   void TargetTakesTheNameByTheExtensionRule_data();
@@ -32,7 +32,7 @@ class TFormTest : public QObject {
   void TypingATargetDoesNotEnableTheJoinUntilTheNextCommand();
   void RemoveLogsTheNameAndDropsTheEntry();
   void ButtonsFollowTheirTableThroughAWholeSession();
-  void ButtonsAreDisabledWhileASurveyOrAJoinRuns();
+  void WhileASurveyOrAJoinRunsOnlyTheStopButtonIsOffered();
   void JoinFromTheWindowLogsEveryStepAndFillsTheGauge();
   void MissingSeamStopsTheJoinAndGivesTheButtonsBack();
 };
@@ -86,7 +86,7 @@ void TFormTest::WindowIsCaptionedAndSizedAndTabsInOrder() {
   QCOMPARE(kit.Window.ProgressGauge->focusPolicy(), Qt::NoFocus);
 }
 
-void TFormTest::LogPaneWrapsHasNoScrollBarsIsEditableAndFixedPitch() {
+void TFormTest::LogPaneWrapsHasNoScrollBarsIsReadOnlyAndFixedPitch() {
   TWindowKit kit;
   QPlainTextEdit* log = kit.Window.LogPane;
   QCOMPARE(log->toPlainText(), QString());
@@ -98,7 +98,10 @@ void TFormTest::LogPaneWrapsHasNoScrollBarsIsEditableAndFixedPitch() {
   QCOMPARE(log->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   QCOMPARE(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   QCOMPARE(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  QVERIFY(!log->isReadOnly());
+  QVERIFY(log->isReadOnly());
+  log->setFocus();
+  QTest::keyClicks(log, "getippt");
+  QCOMPARE(log->toPlainText(), QString());
 }
 
 void TFormTest::AddLogsTheSurveyAndFillsTheGrid() {
@@ -225,28 +228,39 @@ void TFormTest::ButtonsFollowTheirTableThroughAWholeSession() {
   QCOMPARE(kit.Buttons(), QString("1010"));  // Target ends: no name, no join
 }
 
-void TFormTest::ButtonsAreDisabledWhileASurveyOrAJoinRuns() {
+void TFormTest::WhileASurveyOrAJoinRunsOnlyTheStopButtonIsOffered() {
   TWindowKit kit;
   kit.Add(kit.PartA());
   kit.SetTarget(kit.Dir.File("out.mpg"));
-  QString duringSurvey, duringJoin;
+  QString duringSurvey, duringJoin, captionDuringSurvey, captionDuringJoin, tipDuringJoin;
   int selectedDuringSurvey = -2;
   QTimer::singleShot(0, &kit.Window, [&] {
     duringSurvey = kit.Buttons();
+    captionDuringSurvey = kit.Window.JoinButton->text();
     // Choosing a row while the list is being surveyed selects it but does not offer Remove.
     kit.Window.SourceGrid->MoveCurrent(0, 0);
     selectedDuringSurvey = kit.Window.SelectedIndex();
     duringSurvey += kit.Buttons();
   });
   kit.Add(kit.PartB());
-  QCOMPARE(duringSurvey, QString("00000000"));
+  QCOMPARE(duringSurvey, QString("00010001"));
+  QCOMPARE(captionDuringSurvey, QString("Abbrechen"));
   QCOMPARE(selectedDuringSurvey, 0);
   QCOMPARE(kit.Buttons(), QString("1111"));
+  QCOMPARE(kit.Window.JoinButton->text(), QString("Kopieren"));
 
-  QTimer::singleShot(0, &kit.Window, [&] { duringJoin = kit.Buttons(); });
+  QTimer::singleShot(0, &kit.Window, [&] {
+    duringJoin = kit.Buttons();
+    captionDuringJoin = kit.Window.JoinButton->text();
+    tipDuringJoin = kit.Window.JoinButton->toolTip();
+  });
   kit.Window.JoinButton->click();
-  QCOMPARE(duringJoin, QString("0000"));
+  QCOMPARE(duringJoin, QString("0001"));
+  QCOMPARE(captionDuringJoin, QString("Abbrechen"));
+  QCOMPARE(tipDuringJoin, QString());
   QCOMPARE(kit.Buttons(), QString("1111"));
+  QCOMPARE(kit.Window.JoinButton->text(), QString("Kopieren"));
+  QVERIFY(kit.Log().contains("Kopieren abgeschlossen."));
 }
 
 void TFormTest::JoinFromTheWindowLogsEveryStepAndFillsTheGauge() {

@@ -1,9 +1,12 @@
-// Joins three real parts in the window and saves a picture of it: the README's
-// screenshot. Run by scripts/screenshot.sh under Xvfb.
+// Joins three real parts in the enlarged window and saves a picture of it: the
+// README's screenshot. Run by scripts/screenshot.sh under Xvfb.
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <cstdio>
 
@@ -11,6 +14,7 @@
 #include "RealParts.h"
 #include "gui/MainWindow.h"
 #include "gui/StringGrid.h"
+#include "gui/Translations.h"
 #include "support/MediaMaker.h"
 #include "support/TempDir.h"
 
@@ -18,25 +22,38 @@ using namespace morlint;
 
 int main(int argc, char* argv[]) {
   QApplication platform(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s OUTPUT.png FOLDER\n", argv[0]);
     return 2;
   }
-  TTempDir dir;
+  InstallGermanTranslations(platform);
+  // The picture must not change what the user's own window remembers.
+  const TTempDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromStdString(settings.Path()));
+
+  // The parts as a user would have them: named after the film, in a folder of their own.
+  const QString folder = QString::fromLocal8Bit(argv[2]);
+  if (!QDir().mkpath(folder)) return 1;
   const std::string film = MakeRealStream({"screenshot-film", "pal-svcd", 18, "01:00:00:00"});
-  const std::vector<std::string> parts = CutOverlappingParts(film, dir.Path(), 3);
+  QStringList parts;
+  for (const std::string& cut : CutOverlappingParts(film, folder.toStdString(), 3)) {
+    const QString name =
+        folder + QStringLiteral("/Toskana 2023 - DVD %1.mpg").arg(parts.size() + 1);
+    if (!QFile::rename(QString::fromStdString(cut), name)) return 1;
+    parts.prepend(name);  // chosen from last to first: the window sorts them
+  }
 
   TFakeDialogs dialogs;
   TApplication application(dialogs);
   TMainWindow form(application);
+  form.resize(760, 480);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
 
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-    dialogs.OpenAnswers.append(QString::fromStdString(*it));
-    form.AddButton->click();
-  }
-  dialogs.SaveAnswers.append(QString::fromStdString(dir.File("film")));
+  dialogs.OpenAnswers.append(TFakeDialogs::TFiles(parts));
+  form.AddButton->click();
+  dialogs.SaveAnswers.append(folder + QStringLiteral("/Toskana 2023"));
   form.TargetButton->click();
   form.SourceGrid->MoveCurrent(0, 1);
   form.JoinButton->click();

@@ -1,11 +1,19 @@
 #pragma once
 // The real window on the offscreen platform, driven through its dialogs.
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
+#include <QUrl>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +27,37 @@
 
 namespace morlint {
 
+// What the window remembers goes to a folder of the test's own, made before
+// the window so that no run sees another's settings.
+struct TSettingsHome {
+  TSettingsHome() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(Dir.Path()));
+  }
+  TTempDir Dir;
+};
+
+// Drags the paths over `onto` at `point` and drops them, as the platform
+// delivers a drop (to the first widget that accepts it, from `onto` up);
+// true when a widget took them. Paths beginning with "http" are dragged as web
+// links. Like a file manager's drag it carries the links as text too.
+inline bool Drop(QWidget& onto, const QStringList& paths, QPoint point = QPoint(10, 10)) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& path : paths)
+    urls.append(path.startsWith("http") ? QUrl(path) : QUrl::fromLocalFile(path));
+  data.setUrls(urls);
+  QStringList texts;
+  for (const QUrl& url : urls) texts << url.toString();
+  data.setText(texts.join(QLatin1Char('\n')));
+  QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&onto, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&onto, &drop);
+  return drop.isAccepted();
+}
+
 class TWindowKit {
  public:
   TWindowKit() {
@@ -29,6 +68,7 @@ class TWindowKit {
     if (!QTest::qWaitForWindowExposed(&Window)) qWarning("window not exposed");
   }
 
+  TSettingsHome Settings;
   TFakeDialogs Dialogs;
   TApplication Application{Dialogs};
   TMainWindow Window{Application};
@@ -59,6 +99,10 @@ class TWindowKit {
   void SetTarget(const std::string& path) {
     Dialogs.SaveAnswers.append(QString::fromStdString(path));
     Window.TargetButton->click();
+  }
+  // The names in the test's folder, sorted.
+  QStringList Files() const {
+    return QDir(QString::fromStdString(Dir.Path())).entryList(QDir::Files, QDir::Name);
   }
   // A click into the cell as the user makes it.
   void ClickCell(int col, int row) {

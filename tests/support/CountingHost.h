@@ -11,6 +11,7 @@ class TCountingHost : public THost {
  public:
   void LogLine(const std::string&) override { ++Lines; }
   void ProcessMessages() override { ++EventPasses; }
+  void ProcessMessagesTimes(long long count) override { EventPasses += count; }
   TGauge& Gauge() override { return mGauge; }
 
   long long Lines = 0;

@@ -1,0 +1,237 @@
+// Choosing parts and the target: several files from one open dialog, files
+// dropped anywhere on the window or named by the program, the folder the
+// dialogs start in, the question before an existing target is replaced, and
+// why "Kopieren" is off.
+
+#include <QDir>
+
+#include "WindowKit.h"
+#include "gui/GaugeWidget.h"
+
+using namespace morlint;
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The "Quelldatei: " lines of the log, in order.
+QStringList AddedFiles(const QStringList& log) {
+  QStringList added;
+  for (const QString& line : log)
+    if (line.startsWith("Quelldatei: ")) added.append(line.mid(12));
+  return added;
+}
+
+}  // namespace
+
+class TChooseTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void SeveralFilesFromOneDialogAreAddedInTurn();
+  void FilesGivenToTheWindowAreAddedAsAddWould();
+  void DialogsStartInTheFolderLastUsedAlsoInTheNextRun();
+  void AFolderThatHasGoneGivesTheWorkingFolder();
+  void ExistingTargetIsReplacedOnlyAfterJa_data();
+  void ExistingTargetIsReplacedOnlyAfterJa();
+  void FilesDroppedOnTheLogOrTheTargetFieldAreAdded_data();
+  void FilesDroppedOnTheLogOrTheTargetFieldAreAdded();
+  void JoinButtonSaysWhyItIsOff_data();
+  void JoinButtonSaysWhyItIsOff();
+};
+
+void TChooseTest::SeveralFilesFromOneDialogAreAddedInTurn() {
+  TWindowKit many, single;
+  const std::string a = many.PartA(), b = many.PartB();
+  many.Dialogs.OpenAnswers.append(TFakeDialogs::TFiles({Q(b), Q(a)}));
+  many.Window.AddButton->click();
+  // The same as choosing them one after another.
+  single.Dialogs.OpenAnswers = {Q(single.PartB()), Q(single.PartA())};
+  single.Window.AddButton->click();
+  single.Window.AddButton->click();
+
+  QCOMPARE(AddedFiles(many.Log()), QStringList({Q(b), Q(a)}));
+  QCOMPARE(many.Log().size(), 12);  // two whole Add commands
+  const QString folder = Q(many.Dir.Path());
+  QCOMPARE(many.Log().join('\n').replace(folder, "DIR"),
+           single.Log().join('\n').replace(Q(single.Dir.Path()), "DIR"));
+  QCOMPARE(many.Window.SourceGrid->Cell(0, 0), Q(a));
+  QCOMPARE(many.Window.SourceGrid->Cell(0, 1), Q(b));
+  QCOMPARE(many.Dialogs.OpenFolders.size(), 1);  // one dialog for both
+  QCOMPARE(many.Window.focusWidget(), many.Window.SourceGrid);
+  QCOMPARE(many.Buttons(), single.Buttons());
+}
+
+void TChooseTest::FilesGivenToTheWindowAreAddedAsAddWould() {
+  TWindowKit kit;
+  const std::string a = kit.PartA(), b = kit.PartB(), missing = kit.Dir.File("fehlt.mpg");
+  kit.Window.AddFiles({Q(b), Q(missing), Q(a)});
+  QCOMPARE(AddedFiles(kit.Log()), QStringList({Q(b), Q(missing), Q(a)}));
+  QVERIFY(kit.Log().contains("Die Datei existiert nicht."));
+  // The part without time codes stops the sort of each later one, as it would after Add.
+  QCOMPARE(kit.Dialogs.Reports.size(), 2);
+  QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(3));
+  QCOMPARE(kit.Dialogs.OpenFolders.size(), 0);
+}
+
+void TChooseTest::DialogsStartInTheFolderLastUsedAlsoInTheNextRun() {
+  TWindowKit kit;
+  const QString videos = Q(kit.Dir.Path()) + "/Videos", films = Q(kit.Dir.Path()) + "/Filme";
+  QVERIFY(QDir().mkpath(videos) && QDir().mkpath(films));
+  const std::string a = kit.Stream("Videos/teil1.mpg", 20000, {{0, "00:00:00.00"}});
+
+  kit.Window.AddButton->click();  // cancelled: remembers nothing
+  kit.Dialogs.OpenAnswers.append(Q(a));
+  kit.Window.AddButton->click();
+  kit.SetTarget(kit.Dir.File("Filme/film"));
+  kit.Window.AddButton->click();
+  QCOMPARE(kit.Dialogs.OpenFolders, QStringList({QDir::currentPath(), QDir::currentPath(), films}));
+  QCOMPARE(kit.Dialogs.SaveFolders, QStringList({videos}));
+
+  // A new window, as in the next run, starts where the last one left off.
+  TMainWindow next(kit.Application);
+  next.AddClicked();
+  next.TargetClicked();
+  QCOMPARE(kit.Dialogs.OpenFolders.last(), films);
+  QCOMPARE(kit.Dialogs.SaveFolders.last(), films);
+}
+
+void TChooseTest::AFolderThatHasGoneGivesTheWorkingFolder() {
+  TWindowKit kit;
+  const QString gone = Q(kit.Dir.Path()) + "/weg";
+  QVERIFY(QDir().mkpath(gone));
+  kit.Dialogs.OpenAnswers.append(gone + "/teil1.mpg");  // a name the survey finds missing
+  kit.Window.AddButton->click();
+  kit.Window.AddButton->click();
+  QVERIFY(QDir(gone).removeRecursively());
+  kit.Window.AddButton->click();
+  QCOMPARE(kit.Dialogs.OpenFolders, QStringList({QDir::currentPath(), gone, QDir::currentPath()}));
+}
+
+void TChooseTest::ExistingTargetIsReplacedOnlyAfterJa_data() {
+  QTest::addColumn<QString>("chosen");
+  QTest::addColumn<bool>("yes");
+  QTest::addColumn<QString>("asked");   // the file asked about; "" for no question
+  QTest::addColumn<QString>("target");  // afterwards
+  QTest::newRow("existing, Ja") << "film.mpg" << true << "film.mpg"
+                                << "film.mpg";
+  QTest::newRow("existing, Nein") << "film.mpg" << false << "film.mpg"
+                                  << "vorher.mpg";
+  QTest::newRow("made by the extension rule, Ja") << "film" << true << "film.mpg"
+                                                  << "film.mpg";
+  QTest::newRow("made by the extension rule, Nein") << "film.avi" << false << "film.mpg"
+                                                    << "vorher.mpg";
+  QTest::newRow("chosen exists, its rule name not") << "clip.avi" << false << ""
+                                                    << "clip.mpg";
+}
+
+void TChooseTest::ExistingTargetIsReplacedOnlyAfterJa() {
+  QFETCH(QString, chosen);
+  QFETCH(bool, yes);
+  QFETCH(QString, asked);
+  QFETCH(QString, target);
+  TWindowKit kit;
+  const QString dir = Q(kit.Dir.Path()) + "/";
+  kit.Dir.Write("film.mpg", {1, 2, 3});
+  kit.Dir.Write("film.avi", {4});
+  kit.Dir.Write("clip.avi", {5});
+  kit.SetTarget(kit.Dir.File("vorher.mpg"));
+  QCOMPARE(kit.Dialogs.Questions.size(), 0);
+
+  kit.Dialogs.AskAnswers = {yes};
+  const qsizetype mark = kit.Log().size();
+  kit.SetTarget((dir + chosen).toStdString());
+  if (asked.isEmpty()) {
+    QCOMPARE(kit.Dialogs.Questions.size(), 0);
+  } else {
+    QCOMPARE(kit.Dialogs.Questions.size(), 1);
+    QCOMPARE(kit.Dialogs.Questions[0].Text,
+             "Die Datei " + dir + asked + " existiert bereits. Soll sie ersetzt werden?");
+  }
+  QCOMPARE(kit.Window.TargetEdit->text(), dir + target);
+  QCOMPARE(Q(kit.Window.Session().TargetFile), dir + target);
+  QCOMPARE(kit.LogFrom(mark), QStringList({"Zieldatei: " + dir + target, ""}));
+  // Choosing does not touch the file.
+  QCOMPARE(ReadAll(kit.Dir.File("film.mpg")), std::vector<std::uint8_t>({1, 2, 3}));
+}
+
+void TChooseTest::FilesDroppedOnTheLogOrTheTargetFieldAreAdded_data() {
+  QTest::addColumn<QString>("onto");
+  QTest::newRow("log pane") << "Me_Log";
+  QTest::newRow("target field") << "Ed_MPEG";
+  QTest::newRow("gauge") << "Ga_Kopieren";
+  QTest::newRow("list") << "SG_SVCD";
+}
+
+void TChooseTest::FilesDroppedOnTheLogOrTheTargetFieldAreAdded() {
+  QFETCH(QString, onto);
+  TWindowKit kit;
+  const std::string a = kit.PartA(), b = kit.PartB();
+  kit.Window.TargetEdit->setText("/tmp/ziel.mpg");
+  auto* control = kit.Window.findChild<QWidget*>(onto);
+  QVERIFY(control);
+  // The platform hands the drop to the widget under the pointer: a scroll area's viewport.
+  QWidget* under = control;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) under = area->viewport();
+  QVERIFY(Drop(*under, {Q(b), Q(a)}));
+  QTRY_COMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
+  QCOMPARE(AddedFiles(kit.Log()), QStringList({Q(b), Q(a)}));
+  QCOMPARE(kit.Log().size(), 12);  // nothing pasted into the log
+  QVERIFY(!kit.Window.LogPane->toPlainText().contains("file://"));
+  QCOMPARE(kit.Window.TargetEdit->text(), QString("/tmp/ziel.mpg"));
+}
+
+void TChooseTest::JoinButtonSaysWhyItIsOff_data() {
+  // Parts as "name first-last" in seconds, added in this order; "name -" has no time code.
+  QTest::addColumn<QStringList>("parts");
+  QTest::addColumn<bool>("target");
+  QTest::addColumn<QString>("tooltip");  // {name} stands for the part's path
+  const QString noTarget = "Zuerst mit „MPEG“ eine Zieldatei wählen.";
+  const QString tooFew = "Mindestens zwei Teile hinzufügen.";
+  QTest::newRow("nothing") << QStringList() << false << noTarget;
+  QTest::newRow("a chain without a target")
+      << QStringList({"a 0-20", "b 20-40"}) << false << noTarget;
+  QTest::newRow("no part") << QStringList() << true << tooFew;
+  QTest::newRow("one part") << QStringList({"a 0-20"}) << true << tooFew;
+  QTest::newRow("a gap") << QStringList({"a 0-20", "c 30-40"}) << true
+                         << "Zwischen {a} und {c} fehlt ein Stück: die Teile überlappen nicht.";
+  QTest::newRow("reaching no further")
+      << QStringList({"a 0-20", "d 10-20"}) << true << "{d} reicht nicht weiter als {a}.";
+  QTest::newRow("the same start") << QStringList({"a 0-20", "e 0-30"}) << true
+                                  << "{a} und {e} beginnen mit demselben Timecode.";
+  QTest::newRow("the second seam") << QStringList({"a 0-20", "b 20-40", "f 30-35"}) << true
+                                   << "{f} reicht nicht weiter als {b}.";
+  QTest::newRow("the first of two breaks")
+      << QStringList({"a 0-10", "g 20-30", "h 20-40"}) << true
+      << "Zwischen {a} und {g} fehlt ein Stück: die Teile überlappen nicht.";
+  QTest::newRow("no time code after")
+      << QStringList({"a 0-20", "x -"}) << true << "{x} hat keinen Timecode.";
+  QTest::newRow("no time code before")
+      << QStringList({"x -", "a 0-20"}) << true << "{x} hat keinen Timecode.";
+  QTest::newRow("ready") << QStringList({"a 0-20", "b 20-40"}) << true << "";
+}
+
+void TChooseTest::JoinButtonSaysWhyItIsOff() {
+  QFETCH(QStringList, parts);
+  QFETCH(bool, target);
+  QFETCH(QString, tooltip);
+  TWindowKit kit;
+  if (target) kit.SetTarget(kit.Dir.File("out.mpg"));
+  const auto tc = [](int seconds) { return FormatTimecode(0, 0, seconds, 0); };
+  for (const QString& part : parts) {
+    const std::string name = part.section(' ', 0, 0).toStdString() + ".mpg";
+    const QString range = part.section(' ', 1);
+    if (range == "-") {
+      kit.Add(kit.Dir.File(name));  // missing: "Kein"
+    } else {
+      const int first = range.section('-', 0, 0).toInt(), last = range.section('-', 1).toInt();
+      kit.Add(kit.Stream(name, 30000, {{0, tc(first)}, {20000, tc(last)}}));
+    }
+    tooltip.replace("{" + part.section(' ', 0, 0) + "}", Q(kit.Dir.File(name)));
+  }
+  QCOMPARE(kit.Window.JoinButton->toolTip(), tooltip);
+  QCOMPARE(kit.Window.JoinButton->isEnabled(), tooltip.isEmpty());
+}
+
+QTEST_MAIN(TChooseTest)
+#include "Choose_test.moc"

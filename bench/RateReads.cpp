@@ -28,7 +28,8 @@ std::uint64_t BytesReadBy(const std::function<void()>& run) {
 // that holds the end of the first GOP header, read as the scanner reads.
 std::uint64_t FirstPassEnd(const std::string& part, std::uint64_t firstPos) {
   TReadFile file(part);
-  while (!file.AtEnd() && file.Position() + file.Available() < firstPos) file.Skip(file.Available());
+  while (!file.AtEnd() && file.Position() + file.Available() < firstPos)
+    file.Skip(file.Available());
   return file.Position() + file.Available();
 }
 

@@ -28,7 +28,6 @@ struct TCutReads {
 // Cuts `stream` at each fraction of its size into [0, cut + 3 s) and
 // [cut, end) in `folder`, then surveys and joins the two parts.
 std::vector<TCutReads> MeasureCuts(const std::string& stream, double seconds,
-                                   const std::vector<double>& fractions,
-                                   const std::string& folder);
+                                   const std::vector<double>& fractions, const std::string& folder);
 
 }  // namespace morlint

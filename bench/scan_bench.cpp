@@ -74,16 +74,13 @@ void PrintRateReads(const char* name, const std::string& stream, double seconds,
   std::printf("  %9s %9s %9s %9s | %12s %12s | %11s %11s %9s\n", "cut", "part A", "part B",
               "A tail gap", "survey A +", "survey B +", "proof read", "compared*2", "seam");
   for (const TCutReads& cut : cuts)
-    std::printf("  %9llu %9llu %9llu %9llu | %12llu %12llu | %11lld %11llu %9s\n",
-                static_cast<unsigned long long>(cut.Cut),
-                static_cast<unsigned long long>(cut.SizeA),
-                static_cast<unsigned long long>(cut.SizeB),
-                static_cast<unsigned long long>(cut.TailGapA),
-                static_cast<unsigned long long>(cut.SurveyExtraA),
-                static_cast<unsigned long long>(cut.SurveyExtraB),
-                static_cast<long long>(cut.ProofExtra()),
-                static_cast<unsigned long long>(cut.Compared * 2),
-                cut.Completed ? "proven" : "NOT PROVEN");
+    std::printf(
+        "  %9llu %9llu %9llu %9llu | %12llu %12llu | %11lld %11llu %9s\n",
+        static_cast<unsigned long long>(cut.Cut), static_cast<unsigned long long>(cut.SizeA),
+        static_cast<unsigned long long>(cut.SizeB), static_cast<unsigned long long>(cut.TailGapA),
+        static_cast<unsigned long long>(cut.SurveyExtraA),
+        static_cast<unsigned long long>(cut.SurveyExtraB), static_cast<long long>(cut.ProofExtra()),
+        static_cast<unsigned long long>(cut.Compared * 2), cut.Completed ? "proven" : "NOT PROVEN");
 }
 
 }  // namespace

@@ -42,11 +42,34 @@ class TPackMaker {
     mAt = at;
     // pack header (14 bytes) and a video PES header with a time stamp (14 bytes)
     const std::size_t pesLength = mPack.size() - 14 - 6;
-    const std::uint8_t head[] = {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01,
-                                 0x01, 0x89, 0xC3, 0xF8, 0x00, 0x00, 0x01, 0xE0,
+    const std::uint8_t head[] = {0x00,
+                                 0x00,
+                                 0x01,
+                                 0xBA,
+                                 0x44,
+                                 0x00,
+                                 0x04,
+                                 0x00,
+                                 0x04,
+                                 0x01,
+                                 0x01,
+                                 0x89,
+                                 0xC3,
+                                 0xF8,
+                                 0x00,
+                                 0x00,
+                                 0x01,
+                                 0xE0,
                                  static_cast<std::uint8_t>(pesLength >> 8),
-                                 static_cast<std::uint8_t>(pesLength), 0x81, 0x80, 0x05, 0x21,
-                                 0x00, 0x01, 0x00, 0x01};
+                                 static_cast<std::uint8_t>(pesLength),
+                                 0x81,
+                                 0x80,
+                                 0x05,
+                                 0x21,
+                                 0x00,
+                                 0x01,
+                                 0x00,
+                                 0x01};
     std::memcpy(mPack.data(), head, sizeof head);
     std::size_t filled = sizeof head;
     while (filled < mPack.size()) {
@@ -142,8 +165,7 @@ class TPartFile {
   std::ofstream mOut;
 };
 
-TProgramStreamFacts WriteInto(const TProgramStreamOptions& options,
-                              std::vector<TPartFile>& parts) {
+TProgramStreamFacts WriteInto(const TProgramStreamOptions& options, std::vector<TPartFile>& parts) {
   TPackMaker maker(options);
   for (std::uint64_t at = 0; at < options.Size; at += options.PackSize) {
     const std::vector<std::uint8_t>& pack = maker.Next(at);

@@ -12,8 +12,8 @@
 namespace morlint {
 
 struct TProgramStreamOptions {
-  std::uint64_t Size = 0;            // bytes in all; the last pack may be cut short
-  std::size_t PackSize = 2048;       // bytes per pack, headers included
+  std::uint64_t Size = 0;             // bytes in all; the last pack may be cut short
+  std::size_t PackSize = 2048;        // bytes per pack, headers included
   std::uint64_t GopSpacing = 172000;  // a GOP header opens the first picture after this many bytes
   // > 0: GOP headers only in the last this many bytes (sequence headers stay).
   std::uint64_t GopsOnlyInLast = 0;

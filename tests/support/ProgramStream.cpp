@@ -41,36 +41,13 @@ class TPackMaker {
   const std::vector<std::uint8_t>& Next(std::uint64_t at) {
     mAt = at;
     // pack header (14 bytes) and a video PES header with a time stamp (14 bytes)
-    const std::size_t pesLength = mPack.size() - 14 - 6;
-    const std::uint8_t head[] = {0x00,
-                                 0x00,
-                                 0x01,
-                                 0xBA,
-                                 0x44,
-                                 0x00,
-                                 0x04,
-                                 0x00,
-                                 0x04,
-                                 0x01,
-                                 0x01,
-                                 0x89,
-                                 0xC3,
-                                 0xF8,
-                                 0x00,
-                                 0x00,
-                                 0x01,
-                                 0xE0,
-                                 static_cast<std::uint8_t>(pesLength >> 8),
-                                 static_cast<std::uint8_t>(pesLength),
-                                 0x81,
-                                 0x80,
-                                 0x05,
-                                 0x21,
-                                 0x00,
-                                 0x01,
-                                 0x00,
-                                 0x01};
+    static const std::uint8_t head[] = {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01,
+                                        0x01, 0x89, 0xC3, 0xF8, 0x00, 0x00, 0x01, 0xE0, 0x00, 0x00,
+                                        0x81, 0x80, 0x05, 0x21, 0x00, 0x01, 0x00, 0x01};
     std::memcpy(mPack.data(), head, sizeof head);
+    const std::size_t pesLength = mPack.size() - 14 - 6;  // bytes after the PES length field
+    mPack[18] = static_cast<std::uint8_t>(pesLength >> 8);
+    mPack[19] = static_cast<std::uint8_t>(pesLength);
     std::size_t filled = sizeof head;
     while (filled < mPack.size()) {
       if (mVideoAt == mVideo.size()) {
@@ -98,7 +75,7 @@ class TPackMaker {
       const std::uint64_t r = mRandom.Next();
       std::memcpy(mVideo.data() + i, &r, std::min<std::size_t>(8, mVideo.size() - i));
     }
-    // Also across the start of this payload: "00 00" of a start code's end never occurs.
+    // Breaks every accidental 00 00 01, also one begun by the bytes before.
     for (std::size_t i = std::max<std::size_t>(from, 2); i < mVideo.size(); ++i)
       if (mVideo[i] == 1 && mVideo[i - 1] == 0 && mVideo[i - 2] == 0) mVideo[i] = 2;
   }

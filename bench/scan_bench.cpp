@@ -1,5 +1,7 @@
 // Scanner throughput on a large generated program stream, side by side with a
-// plain read and a memchr pass over the same file from the page cache.
+// plain read and a memchr pass over the same file from the page cache; then
+// the bytes that the survey and the seam proof read beyond the minimum on
+// real DVD-rate and HD-rate streams cut into two overlapping parts.
 //
 //   scan_bench [megabytes=400] [folder=/tmp]
 //
@@ -14,113 +16,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/RateReads.h"
 #include "core/GopScanner.h"
 #include "core/Host.h"
-#include "core/TimecodeText.h"
 #include "support/CountingHost.h"
+#include "support/ProgramStream.h"
+#include "support/RateStreams.h"
 
 using namespace morlint;
 
 namespace {
-
-class TRandom {
- public:
-  std::uint64_t Next() {
-    State ^= State << 13;
-    State ^= State >> 7;
-    State ^= State << 17;
-    return State;
-  }
-
- private:
-  std::uint64_t State = 0x9E3779B97F4A7C15ull;
-};
-
-// Writes an SVCD-like program stream: 2048-byte packs (pack header, PES header,
-// video payload) carrying pictures of about 11.5 KB, each with a picture start
-// code and 36 slices, a sequence and GOP header every 15 pictures. The payload
-// is random but holds no accidental 00 00 01. With `gopsOnlyNearEnd` the GOP
-// headers are left out except in the last 2 MB.
-std::string MakeStream(const std::string& path, std::uint64_t size, bool gopsOnlyNearEnd,
-                       std::string* lastTimecode) {
-  TRandom random;
-  std::vector<std::uint8_t> video;  // elementary stream bytes waiting for packs
-  std::size_t videoAt = 0;
-  int picture = 0;
-  auto startCode = [&video](std::uint8_t value) {
-    video.insert(video.end(), {0x00, 0x00, 0x01, value});
-  };
-  auto payload = [&video, &random](std::size_t count) {
-    const std::size_t from = video.size();
-    video.resize(from + count);
-    for (std::size_t i = from; i < video.size(); i += 8) {
-      const std::uint64_t r = random.Next();
-      std::memcpy(video.data() + i, &r, std::min<std::size_t>(8, video.size() - i));
-    }
-    for (std::size_t i = std::max<std::size_t>(from, 2); i < video.size(); ++i)
-      if (video[i] == 1 && video[i - 1] == 0 && video[i - 2] == 0) video[i] = 2;
-  };
-  std::uint64_t written = 0;
-  auto nextPicture = [&]() {
-    if (picture % 15 == 0) {
-      startCode(0xB3);
-      payload(8);
-      const bool gop = !gopsOnlyNearEnd || written + 2'000'000 > size;
-      if (gop) {
-        const int frames = picture;
-        const int h = frames / (25 * 3600) % 24, m = frames / (25 * 60) % 60, s = frames / 25 % 60,
-                  p = frames % 25;
-        const std::uint32_t v = std::uint32_t(h) << 26 | std::uint32_t(m) << 20 | 1u << 19 |
-                                std::uint32_t(s) << 13 | std::uint32_t(p) << 7 | 1u << 6;
-        startCode(0xB8);
-        video.insert(video.end(), {std::uint8_t(v >> 24), std::uint8_t(v >> 16),
-                                   std::uint8_t(v >> 8), std::uint8_t(v)});
-        *lastTimecode = FormatTimecode(h, m, s, p);
-      }
-    }
-    startCode(0x00);
-    payload(4);
-    for (int slice = 1; slice <= 36; ++slice) {
-      startCode(static_cast<std::uint8_t>(slice));
-      payload(300 + random.Next() % 40);
-    }
-    ++picture;
-  };
-
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
-  std::vector<std::uint8_t> pack(2048);
-  while (written < size) {
-    // pack header (14 bytes) and video PES header with a time stamp (14 bytes)
-    static const std::uint8_t head[] = {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01,
-                                        0x01, 0x89, 0xC3, 0xF8, 0x00, 0x00, 0x01, 0xE0, 0x07, 0xEC,
-                                        0x81, 0x80, 0x05, 0x21, 0x00, 0x01, 0x00, 0x01};
-    std::memcpy(pack.data(), head, sizeof head);
-    std::size_t at = sizeof head;
-    while (at < pack.size()) {
-      if (videoAt == video.size()) {
-        video.clear();
-        videoAt = 0;
-        nextPicture();
-      }
-      const std::size_t n = std::min(pack.size() - at, video.size() - videoAt);
-      std::memcpy(pack.data() + at, video.data() + videoAt, n);
-      at += n;
-      videoAt += n;
-    }
-    std::fwrite(pack.data(), 1, pack.size(), out);
-    written += pack.size();
-  }
-  std::fclose(out);
-  return path;
-}
 
 double Seconds(const std::function<void()>& run, int repeats) {
   double best = 1e30;
@@ -155,6 +65,24 @@ std::uint64_t ReadPass(const std::string& path, bool withMemchr) {
   return hits;
 }
 
+// One line per cut: what the survey of each part and the seam proof read
+// beyond what they must.
+void PrintRateReads(const char* name, const std::string& stream, double seconds,
+                    const std::vector<double>& fractions, const std::string& folder) {
+  const std::vector<TCutReads> cuts = MeasureCuts(stream, seconds, fractions, folder);
+  std::printf("%s stream %s, cut into [0, cut + 3 s) and [cut, end):\n", name, stream.c_str());
+  std::printf("  %9s %9s %9s %9s | %12s %12s | %11s %11s %9s\n", "cut", "part A", "part B",
+              "A tail gap", "survey A +", "survey B +", "proof read", "compared*2", "seam");
+  for (const TCutReads& cut : cuts)
+    std::printf(
+        "  %9llu %9llu %9llu %9llu | %12llu %12llu | %11lld %11llu %9s\n",
+        static_cast<unsigned long long>(cut.Cut), static_cast<unsigned long long>(cut.SizeA),
+        static_cast<unsigned long long>(cut.SizeB), static_cast<unsigned long long>(cut.TailGapA),
+        static_cast<unsigned long long>(cut.SurveyExtraA),
+        static_cast<unsigned long long>(cut.SurveyExtraB), static_cast<long long>(cut.ProofExtra()),
+        static_cast<unsigned long long>(cut.Compared * 2), cut.Completed ? "proven" : "NOT PROVEN");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,10 +92,12 @@ int main(int argc, char** argv) {
   const std::string path = folder + "/morlint-scan-bench-" + std::to_string(::getpid()) + ".mpg";
   const std::string latePath =
       folder + "/morlint-scan-bench-late-" + std::to_string(::getpid()) + ".mpg";
-  std::string lastTimecode, lateTimecode;
   std::printf("generating %llu bytes twice...\n", static_cast<unsigned long long>(size));
-  MakeStream(path, size, false, &lastTimecode);
-  MakeStream(latePath, size, true, &lateTimecode);
+  // An SVCD-like stream: a GOP header every 15 pictures or so.
+  TProgramStreamOptions options{.Size = size, .PackSize = 2048, .GopSpacing = 172000};
+  const std::string lastTimecode = WriteProgramStream(options, path).LastTimecode;
+  options.GopsOnlyInLast = 2'000'000;
+  WriteProgramStream(options, latePath);
 
   const int repeats = 5;
   std::uint64_t sink = 0;
@@ -218,5 +148,17 @@ int main(int argc, char** argv) {
     std::printf("warning: the seam or the late first GOP was not found\n");
   if (!std::getenv("MORLINT_BENCH_KEEP")) std::remove(path.c_str());
   std::remove(latePath.c_str());
+
+  // Byte counts, not times: the same on every machine.
+  std::printf(
+      "\nbytes read beyond the minimum (survey: beyond the first pass and the 400,000-byte tail\n"
+      "window; proof: the join's bytes less those of the search and the copy alone; compared*2:\n"
+      "from the log line \"Überlappung geprüft\", both files)\n");
+  try {
+    PrintRateReads("DVD-rate", DvdStream(), DvdStreamSeconds, DvdCutFractions, folder);
+    PrintRateReads("HD-rate", HdStream(), HdStreamSeconds, HdCutFractions, folder);
+  } catch (const std::exception& error) {
+    std::printf("rate streams skipped: %s\n", error.what());
+  }
   return sink == 42 ? 1 : 0;
 }

@@ -10,51 +10,13 @@
 #include "core/FileSize.h"
 #include "core/Join.h"
 #include "support/MediaMaker.h"
+#include "support/RateStreams.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
 using namespace morlint;
 
 namespace {
-
-const std::string NoisySd = "testsrc2=size=720x576:rate=25,noise=alls=40:allf=t";
-
-// Made once per test run into the shared media folder; a few seconds each.
-std::string DvdStream() {
-  return MakeStreamWithFfmpeg(
-      "rate-dvd", {"-f", "lavfi", "-i", NoisySd, "-frames:v", "301", "-target", "pal-dvd",
-                   "-sc_threshold", "1000000000", "-an"});
-}
-std::string HdStream() {
-  return MakeStreamWithFfmpeg("rate-hd", {"-f",
-                                          "lavfi",
-                                          "-i",
-                                          "testsrc2=size=1920x1080:rate=25,noise=alls=16:allf=t",
-                                          "-frames:v",
-                                          "241",
-                                          "-c:v",
-                                          "mpeg2video",
-                                          "-g",
-                                          "12",
-                                          "-b:v",
-                                          "18M",
-                                          "-maxrate",
-                                          "18M",
-                                          "-bufsize",
-                                          "9M",
-                                          "-sc_threshold",
-                                          "1000000000",
-                                          "-an",
-                                          "-f",
-                                          "vob"});
-}
-std::string LongGopStream() {
-  return MakeStreamWithFfmpeg(
-      "rate-longgop", {"-f",       "lavfi",      "-i",       NoisySd, "-frames:v",     "501",
-                       "-c:v",     "mpeg2video", "-g",       "250",   "-b:v",          "6M",
-                       "-maxrate", "9M",         "-bufsize", "1835k", "-sc_threshold", "1000000000",
-                       "-an",      "-f",         "vob"});
-}
 
 // Cuts [0, cut + overlap) and [cut, end), joins them with part 2 added first
 // and returns the outcome; `same` tells whether the film came back whole.
@@ -100,12 +62,12 @@ std::vector<std::uint64_t> Fractions(const std::string& stream, std::vector<doub
 
 TEST(AnyRate, DvdRateCutsJoinBackByteForByte) {
   const std::string stream = DvdStream();
-  ExpectCutsJoinBack(stream, 12.04, Fractions(stream, {0.25, 0.37, 0.5, 0.62, 0.71}));
+  ExpectCutsJoinBack(stream, DvdStreamSeconds, Fractions(stream, DvdCutFractions));
 }
 
 TEST(AnyRate, HdRateCutsJoinBackByteForByte) {
   const std::string stream = HdStream();
-  ExpectCutsJoinBack(stream, 9.64, Fractions(stream, {0.2, 0.35, 0.5}));
+  ExpectCutsJoinBack(stream, HdStreamSeconds, Fractions(stream, HdCutFractions));
 }
 
 TEST(AnyRate, LongGopCutsJoinBackByteForByte) {
@@ -117,15 +79,12 @@ TEST(AnyRate, LongGopCutsJoinBackByteForByte) {
   std::vector<std::uint64_t> cuts;
   for (const double f : {0.2, 0.8})
     cuts.push_back(gops[1].Offset - static_cast<std::uint64_t>(overlap * f));
-  ExpectCutsJoinBack(stream, 20.04, cuts);
+  ExpectCutsJoinBack(stream, LongGopStreamSeconds, cuts);
 }
 
 TEST(AnyRate, PartsOfTwoFilmsWithOverlappingTimecodesJoinWithAWarning) {
   const std::string film = DvdStream();
-  const std::string other = MakeStreamWithFfmpeg(
-      "rate-dvd-other",
-      {"-f", "lavfi", "-i", "testsrc=size=720x576:rate=25,noise=alls=40:allf=t", "-frames:v", "301",
-       "-target", "pal-dvd", "-sc_threshold", "1000000000", "-an"});
+  const std::string other = OtherDvdStream();
   TTempDir dir;
   const std::uint64_t cut = FileSizeBytes(film) / 2;
   const std::string a = dir.File("teil1.mpg"), b = dir.File("teil2.mpg");

@@ -66,8 +66,8 @@ std::string MakeStreamWithFfmpeg(const std::string& name, const std::vector<std:
 
   const fs::path temp = dir / (name + ".tmp." + std::to_string(::getpid()) + "." +
                                std::to_string(TempCounter++) + ".mpg");
-  std::vector<std::string> command = {"ffmpeg",   "-nostdin", "-hide_banner", "-loglevel",
-                                      "error",    "-y",       "-threads",     "1"};
+  std::vector<std::string> command = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel",
+                                      "error",  "-y",       "-threads",     "1"};
   command.insert(command.end(), args.begin(), args.end());
   for (const char* flag : {"-threads", "1", "-fflags", "+bitexact", "-flags:v", "+bitexact"})
     command.push_back(flag);
@@ -92,12 +92,12 @@ std::string MakeRealStream(const TStreamRecipe& recipe) {
   const std::string size = ntsc ? "480x480" : "480x576";
   const std::string seconds = std::to_string(recipe.Seconds);
   std::vector<std::string> args = {
-      "-f",      "lavfi",        "-i",
-      "testsrc=size=" + size + ":rate=" + rate + ":duration=" + seconds,
-      "-f",      "lavfi",        "-i",
-      "sine=frequency=440:sample_rate=44100:duration=" + seconds,
-      "-target", recipe.Target,  "-flags:a",
-      "+bitexact"};
+      "-f",       "lavfi",
+      "-i",       "testsrc=size=" + size + ":rate=" + rate + ":duration=" + seconds,
+      "-f",       "lavfi",
+      "-i",       "sine=frequency=440:sample_rate=44100:duration=" + seconds,
+      "-target",  recipe.Target,
+      "-flags:a", "+bitexact"};
   if (!recipe.Timecode.empty()) {
     args.push_back("-timecode");
     args.push_back(recipe.Timecode);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "CliKit.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -13,52 +15,7 @@
 
 using namespace morlint;
 
-namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> DirEntries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool HasLine(const TCliResult& r, const std::string& line) {
-  const auto lines = Lines(r.Out);
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// Three parts of one synthetic stream that overlap by a few GOPs.
-struct TParts {
-  TTempDir Dir;
-  std::vector<std::uint8_t> Whole;
-  std::string A, B, C;
-  TParts() {
-    std::vector<TGopHeader> gops;
-    for (int i = 0; i < 40; ++i) {
-      char timecode[16];
-      std::snprintf(timecode, sizeof timecode, "00:01:%02d.00", i);
-      gops.push_back({static_cast<std::uint64_t>(i) * 50000 + 123, timecode});
-    }
-    Whole = MakeGopStream(2000000, gops, 4);
-    A = Part("a.mpg", 0, 900000);
-    B = Part("b.mpg", 700000, 1600000);
-    C = Part("c.mpg", 1400000, Whole.size());
-  }
-  std::string Part(const std::string& name, std::size_t begin, std::size_t end) {
-    return Dir.Write(name, {Whole.begin() + static_cast<std::ptrdiff_t>(begin),
-                            Whole.begin() + static_cast<std::ptrdiff_t>(end)});
-  }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(CliJoin, JoinsTheGivenPartsInTimeOrderWithTheWindowsLog) {
   TParts p;

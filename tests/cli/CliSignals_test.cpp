@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CliKit.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -28,20 +30,6 @@ namespace fs = std::filesystem;
 const std::string SeamMissing = "Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen.";
 // Far more than a stopped copy writes; a copy that did not stop fails instead of filling the disk.
 constexpr std::uint64_t SafetyLimit = std::uint64_t{256} << 20;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> DirEntries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string TimecodeAt(int seconds) {
   char text[32];

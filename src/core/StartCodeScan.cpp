@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace morlint {
@@ -34,36 +34,87 @@ bool IsPrefixAt(const std::uint8_t* data, std::size_t p) {
   return data[p] == 0 && data[p + 1] == 0 && data[p + 2] == 1;
 }
 
-#if defined(__SSE2__)
-// Bit j set where 00 00 01 begins at data[j], for j in [0, 64); reads data[0, 67).
-std::uint64_t PrefixMask(const std::uint8_t* data) {
+// The wide scans look at 64 positions at a time. Bit j of a block's mask is set
+// where 00 01 follows position j (bytes j+1 and j+2), which is rare in
+// compressed video; only then is byte j looked at. Every position p whose
+// value byte p+3 lies in the buffer is covered; they return the first position
+// not yet looked at, or NoMore once the scan is over.
+constexpr std::size_t NoMore = static_cast<std::size_t>(-1);
+constexpr std::size_t BlockReach = 67;  // bytes a block of 64 positions reads
+
+// The start codes among the block's candidates; false once the scan is over.
+inline bool MeetCandidates(const std::uint8_t* data, std::size_t block, std::uint64_t mask,
+                           std::size_t size, TBufferScan& scan) {
+  for (; mask != 0; mask &= mask - 1) {
+    const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(mask));
+    if (data[at] == 0 && !Meet(data, static_cast<std::ptrdiff_t>(at), size, scan)) return false;
+  }
+  return true;
+}
+
+#if defined(__x86_64__)
+std::size_t ScanBlocksSse2(const std::uint8_t* data, std::size_t p, std::size_t size,
+                           TBufferScan& scan) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi8(1);
-  std::uint64_t mask = 0;
-  __m128i any = zero;
-  __m128i hits[4];
-  for (int k = 0; k < 4; ++k) {
-    const std::uint8_t* at = data + 16 * k;
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
-    hits[k] =
-        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(first, zero), _mm_cmpeq_epi8(second, zero)),
-                      _mm_cmpeq_epi8(third, one));
-    any = _mm_or_si128(any, hits[k]);
+  for (; p + BlockReach <= size; p += 64) {
+    __m128i hits[4];
+    __m128i any = zero;
+    for (int k = 0; k < 4; ++k) {
+      const std::uint8_t* at = data + p + 16 * k;
+      const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+      const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
+      hits[k] = _mm_and_si128(_mm_cmpeq_epi8(second, zero), _mm_cmpeq_epi8(third, one));
+      any = _mm_or_si128(any, hits[k]);
+    }
+    if (_mm_movemask_epi8(any) == 0) continue;
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k)
+      mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hits[k]))} << (16 * k);
+    if (!MeetCandidates(data, p, mask, size, scan)) return NoMore;
   }
-  if (_mm_movemask_epi8(any) == 0) return 0;  // most blocks hold no start code
-  for (int k = 0; k < 4; ++k)
-    mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hits[k])))
-            << (16 * k);
-  return mask;
+  return p;
+}
+
+__attribute__((target("avx2"))) std::size_t ScanBlocksAvx2(const std::uint8_t* data, std::size_t p,
+                                                           std::size_t size, TBufferScan& scan) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi8(1);
+  for (; p + BlockReach <= size; p += 64) {
+    const std::uint8_t* at = data + p;
+    const __m256i low = _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)), zero),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2)), one));
+    const __m256i high = _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 33)), zero),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 34)), one));
+    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) continue;
+    const std::uint64_t mask =
+        std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low))} |
+        std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+    if (!MeetCandidates(data, p, mask, size, scan)) return NoMore;
+  }
+  return p;
+}
+
+// AVX2 where the processor has it (looked up once), SSE2 (every x86-64) elsewhere.
+std::size_t ScanBlocks(const std::uint8_t* data, std::size_t p, std::size_t size, TBufferScan& scan,
+                       TScanWidth width) {
+  static const bool HasAvx2 = __builtin_cpu_supports("avx2");
+  if (width == TScanWidth::Bytes) return p;
+  if (width == TScanWidth::Widest && HasAvx2) return ScanBlocksAvx2(data, p, size, scan);
+  return ScanBlocksSse2(data, p, size, scan);
+}
+#else
+std::size_t ScanBlocks(const std::uint8_t*, std::size_t p, std::size_t, TBufferScan&, TScanWidth) {
+  return p;  // the byte loop does it all
 }
 #endif
 
 }  // namespace
 
 TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t size,
-                       int carriedZeros) {
+                       int carriedZeros, TScanWidth width) {
   TBufferScan scan;
   if (from >= size) {
     scan.TrailingZeros = carriedZeros;
@@ -77,15 +128,8 @@ TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t s
     if (!Meet(data, start - 1, size, scan)) return scan;
   }
 
-  std::size_t p = from;
-#if defined(__SSE2__)
-  for (; p + 67 <= size; p += 64) {
-    for (std::uint64_t mask = PrefixMask(data + p); mask != 0; mask &= mask - 1) {
-      const std::size_t at = p + static_cast<std::size_t>(std::countr_zero(mask));
-      if (!Meet(data, static_cast<std::ptrdiff_t>(at), size, scan)) return scan;
-    }
-  }
-#endif
+  std::size_t p = ScanBlocks(data, from, size, scan, width);
+  if (p == NoMore) return scan;
   for (; p + 3 <= size; ++p)
     if (IsPrefixAt(data, p) && !Meet(data, static_cast<std::ptrdiff_t>(p), size, scan)) return scan;
 

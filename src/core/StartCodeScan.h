@@ -24,10 +24,14 @@ struct TBufferScan {
   int TrailingZeros = 0;
 };
 
+// How wide the compares are: the widest the processor has, or narrower ones,
+// which give the same results (tests hold them against each other).
+enum class TScanWidth { Widest, Sse2, Bytes };
+
 // Looks through data[from, size) for start codes as a byte-wise window would
 // that holds `carriedZeros` zero bytes (0 to 2) before data[from], and stops
 // at the first GOP start code (value B8).
 TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t size,
-                       int carriedZeros);
+                       int carriedZeros, TScanWidth width = TScanWidth::Widest);
 
 }  // namespace morlint

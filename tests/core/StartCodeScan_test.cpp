@@ -1,0 +1,63 @@
+// The wide scans find exactly what the byte loop finds, on every processor
+// path, for buffers dense with start codes and their near misses.
+
+#include "core/StartCodeScan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace morlint;
+
+namespace {
+
+bool SameScan(const TBufferScan& a, const TBufferScan& b) {
+  return a.StartCodes == b.StartCodes && a.GopValueAt == b.GopValueAt &&
+         a.EndsInPrefix == b.EndsInPrefix && a.EndsWithValue == b.EndsWithValue &&
+         a.TrailingZeros == b.TrailingZeros;
+}
+
+}  // namespace
+
+TEST(ScanBuffer, EveryWidthAgreesWithTheByteLoop) {
+  std::mt19937 random(13);
+  // Bytes drawn mostly from 00, 01 and B8, so start codes, overlaps like
+  // 00 00 01 00 00 01 and codes across the 64-byte blocks are everywhere.
+  const std::uint8_t alphabet[] = {0x00, 0x00, 0x00, 0x01, 0x01, 0xB8, 0xB9, 0x47};
+  for (int round = 0; round < 4000; ++round) {
+    const std::size_t size = random() % 400;
+    std::vector<std::uint8_t> data(size);
+    const unsigned plain = random() % 4;  // some buffers mostly filler
+    for (auto& b : data)
+      b = random() % 8 < plain ? static_cast<std::uint8_t>(0x20 + random() % 200)
+                               : alphabet[random() % 8];
+    const std::size_t from = size == 0 ? 0 : random() % (size + 1);
+    const int zeros = static_cast<int>(random() % 3);
+    const TBufferScan bytes = ScanBuffer(data.data(), from, size, zeros, TScanWidth::Bytes);
+    for (const TScanWidth width : {TScanWidth::Sse2, TScanWidth::Widest}) {
+      const TBufferScan wide = ScanBuffer(data.data(), from, size, zeros, width);
+      ASSERT_TRUE(SameScan(wide, bytes)) << "round " << round << " width " << int(width);
+    }
+  }
+}
+
+TEST(ScanBuffer, CountsUpToTheFirstGopStartCode) {
+  struct TCase {
+    std::vector<std::uint8_t> Data;
+    int Zeros;
+    std::size_t StartCodes, GopValueAt;
+  };
+  const TCase cases[] = {
+      {{0x00, 0x00, 0x01, 0xBA, 0x00, 0x00, 0x01, 0xB8, 0x11}, 0, 2, 7},
+      {{0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0xB8}, 0, 2, 6},  // overlapping codes
+      {{0x01, 0xB8}, 2, 1, 1},                                // zeros carried in
+      {{0x00, 0x01, 0xB8}, 1, 1, 2},
+      {{0x01, 0xB8}, 1, 0, TBufferScan::NoGop},  // one zero is not enough
+  };
+  for (const TCase& c : cases) {
+    const TBufferScan scan = ScanBuffer(c.Data.data(), 0, c.Data.size(), c.Zeros);
+    EXPECT_EQ(scan.StartCodes, c.StartCodes);
+    EXPECT_EQ(scan.GopValueAt, c.GopValueAt);
+  }
+}

@@ -13,7 +13,7 @@ namespace morlint {
 // works on the buffer directly, the copier takes spans of it.
 class TReadFile {
  public:
-  static constexpr std::size_t DefaultBufferSize = std::size_t{1} << 20;
+  static constexpr std::size_t DefaultBufferSize = std::size_t{256} << 10;
 
   // Raises EInOutError when the file cannot be opened or is not a regular file.
   explicit TReadFile(const std::string& name, std::size_t bufferSize = DefaultBufferSize);

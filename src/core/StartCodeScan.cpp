@@ -97,12 +97,38 @@ __attribute__((target("avx2"))) std::size_t ScanBlocksAvx2(const std::uint8_t* d
   return p;
 }
 
-// AVX2 where the processor has it (looked up once), SSE2 (every x86-64) elsewhere.
+__attribute__((target("avx512f,avx512bw"))) std::size_t ScanBlocksAvx512(const std::uint8_t* data,
+                                                                         std::size_t p,
+                                                                         std::size_t size,
+                                                                         TBufferScan& scan) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i one = _mm512_set1_epi8(1);
+  for (; p + BlockReach <= size; p += 64) {
+    const __mmask64 mask = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(data + p + 1), zero) &
+                           _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(data + p + 2), one);
+    if (mask != 0 && !MeetCandidates(data, p, mask, size, scan)) return NoMore;
+  }
+  return p;
+}
+
+// The widest the processor has (looked up once); SSE2 is on every x86-64.
 std::size_t ScanBlocks(const std::uint8_t* data, std::size_t p, std::size_t size, TBufferScan& scan,
                        TScanWidth width) {
+  static const bool HasAvx512 =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   static const bool HasAvx2 = __builtin_cpu_supports("avx2");
-  if (width == TScanWidth::Bytes) return p;
-  if (width == TScanWidth::Widest && HasAvx2) return ScanBlocksAvx2(data, p, size, scan);
+  switch (width) {
+    case TScanWidth::Bytes:
+      return p;
+    case TScanWidth::Sse2:
+      return ScanBlocksSse2(data, p, size, scan);
+    case TScanWidth::Avx2:
+      return HasAvx2 ? ScanBlocksAvx2(data, p, size, scan) : ScanBlocksSse2(data, p, size, scan);
+    case TScanWidth::Widest:
+      break;
+  }
+  if (HasAvx512) return ScanBlocksAvx512(data, p, size, scan);
+  if (HasAvx2) return ScanBlocksAvx2(data, p, size, scan);
   return ScanBlocksSse2(data, p, size, scan);
 }
 #else

@@ -26,7 +26,7 @@ struct TBufferScan {
 
 // How wide the compares are: the widest the processor has, or narrower ones,
 // which give the same results (tests hold them against each other).
-enum class TScanWidth { Widest, Sse2, Bytes };
+enum class TScanWidth { Widest, Avx2, Sse2, Bytes };
 
 // Looks through data[from, size) for start codes as a byte-wise window would
 // that holds `carriedZeros` zero bytes (0 to 2) before data[from], and stops

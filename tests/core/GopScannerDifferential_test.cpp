@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "core/FileIO.h"
 #include "core/GopScanner.h"
 #include "support/LiteralScanner.h"
 #include "support/TempDir.h"
@@ -18,6 +19,7 @@ namespace {
 
 using TBytes = std::vector<std::uint8_t>;
 constexpr std::size_t MiB = std::size_t{1} << 20;
+static_assert(MiB % TReadFile::DefaultBufferSize == 0, "1 MiB must be a buffer boundary");
 
 // The unoptimized sanitizer build runs a sample of the cases (the literal model
 // is slow there); the ordinary build runs them all.
@@ -206,7 +208,8 @@ TEST_F(MpegDifferential, TokenStreams) {
   }
 }
 
-// Start codes and zero runs that straddle the reader's 1 MiB buffer boundaries.
+// Start codes and zero runs that straddle a buffer boundary of the reader (1 MiB is
+// one, being a multiple of its buffer size).
 TEST_F(MpegDifferential, StartCodesAcrossBufferBoundaries) {
   const std::vector<TBytes> pieces = {
       {0x00, 0x00, 0x01, 0xB8, 0x04, 0x28, 0x20, 0x80},

@@ -35,7 +35,7 @@ TEST(ScanBuffer, EveryWidthAgreesWithTheByteLoop) {
     const std::size_t from = size == 0 ? 0 : random() % (size + 1);
     const int zeros = static_cast<int>(random() % 3);
     const TBufferScan bytes = ScanBuffer(data.data(), from, size, zeros, TScanWidth::Bytes);
-    for (const TScanWidth width : {TScanWidth::Sse2, TScanWidth::Widest}) {
+    for (const TScanWidth width : {TScanWidth::Sse2, TScanWidth::Avx2, TScanWidth::Widest}) {
       const TBufferScan wide = ScanBuffer(data.data(), from, size, zeros, width);
       ASSERT_TRUE(SameScan(wide, bytes)) << "round " << round << " width " << int(width);
     }

@@ -10,8 +10,11 @@ namespace morlint {
 bool SameBytes(const std::string& a, std::uint64_t aFrom, const std::string& b, std::uint64_t bFrom,
                std::uint64_t count, THost& host) {
   if (count == 0) return true;
-  TReadFile first(a);
-  TReadFile second(b);
+  // Buffers no larger than the comparison, so that it reads no more than it compares.
+  const std::size_t buffer =
+      static_cast<std::size_t>(std::min<std::uint64_t>(count, TReadFile::DefaultBufferSize));
+  TReadFile first(a, buffer);
+  TReadFile second(b, buffer);
   first.Seek(aFrom);
   second.Seek(bFrom);
   while (count > 0) {

@@ -68,6 +68,18 @@ TEST(AnyRate, DvdRateCutsJoinBackByteForByte) {
 TEST(AnyRate, HdRateCutsJoinBackByteForByte) {
   const std::string stream = HdStream();
   ExpectCutsJoinBack(stream, HdStreamSeconds, Fractions(stream, HdCutFractions));
+  // Also where the first part ends 700,000 bytes after its last header, beyond
+  // the survey's 400,000-byte tail window.
+  const std::vector<TGopHeader> gops = ReadGopHeadersIndependently(stream);
+  ASSERT_GE(gops.size(), 14u);
+  const auto overlap = static_cast<std::uint64_t>(FileSizeBytes(stream) / HdStreamSeconds * 3);
+  std::vector<std::uint64_t> cuts;
+  for (const std::size_t k : {8u, 12u}) {
+    ASSERT_GT(gops[k + 1].Offset, gops[k].Offset + 700000);  // header k is A's last
+    ASSERT_GT(gops[k].Offset + 700000, overlap);
+    cuts.push_back(gops[k].Offset + 700000 - overlap);
+  }
+  ExpectCutsJoinBack(stream, HdStreamSeconds, cuts);
 }
 
 TEST(AnyRate, LongGopCutsJoinBackByteForByte) {

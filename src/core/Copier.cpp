@@ -129,7 +129,7 @@ TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, TH
     host.LogLine("Keine Zieldatei angegeben. Der Vorgang wird abgebrochen.");
     return TJoinOutcome::TargetRefused;
   }
-  // Creating the target empties it, so it must not be one of the parts.
+  // Replacing the target would replace that part, so it must not be one of them.
   if (TargetIsASource(targetName, plan)) {
     host.LogLine("Die Zieldatei ist eine der Quelldateien. Der Vorgang wird abgebrochen.");
     return TJoinOutcome::TargetRefused;

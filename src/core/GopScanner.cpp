@@ -52,8 +52,6 @@ class TScanner {
         mTrailingZeros = data[0] == 0 ? 1 : 0;
         mEndsWithValue = true;
         from = 1;
-      } else {
-        mEndsWithValue = false;
       }
       const TBufferScan scan = ScanBuffer(data, from, size, mTrailingZeros);
       passes += static_cast<long long>(scan.StartCodes);

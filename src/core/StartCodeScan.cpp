@@ -34,88 +34,142 @@ bool IsPrefixAt(const std::uint8_t* data, std::size_t p) {
   return data[p] == 0 && data[p + 1] == 0 && data[p + 2] == 1;
 }
 
-// The wide scans look at 64 positions at a time. Bit j of a block's mask is set
-// where 00 01 follows position j (bytes j+1 and j+2), which is rare in
-// compressed video; only then is byte j looked at. Every position p whose
-// value byte p+3 lies in the buffer is covered; they return the first position
-// not yet looked at, or NoMore once the scan is over.
+// The wide scans compare blocks of 64 positions as whole vectors: position j
+// begins 00 00 01 where the bytes at j, j+1 and j+2 (three overlapping loads)
+// are 00, 00 and 01, and a GOP start code where the byte at j+3 is B8 as well.
+// The start codes are added up in per-lane counters with no branch per start
+// code: real video holds one every few hundred bytes, and a branch on each is
+// a guess that the processor often loses. Only a block with a GOP start code
+// is looked at position by position. They cover the blocks whose value bytes
+// lie before the last byte of the buffer, and return the first position not
+// yet looked at, or NoMore once the scan is over.
 constexpr std::size_t NoMore = static_cast<std::size_t>(-1);
-constexpr std::size_t BlockReach = 67;  // bytes a block of 64 positions reads
+constexpr std::size_t BlockSize = 64;
+constexpr std::size_t BlockReach = BlockSize + 3;  // the bytes that one block compares
+constexpr int BlocksPerSum = 63;                   // a lane counter grows by at most 4 a block
 
-// The start codes among the block's candidates; false once the scan is over.
-inline bool MeetCandidates(const std::uint8_t* data, std::size_t block, std::uint64_t mask,
-                           std::size_t size, TBufferScan& scan) {
-  for (; mask != 0; mask &= mask - 1) {
-    const std::size_t at = block + static_cast<std::size_t>(std::countr_zero(mask));
-    if (data[at] == 0 && !Meet(data, static_cast<std::ptrdiff_t>(at), size, scan)) return false;
-  }
-  return true;
+// Ends the scan at the first GOP start code of the block at `block`, from
+// the block's bit masks of start codes and GOP start codes; `before` is the
+// count of start codes before the block.
+std::size_t EndAtGop(std::size_t block, std::uint64_t prefixes, std::uint64_t gops,
+                     std::size_t before, TBufferScan& scan) {
+  const int first = std::countr_zero(gops);
+  const std::uint64_t upToGop = first == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << first) - 1;
+  scan.StartCodes += before + static_cast<std::size_t>(std::popcount(prefixes & upToGop));
+  scan.GopValueAt = block + static_cast<std::size_t>(first) + 3;
+  return NoMore;
 }
 
 #if defined(__x86_64__)
+inline __m128i Load16(const std::uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// FF in each lane where 00 00 01 begins; `gops` gets those followed by B8.
+inline __m128i PrefixesSse2(const std::uint8_t* at, __m128i& gops) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i prefixes = _mm_and_si128(
+      _mm_and_si128(_mm_cmpeq_epi8(Load16(at), zero), _mm_cmpeq_epi8(Load16(at + 1), zero)),
+      _mm_cmpeq_epi8(Load16(at + 2), _mm_set1_epi8(1)));
+  gops = _mm_and_si128(prefixes,
+                       _mm_cmpeq_epi8(Load16(at + 3), _mm_set1_epi8(static_cast<char>(GopValue))));
+  return prefixes;
+}
+
+inline std::size_t LaneSumSse2(__m128i counts) {
+  const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+
 std::size_t ScanBlocksSse2(const std::uint8_t* data, std::size_t p, std::size_t size,
                            TBufferScan& scan) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i one = _mm_set1_epi8(1);
-  for (; p + BlockReach <= size; p += 64) {
-    __m128i hits[4];
-    __m128i any = zero;
-    for (int k = 0; k < 4; ++k) {
-      const std::uint8_t* at = data + p + 16 * k;
-      const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-      const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
-      hits[k] = _mm_and_si128(_mm_cmpeq_epi8(second, zero), _mm_cmpeq_epi8(third, one));
-      any = _mm_or_si128(any, hits[k]);
+  std::size_t total = 0;
+  __m128i counts = _mm_setzero_si128();  // start codes per lane
+  int blocks = 0;
+  for (; p + BlockReach < size; p += BlockSize) {
+    __m128i prefixes[4], gops[4];
+    for (int k = 0; k < 4; ++k) prefixes[k] = PrefixesSse2(data + p + 16 * k, gops[k]);
+    const __m128i anyGop =
+        _mm_or_si128(_mm_or_si128(gops[0], gops[1]), _mm_or_si128(gops[2], gops[3]));
+    if (_mm_movemask_epi8(anyGop) != 0) {
+      std::uint64_t prefixBits = 0, gopBits = 0;
+      for (int k = 0; k < 4; ++k) {
+        prefixBits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(prefixes[k]))}
+                      << (16 * k);
+        gopBits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(gops[k]))}
+                   << (16 * k);
+      }
+      return EndAtGop(p, prefixBits, gopBits, total + LaneSumSse2(counts), scan);
     }
-    if (_mm_movemask_epi8(any) == 0) continue;
-    std::uint64_t mask = 0;
-    for (int k = 0; k < 4; ++k)
-      mask |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hits[k]))} << (16 * k);
-    if (!MeetCandidates(data, p, mask, size, scan)) return NoMore;
+    for (int k = 0; k < 4; ++k) counts = _mm_sub_epi8(counts, prefixes[k]);  // a lane of FF is -1
+    if (++blocks == BlocksPerSum) {
+      total += LaneSumSse2(counts);
+      counts = _mm_setzero_si128();
+      blocks = 0;
+    }
   }
+  scan.StartCodes += total + LaneSumSse2(counts);
   return p;
+}
+
+__attribute__((target("avx2"))) inline __m256i Load32(const std::uint8_t* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+__attribute__((target("avx2"))) inline __m256i PrefixesAvx2(const std::uint8_t* at, __m256i& gops) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i prefixes =
+      _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(Load32(at), zero),
+                                        _mm256_cmpeq_epi8(Load32(at + 1), zero)),
+                       _mm256_cmpeq_epi8(Load32(at + 2), _mm256_set1_epi8(1)));
+  gops = _mm256_and_si256(
+      prefixes, _mm256_cmpeq_epi8(Load32(at + 3), _mm256_set1_epi8(static_cast<char>(GopValue))));
+  return prefixes;
+}
+
+__attribute__((target("avx2"))) inline std::size_t LaneSumAvx2(__m256i counts) {
+  const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
+  const __m128i halves =
+      _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+}
+
+// The lanes of a block's two halves as 64 bits.
+__attribute__((target("avx2"))) inline std::uint64_t BitsAvx2(__m256i low, __m256i high) {
+  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low))} |
+         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
 }
 
 __attribute__((target("avx2"))) std::size_t ScanBlocksAvx2(const std::uint8_t* data, std::size_t p,
                                                            std::size_t size, TBufferScan& scan) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i one = _mm256_set1_epi8(1);
-  for (; p + BlockReach <= size; p += 64) {
-    const std::uint8_t* at = data + p;
-    const __m256i low = _mm256_and_si256(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)), zero),
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2)), one));
-    const __m256i high = _mm256_and_si256(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 33)), zero),
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 34)), one));
-    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) continue;
-    const std::uint64_t mask =
-        std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(low))} |
-        std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
-    if (!MeetCandidates(data, p, mask, size, scan)) return NoMore;
+  std::size_t total = 0;
+  __m256i counts = _mm256_setzero_si256();  // start codes per lane
+  int blocks = 0;
+  for (; p + BlockReach < size; p += BlockSize) {
+    __m256i low, high;
+    const __m256i lowPrefixes = PrefixesAvx2(data + p, low);
+    const __m256i highPrefixes = PrefixesAvx2(data + p + 32, high);
+    if (!_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) {
+      return EndAtGop(p, BitsAvx2(lowPrefixes, highPrefixes), BitsAvx2(low, high),
+                      total + LaneSumAvx2(counts), scan);
+    }
+    counts =
+        _mm256_sub_epi8(_mm256_sub_epi8(counts, lowPrefixes), highPrefixes);  // a lane of FF is -1
+    if (++blocks == BlocksPerSum) {
+      total += LaneSumAvx2(counts);
+      counts = _mm256_setzero_si256();
+      blocks = 0;
+    }
   }
+  scan.StartCodes += total + LaneSumAvx2(counts);
   return p;
 }
 
-__attribute__((target("avx512f,avx512bw"))) std::size_t ScanBlocksAvx512(const std::uint8_t* data,
-                                                                         std::size_t p,
-                                                                         std::size_t size,
-                                                                         TBufferScan& scan) {
-  const __m512i zero = _mm512_setzero_si512();
-  const __m512i one = _mm512_set1_epi8(1);
-  for (; p + BlockReach <= size; p += 64) {
-    const __mmask64 mask = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(data + p + 1), zero) &
-                           _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(data + p + 2), one);
-    if (mask != 0 && !MeetCandidates(data, p, mask, size, scan)) return NoMore;
-  }
-  return p;
-}
-
-// The widest the processor has (looked up once); SSE2 is on every x86-64.
+// AVX2 where the processor has it (looked up once); SSE2 is on every x86-64.
 std::size_t ScanBlocks(const std::uint8_t* data, std::size_t p, std::size_t size, TBufferScan& scan,
                        TScanWidth width) {
-  static const bool HasAvx512 =
-      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   static const bool HasAvx2 = __builtin_cpu_supports("avx2");
   switch (width) {
     case TScanWidth::Bytes:
@@ -123,13 +177,10 @@ std::size_t ScanBlocks(const std::uint8_t* data, std::size_t p, std::size_t size
     case TScanWidth::Sse2:
       return ScanBlocksSse2(data, p, size, scan);
     case TScanWidth::Avx2:
-      return HasAvx2 ? ScanBlocksAvx2(data, p, size, scan) : ScanBlocksSse2(data, p, size, scan);
     case TScanWidth::Widest:
       break;
   }
-  if (HasAvx512) return ScanBlocksAvx512(data, p, size, scan);
-  if (HasAvx2) return ScanBlocksAvx2(data, p, size, scan);
-  return ScanBlocksSse2(data, p, size, scan);
+  return HasAvx2 ? ScanBlocksAvx2(data, p, size, scan) : ScanBlocksSse2(data, p, size, scan);
 }
 #else
 std::size_t ScanBlocks(const std::uint8_t*, std::size_t p, std::size_t, TBufferScan&, TScanWidth) {

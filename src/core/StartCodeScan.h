@@ -1,7 +1,7 @@
 #pragma once
 // Finds MPEG start codes (00 00 01 and a value byte) in a buffer at memory
-// speed: wide compares find the blocks that hold one, and only those blocks
-// are looked at byte by byte.
+// speed: wide compares count them block by block, and only a block with a GOP
+// start code is looked at position by position.
 
 #include <cstddef>
 #include <cstdint>

@@ -61,3 +61,34 @@ TEST(ScanBuffer, CountsUpToTheFirstGopStartCode) {
     EXPECT_EQ(scan.GopValueAt, c.GopValueAt);
   }
 }
+
+TEST(ScanBuffer, LongBuffersCountedAcrossManyBlocks) {
+  // Start codes as dense as they come, for far more blocks than the wide
+  // scans count before they add up their lane counters, with a GOP start code
+  // at the end, at each position of a 64-byte block, or none.
+  std::mt19937 random(7);
+  std::vector<std::vector<std::uint8_t>> fillings;
+  for (const std::vector<std::uint8_t>& unit : std::vector<std::vector<std::uint8_t>>{
+           {0x00, 0x00, 0x01}, {0x00, 0x00, 0x00, 0x01}, {0x00, 0x00, 0x01, 0xBA, 0x44}}) {
+    std::vector<std::uint8_t> data;
+    while (data.size() < 60000) data.insert(data.end(), unit.begin(), unit.end());
+    fillings.push_back(data);
+  }
+  std::vector<std::uint8_t> noisy(60000);
+  const std::uint8_t alphabet[] = {0x00, 0x00, 0x00, 0x01, 0x01, 0xB9, 0x47};
+  for (auto& b : noisy) b = alphabet[random() % 7];
+  fillings.push_back(noisy);
+
+  const std::uint8_t gop[] = {0x00, 0x00, 0x01, 0xB8};
+  for (const std::vector<std::uint8_t>& filling : fillings) {
+    for (const long gopAt : {-1L, 59000L, 40000L, 40001L, 40031L, 40060L, 40063L}) {
+      std::vector<std::uint8_t> data = filling;
+      if (gopAt >= 0) std::copy(std::begin(gop), std::end(gop), data.begin() + gopAt);
+      const TBufferScan bytes = ScanBuffer(data.data(), 0, data.size(), 0, TScanWidth::Bytes);
+      for (const TScanWidth width : {TScanWidth::Sse2, TScanWidth::Avx2, TScanWidth::Widest}) {
+        const TBufferScan wide = ScanBuffer(data.data(), 0, data.size(), 0, width);
+        ASSERT_TRUE(SameScan(wide, bytes)) << "GOP at " << gopAt << " width " << int(width);
+      }
+    }
+  }
+}

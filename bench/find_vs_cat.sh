@@ -2,14 +2,16 @@
 # `morlint-cli find FILE 99:99:99.99` (a time code that is never met, so the
 # whole file is searched) next to `cat FILE > /dev/null`, on a real DVD-rate
 # stream of about 400 MB read from the page cache: a stream made by ffmpeg,
-# concatenated with itself. One warm-up of each, then five alternating rounds;
-# prints each round and the median of the ratios find / cat.
+# concatenated with itself. One warm-up of each, then alternating rounds;
+# prints each round, the median of the ratios find / cat and the ratio of the
+# fastest runs (the least disturbed on a shared machine).
 #
-#   bench/find_vs_cat.sh [BUILD_DIR=build] [MEGABYTES=400]
+#   bench/find_vs_cat.sh [BUILD_DIR=build] [MEGABYTES=400] [ROUNDS=11]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 megabytes=${2:-400}
+rounds=${3:-11}
 cli=$build/src/cli/morlint-cli
 [[ -x $cli ]] || { echo "no $cli; build first" >&2; exit 1; }
 
@@ -47,13 +49,17 @@ cat_once() { seconds cat "$stream"; }
 echo "stream: $size bytes ($(basename "$piece") repeated)"
 find_once >/dev/null # warm-up: the file into the page cache, the tool into memory
 cat_once >/dev/null
-ratios=()
-for round in 1 2 3 4 5; do
+ratios=() finds=() cats=()
+for ((round = 1; round <= rounds; round++)); do
   f=$(find_once)
   c=$(cat_once)
   r=$(awk -v f="$f" -v c="$c" 'BEGIN { printf "%.3f", f / c }')
-  ratios+=("$r")
+  ratios+=("$r") finds+=("$f") cats+=("$c")
   echo "round $round: find $f s, cat $c s, ratio $r"
 done
-median=$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n 3p)
+median=$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n "$(((rounds + 1) / 2))p")
+fastest_find=$(printf '%s\n' "${finds[@]}" | sort -n | head -1)
+fastest_cat=$(printf '%s\n' "${cats[@]}" | sort -n | head -1)
 echo "median ratio find / cat: $median (target <= 1.30)"
+awk -v f="$fastest_find" -v c="$fastest_cat" \
+  'BEGIN { printf "fastest find / fastest cat: %.3f (%.4f s / %.4f s)\n", f / c, f, c }'

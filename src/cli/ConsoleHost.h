@@ -34,7 +34,9 @@ class TConsoleHost : public THost {
  public:
   ~TConsoleHost() override;
   void LogLine(const std::string& text) override;
+  // A console has no events to pass, so a buffer's passes cost nothing.
   void ProcessMessages() override {}
+  void ProcessMessagesTimes(long long) override {}
   TGauge& Gauge() override { return mGauge; }
   bool StopRequested() override;
 

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 
 #include "core/Errors.h"
 
@@ -29,7 +31,11 @@ void ClearNonBlocking(int fd, const std::string& name) {
 }  // namespace
 
 TReadFile::TReadFile(const std::string& name, std::size_t bufferSize)
-    : mName(name), mBuffer(bufferSize) {
+    : mName(name), mBufferSize(bufferSize) {
+  constexpr std::size_t PageSize = 4096;
+  const std::size_t rounded = (bufferSize + PageSize - 1) / PageSize * PageSize;
+  mBuffer.reset(static_cast<std::uint8_t*>(std::aligned_alloc(PageSize, rounded)));
+  if (!mBuffer) throw std::bad_alloc();
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) RaiseInOutErrorFromErrno(errno, name);
   struct stat st {};
@@ -49,6 +55,8 @@ TReadFile::TReadFile(const std::string& name, std::size_t bufferSize)
 #endif
 }
 
+void TReadFile::TFreeBuffer::operator()(std::uint8_t* buffer) const { std::free(buffer); }
+
 TReadFile::~TReadFile() {
   if (mFd >= 0) ::close(mFd);
 }
@@ -57,7 +65,7 @@ bool TReadFile::Fill() {
   mBase += mEnd;
   mCur = mEnd = 0;
   for (;;) {
-    const ssize_t got = ::pread(mFd, mBuffer.data(), mBuffer.size(), static_cast<off_t>(mBase));
+    const ssize_t got = ::pread(mFd, mBuffer.get(), mBufferSize, static_cast<off_t>(mBase));
     if (got >= 0) {
       mEnd = static_cast<std::size_t>(got);
       BytesReadSoFar.fetch_add(mEnd, std::memory_order_relaxed);

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace morlint {
 
@@ -28,7 +28,7 @@ class TReadFile {
   void Seek(std::uint64_t position);
 
   // The unread bytes in the buffer (after AtEnd() was false, at least one).
-  const std::uint8_t* Data() const { return mBuffer.data() + mCur; }
+  const std::uint8_t* Data() const { return mBuffer.get() + mCur; }
   std::size_t Available() const { return mEnd - mCur; }
   void Skip(std::size_t count) { mCur += count; }
 
@@ -50,7 +50,12 @@ class TReadFile {
 
   std::string mName;
   int mFd = -1;
-  std::vector<std::uint8_t> mBuffer;
+  // Page-aligned: the system copies into an aligned buffer markedly faster.
+  struct TFreeBuffer {
+    void operator()(std::uint8_t* buffer) const;
+  };
+  std::unique_ptr<std::uint8_t[], TFreeBuffer> mBuffer;
+  std::size_t mBufferSize;
   std::uint64_t mBase = 0;  // file offset of mBuffer[0]
   std::size_t mCur = 0;
   std::size_t mEnd = 0;

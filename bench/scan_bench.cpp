@@ -5,7 +5,8 @@
 //
 //   scan_bench [megabytes=400] [folder=/tmp]
 //
-// Prints the best of a few runs of each and the ratios to the plain read.
+// Prints the best of a few runs of each, taken in turns, and the ratios to the
+// plain read.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,14 +33,17 @@ using namespace morlint;
 
 namespace {
 
-double Seconds(const std::function<void()>& run, int repeats) {
-  double best = 1e30;
-  for (int i = 0; i < repeats; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
+// The best time of each run, over rounds in which every run takes its turn,
+// so that a noisy spell on a shared machine does not fall on one run alone.
+std::vector<double> BestSeconds(const std::vector<std::function<void()>>& runs, int rounds) {
+  std::vector<double> best(runs.size(), 1e30);
+  for (int round = 0; round < rounds; ++round)
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      runs[i]();
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      best[i] = std::min(best[i], took.count());
+    }
   return best;
 }
 
@@ -99,29 +103,30 @@ int main(int argc, char** argv) {
   options.GopsOnlyInLast = 2'000'000;
   WriteProgramStream(options, latePath);
 
-  const int repeats = 5;
   std::uint64_t sink = 0;
   ReadPass(path, false);  // into the page cache
   ReadPass(latePath, false);
-  const double plain = Seconds([&] { sink += ReadPass(path, false); }, repeats);
-  const double memchrPass = Seconds([&] { sink += ReadPass(path, true); }, repeats);
-
   TCountingHost host;
   TSourceEntry entry;
-  const double survey = Seconds([&] { entry = SurveySource(path, host); }, repeats);
   TSourceEntry lateEntry;
-  const double lateSurvey = Seconds([&] { lateEntry = SurveySource(latePath, host); }, repeats);
   std::uint64_t found = 0;
   TCountingHost findHost;
-  const double find = Seconds(
-      [&] {
-        findHost = TCountingHost();
-        found = FindTimecode(path, lastTimecode, findHost);
-      },
-      repeats);
-
   TCountingHost missHost;
-  const double miss = Seconds([&] { FindTimecode(path, "Kein", missHost); }, repeats);
+  const std::vector<double> best =
+      BestSeconds({
+                      [&] { sink += ReadPass(path, false); },
+                      [&] { sink += ReadPass(path, true); },
+                      [&] { entry = SurveySource(path, host); },
+                      [&] { lateEntry = SurveySource(latePath, host); },
+                      [&] {
+                        findHost = TCountingHost();
+                        found = FindTimecode(path, lastTimecode, findHost);
+                      },
+                      [&] { FindTimecode(path, "Kein", missHost); },
+                  },
+                  7);
+  const double plain = best[0], memchrPass = best[1], survey = best[2], lateSurvey = best[3],
+               find = best[4], miss = best[5];
 
   const double mb = static_cast<double>(size) / 1e6;
   std::printf(
@@ -142,8 +147,8 @@ int main(int argc, char** argv) {
               plain / lateSurvey);
   std::printf("%-46s %8.3f ms (reads the start and the last 400 KB)\n", "survey, ordinary stream",
               survey * 1e3);
-  std::printf("target FindTimecode/plain read >= 0.50: %s\n",
-              plain / find >= 0.5 ? "met" : "MISSED");
+  std::printf("target FindTimecode/plain read >= 0.80: %s\n",
+              plain / find >= 0.8 ? "met" : "MISSED");
   if (found == 0 || lateEntry.FirstTimecode.empty() || lateEntry.FirstTimecode == "Kein")
     std::printf("warning: the seam or the late first GOP was not found\n");
   if (!std::getenv("MORLINT_BENCH_KEEP")) std::remove(path.c_str());

@@ -167,9 +167,60 @@ __attribute__((target("avx2"))) std::size_t ScanBlocksAvx2(const std::uint8_t* d
   return p;
 }
 
-// AVX2 where the processor has it (looked up once); SSE2 is on every x86-64.
+// With AVX-512 one compare covers a whole block, so the block is loaded once,
+// and its masks of the bytes 00, 01 and B8 are shifted together with the next
+// block's in plain registers: cheaper than overlapping loads, which here would
+// all cross a cache line. Two blocks a round.
+struct TByteMasks {
+  std::uint64_t Zero, One, Gop;
+};
+
+__attribute__((target("avx512f,avx512bw"))) inline TByteMasks MasksAvx512(const std::uint8_t* at) {
+  const __m512i bytes = _mm512_loadu_si512(at);
+  return {_mm512_testn_epi8_mask(bytes, bytes), _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(1)),
+          _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(GopValue)))};
+}
+
+// Where 00 00 01 begins in a block, and where 00 00 01 B8 begins.
+inline std::uint64_t PrefixBits(const TByteMasks& block, const TByteMasks& next) {
+  return block.Zero & (block.Zero >> 1 | next.Zero << 63) & (block.One >> 2 | next.One << 62);
+}
+
+inline std::uint64_t GopBits(std::uint64_t prefixes, const TByteMasks& block,
+                             const TByteMasks& next) {
+  return prefixes & (block.Gop >> 3 | next.Gop << 61);
+}
+
+__attribute__((target("avx512f,avx512bw,popcnt"))) std::size_t ScanBlocksAvx512(
+    const std::uint8_t* data, std::size_t p, std::size_t size, TBufferScan& scan) {
+  if (p + 3 * BlockSize > size) return p;
+  std::size_t count = 0;
+  TByteMasks first = MasksAvx512(data + p);
+  for (; p + 3 * BlockSize <= size; p += 2 * BlockSize) {
+    const TByteMasks second = MasksAvx512(data + p + BlockSize);
+    const TByteMasks next = MasksAvx512(data + p + 2 * BlockSize);
+    const std::uint64_t firstPrefixes = PrefixBits(first, second);
+    const std::uint64_t secondPrefixes = PrefixBits(second, next);
+    const std::uint64_t firstGops = GopBits(firstPrefixes, first, second);
+    const std::uint64_t secondGops = GopBits(secondPrefixes, second, next);
+    if ((firstGops | secondGops) != 0) {
+      if (firstGops != 0) return EndAtGop(p, firstPrefixes, firstGops, count, scan);
+      return EndAtGop(p + BlockSize, secondPrefixes, secondGops,
+                      count + static_cast<std::size_t>(std::popcount(firstPrefixes)), scan);
+    }
+    count += static_cast<std::size_t>(std::popcount(firstPrefixes)) +
+             static_cast<std::size_t>(std::popcount(secondPrefixes));
+    first = next;
+  }
+  scan.StartCodes += count;
+  return p;
+}
+
+// The widest the processor has (looked up once); SSE2 is on every x86-64.
 std::size_t ScanBlocks(const std::uint8_t* data, std::size_t p, std::size_t size, TBufferScan& scan,
                        TScanWidth width) {
+  static const bool HasAvx512 =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   static const bool HasAvx2 = __builtin_cpu_supports("avx2");
   switch (width) {
     case TScanWidth::Bytes:
@@ -177,9 +228,11 @@ std::size_t ScanBlocks(const std::uint8_t* data, std::size_t p, std::size_t size
     case TScanWidth::Sse2:
       return ScanBlocksSse2(data, p, size, scan);
     case TScanWidth::Avx2:
+      return HasAvx2 ? ScanBlocksAvx2(data, p, size, scan) : ScanBlocksSse2(data, p, size, scan);
     case TScanWidth::Widest:
       break;
   }
+  if (HasAvx512) return ScanBlocksAvx512(data, p, size, scan);
   return HasAvx2 ? ScanBlocksAvx2(data, p, size, scan) : ScanBlocksSse2(data, p, size, scan);
 }
 #else

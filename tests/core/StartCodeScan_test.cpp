@@ -81,7 +81,7 @@ TEST(ScanBuffer, LongBuffersCountedAcrossManyBlocks) {
 
   const std::uint8_t gop[] = {0x00, 0x00, 0x01, 0xB8};
   for (const std::vector<std::uint8_t>& filling : fillings) {
-    for (const long gopAt : {-1L, 59000L, 40000L, 40001L, 40031L, 40060L, 40063L}) {
+    for (const long gopAt : {-1L, 59000L, 39936L, 39990L, 39999L, 40000L, 40001L, 40031L, 40063L}) {
       std::vector<std::uint8_t> data = filling;
       if (gopAt >= 0) std::copy(std::begin(gop), std::end(gop), data.begin() + gopAt);
       const TBufferScan bytes = ScanBuffer(data.data(), 0, data.size(), 0, TScanWidth::Bytes);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -33,7 +34,7 @@ void ClearNonBlocking(int fd, const std::string& name) {
 TReadFile::TReadFile(const std::string& name, std::size_t bufferSize)
     : mName(name), mBufferSize(bufferSize) {
   constexpr std::size_t PageSize = 4096;
-  const std::size_t rounded = (bufferSize + PageSize - 1) / PageSize * PageSize;
+  const std::size_t rounded = std::max(PageSize, (bufferSize + PageSize - 1) / PageSize * PageSize);
   mBuffer.reset(static_cast<std::uint8_t*>(std::aligned_alloc(PageSize, rounded)));
   if (!mBuffer) throw std::bad_alloc();
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

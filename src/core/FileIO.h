@@ -50,7 +50,7 @@ class TReadFile {
 
   std::string mName;
   int mFd = -1;
-  // Page-aligned: the system copies into an aligned buffer markedly faster.
+  // Page-aligned: the system copies into an aligned buffer faster.
   struct TFreeBuffer {
     void operator()(std::uint8_t* buffer) const;
   };

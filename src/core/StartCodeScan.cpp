@@ -34,15 +34,14 @@ bool IsPrefixAt(const std::uint8_t* data, std::size_t p) {
   return data[p] == 0 && data[p + 1] == 0 && data[p + 2] == 1;
 }
 
-// The wide scans compare blocks of 64 positions as whole vectors: position j
-// begins 00 00 01 where the bytes at j, j+1 and j+2 (three overlapping loads)
-// are 00, 00 and 01, and a GOP start code where the byte at j+3 is B8 as well.
-// The start codes are added up in per-lane counters with no branch per start
-// code: real video holds one every few hundred bytes, and a branch on each is
-// a guess that the processor often loses. Only a block with a GOP start code
-// is looked at position by position. They cover the blocks whose value bytes
-// lie before the last byte of the buffer, and return the first position not
-// yet looked at, or NoMore once the scan is over.
+// The wide scans take blocks of 64 positions: position j begins 00 00 01 where
+// the bytes at j, j+1 and j+2 are 00, 00 and 01, and a GOP start code where the
+// byte at j+3 is B8 as well. They count the start codes with no branch per
+// start code (real video holds one every few hundred bytes, and a branch on
+// each is a guess that the processor often loses); only a block with a GOP
+// start code is looked at position by position. They return the first
+// position not yet looked at, or NoMore once the scan is over; none of the
+// start codes they count has its value byte at the end of the buffer.
 constexpr std::size_t NoMore = static_cast<std::size_t>(-1);
 constexpr std::size_t BlockSize = 64;
 constexpr std::size_t BlockReach = BlockSize + 3;  // the bytes that one block compares
@@ -61,6 +60,8 @@ std::size_t EndAtGop(std::size_t block, std::uint64_t prefixes, std::uint64_t go
 }
 
 #if defined(__x86_64__)
+// SSE2 and AVX2 compare three overlapping loads and add the start codes up in
+// per-lane counters.
 inline __m128i Load16(const std::uint8_t* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -65,7 +67,8 @@ TEST(ScanBuffer, CountsUpToTheFirstGopStartCode) {
 TEST(ScanBuffer, LongBuffersCountedAcrossManyBlocks) {
   // Start codes as dense as they come, for far more blocks than the wide
   // scans count before they add up their lane counters, with a GOP start code
-  // at the end, at each position of a 64-byte block, or none.
+  // near the end, at the first, a middle and the last position of 64-byte
+  // blocks (odd and even ones), or none.
   std::mt19937 random(7);
   std::vector<std::vector<std::uint8_t>> fillings;
   for (const std::vector<std::uint8_t>& unit : std::vector<std::vector<std::uint8_t>>{

@@ -43,6 +43,8 @@ bool IsPrefixAt(const std::uint8_t* data, std::size_t p) {
 // position not yet looked at, or NoMore once the scan is over; none of the
 // start codes they count has its value byte at the end of the buffer.
 constexpr std::size_t NoMore = static_cast<std::size_t>(-1);
+
+#if defined(__x86_64__)
 constexpr std::size_t BlockSize = 64;
 constexpr std::size_t BlockReach = BlockSize + 3;  // the bytes that one block compares
 constexpr int BlocksPerSum = 63;                   // a lane counter grows by at most 4 a block
@@ -59,7 +61,6 @@ std::size_t EndAtGop(std::size_t block, std::uint64_t prefixes, std::uint64_t go
   return NoMore;
 }
 
-#if defined(__x86_64__)
 // SSE2 and AVX2 compare three overlapping loads and add the start codes up in
 // per-lane counters.
 inline __m128i Load16(const std::uint8_t* at) {

@@ -1,9 +1,9 @@
 #include "cli/Arguments.h"
 
-#include <sys/stat.h>
-
 #include "cli/CliCommands.h"
 #include "cli/Escape.h"
+#include "core/ReasonText.h"
+#include "core/TargetPolicy.h"
 
 namespace morlint {
 
@@ -32,16 +32,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
 }
 
 void CheckTargetPath(const std::string& target) {
-  if (target.empty()) throw TUsageError("join needs a TARGET name that is not empty");
-  const std::string shown = "TARGET '" + Escaped(target) + "'";
-  if (target.back() == '/')
-    throw TUsageError(shown + " ends in '/': give the path of the file to write");
-  struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) return;  // a new file, or an error the join reports
-  if (S_ISDIR(st.st_mode))
-    throw TUsageError(shown + " is a folder: give the path of the file to write");
-  if (!S_ISREG(st.st_mode))
-    throw TUsageError(shown + " exists and is not a regular file: only a regular file is replaced");
+  const TTargetFault fault = CheckTarget(target);
+  if (fault != TTargetFault::None) throw TUsageError(Escaped(TargetFaultText(fault, target)));
 }
 
 }  // namespace morlint

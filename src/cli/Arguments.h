@@ -19,9 +19,8 @@ struct TCommandLine {
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& command,
                               bool takesTarget);
 
-// Checks that TARGET can be the exact path of the file written: not empty,
-// not ending in '/', not a folder, and no existing file other than a regular
-// one. Raises TUsageError saying why not.
+// Checks TARGET against the target policy before anything is read; raises
+// TUsageError with the policy's reason.
 void CheckTargetPath(const std::string& target);
 
 }  // namespace morlint

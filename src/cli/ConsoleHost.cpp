@@ -7,6 +7,7 @@
 
 #include "cli/Escape.h"
 #include "cli/Signals.h"
+#include "core/ErrorText.h"
 
 namespace morlint {
 
@@ -45,6 +46,12 @@ void TConsoleGauge::Finish() {
   std::fputc('\n', stderr);
   mOnScreen = false;
 }
+
+void ReportLine(const std::string& text) {
+  std::fprintf(stderr, "morlint-cli: %s\n", Escaped(text).c_str());
+}
+
+void ReportError(const TError& error) { ReportLine(ErrorText(error)); }
 
 TConsoleHost::~TConsoleHost() { mGauge.Finish(); }
 

@@ -3,9 +3,17 @@
 // output (names escaped, each line flushed), a progress bar on standard error
 // when that is a terminal, and a stop once a signal asked for it.
 
+#include <string>
+
+#include "core/Error.h"
 #include "core/Host.h"
 
 namespace morlint {
+
+// "morlint-cli: <text>" on standard error, escaped as log lines are.
+void ReportLine(const std::string& text);
+// The error's file and reason, as ReportLine.
+void ReportError(const TError& error);
 
 class TConsoleGauge : public TGauge {
  public:

@@ -4,9 +4,8 @@
 #include "cli/Arguments.h"
 #include "cli/CliCommands.h"
 #include "cli/ConsoleHost.h"
-#include "cli/Escape.h"
-#include "cli/Unreadable.h"
 #include "cli/Usage.h"
+#include "core/Error.h"
 #include "core/GopScanner.h"
 
 namespace morlint {
@@ -20,16 +19,18 @@ int RunFindCommand(const std::vector<std::string>& args) {
   if (line.Operands.size() != 2) throw TUsageError("find needs exactly FILE and TIMECODE");
   const std::string& name = line.Operands[0];
   TConsoleHost host;
-  const std::uint64_t found = FindTimecode(name, line.Operands[1], host);
-  std::printf("%llu\n", static_cast<unsigned long long>(found));
-  if (found != 0) return 0;
-  // Not found: say why when the file could not be read at all.
-  const std::string why = WhyUnreadable(name, {});
-  if (!why.empty()) {
+  std::uint64_t found = 0;
+  try {
+    found = FindTimecode(name, line.Operands[1], host);
+  } catch (const TError& error) {
+    // The result stays a number; why there is none goes to standard error.
+    std::printf("0\n");
     std::fflush(stdout);
-    std::fprintf(stderr, "morlint-cli: %s: %s\n", Escaped(name).c_str(), why.c_str());
+    ReportError(error);
+    return 1;
   }
-  return 1;
+  std::printf("%llu\n", static_cast<unsigned long long>(found));
+  return found != 0 ? 0 : 1;
 }
 
 }  // namespace morlint

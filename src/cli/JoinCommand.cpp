@@ -8,6 +8,7 @@
 #include "cli/Usage.h"
 #include "core/Commands.h"
 #include "core/Join.h"
+#include "core/ReasonText.h"
 #include "core/Sources.h"
 
 namespace morlint {
@@ -25,6 +26,7 @@ int ExitCodeFor(TJoinOutcome outcome) {
       return 4;
     case TJoinOutcome::Stopped:
       return StoppedExitCode();
+    case TJoinOutcome::NotAChain:
     case TJoinOutcome::SeamNotFound:
     case TJoinOutcome::TargetRefused:
     case TJoinOutcome::CopyFailed:
@@ -61,13 +63,10 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   }
   session.TargetFile = line.Target;
   LogTargetFile(session, host);
-  if (!CheckSources(session.Sources)) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "morlint-cli: the sources form no overlapping chain; nothing joined\n");
-    return 1;
-  }
   const TJoinOutcome outcome = RunJoin(session, host);
   std::fflush(stdout);
+  if (outcome == TJoinOutcome::NotAChain)
+    ReportLine(ChainFaultText(session.Sources, CheckSources(session.Sources)));
   return ExitCodeFor(outcome);
 }
 

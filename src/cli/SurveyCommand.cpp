@@ -5,9 +5,8 @@
 #include "cli/CliCommands.h"
 #include "cli/ConsoleHost.h"
 #include "cli/Escape.h"
-#include "cli/Unreadable.h"
 #include "cli/Usage.h"
-#include "core/GopScanner.h"
+#include "core/Commands.h"
 
 namespace morlint {
 
@@ -21,15 +20,13 @@ int RunSurveyCommand(const std::vector<std::string>& args) {
   TConsoleHost host;
   int exitCode = 0;
   for (const std::string& name : line.Operands) {
-    TSurveyProblem problem = TSurveyProblem::None;
-    const TSourceEntry entry = SurveySource(name, host, &problem);
+    const TSourceEntry entry = SurveyPart(name, host);
     std::printf("%s\t%s\t%llu\t%s\t%llu\n", Escaped(entry.FileName).c_str(),
                 entry.FirstTimecode.c_str(), static_cast<unsigned long long>(entry.FirstPos),
                 entry.LastTimecode.c_str(), static_cast<unsigned long long>(entry.LastPos));
-    if (problem != TSurveyProblem::Missing && problem != TSurveyProblem::Unreadable) continue;
+    if (!entry.Cause) continue;
     std::fflush(stdout);
-    std::fprintf(stderr, "morlint-cli: %s: %s\n", Escaped(name).c_str(),
-                 WhyUnreadable(name, "Die Datei kann nicht gelesen werden.").c_str());
+    ReportError(TError(entry.Cause, name));
     exitCode = 1;
   }
   return exitCode;

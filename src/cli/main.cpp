@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/ConsoleHost.h"
 #include "cli/Escape.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
-#include "core/Errors.h"
+#include "core/Error.h"
+#include "core/Gauge.h"
 #include "core/Host.h"
 
 using namespace morlint;
@@ -58,13 +60,14 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fprintf(stderr, "morlint-cli: %s\n", StoppedLine.c_str());
     return StoppedExitCode();
-  } catch (const EMorlintError& e) {
-    // As coreutils do: the file the error concerns in front of the message.
+  } catch (const TError& e) {
+    // As coreutils do: the file the error concerns in front of the reason.
     std::fflush(stdout);
-    if (e.FileName().empty())
-      std::fprintf(stderr, "morlint-cli: %s\n", e.what());
-    else
-      std::fprintf(stderr, "morlint-cli: %s: %s\n", Escaped(e.FileName()).c_str(), e.what());
+    ReportError(e);
+    return 3;
+  } catch (const TRangeError& e) {
+    std::fflush(stdout);
+    ReportLine(e.what());
     return 3;
   }
 }

@@ -1,28 +1,23 @@
 #include "core/Commands.h"
 
+#include "core/Error.h"
+#include "core/ErrorText.h"
 #include "core/GopScanner.h"
 #include "core/Host.h"
+#include "core/ReasonText.h"
 #include "core/Sources.h"
 
 namespace morlint {
 
-namespace {
-
-std::string ProblemLine(TSurveyProblem problem) {
-  switch (problem) {
-    case TSurveyProblem::NoGopHeader:
-      return "Kein GOP-Header gefunden.";
-    case TSurveyProblem::Unreadable:
-      return "Die Datei kann nicht gelesen werden.";
-    case TSurveyProblem::Missing:
-      return "Die Datei existiert nicht.";
-    case TSurveyProblem::None:
-      break;
+TSourceEntry SurveyPart(const std::string& fileName, THost& host) {
+  try {
+    return SurveySource(fileName, host);
+  } catch (const TError& error) {
+    TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, error.Code()};
+    if (SurveyProblemOf(entry) != TSurveyProblem::Missing) entry.FirstTimecode.clear();
+    return entry;
   }
-  return {};
 }
-
-}  // namespace
 
 TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost& host,
                           const std::function<void()>& beforeSurvey) {
@@ -32,9 +27,8 @@ TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost&
   host.LogLine("Hole Timecodes. Bitte warten ...");
   if (beforeSurvey) beforeSurvey();
 
-  TSurveyProblem problem = TSurveyProblem::None;
   try {
-    session.Sources.back() = SurveySource(fileName, host, &problem);
+    session.Sources.back() = SurveyPart(fileName, host);
   } catch (const EStopped&) {
     session.Sources.pop_back();
     host.LogLine(StoppedLine);
@@ -46,7 +40,10 @@ TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost&
                std::to_string(surveyed.FirstPos));
   host.LogLine("Letzter Timecode: " + surveyed.LastTimecode + " bei " +
                std::to_string(surveyed.LastPos));
-  if (problem != TSurveyProblem::None) host.LogLine(ProblemLine(problem));
+  const TSurveyProblem problem = SurveyProblemOf(surveyed);
+  if (problem != TSurveyProblem::None) host.LogLine(SurveyProblemLine(problem));
+  if (problem == TSurveyProblem::Unreadable)
+    host.LogLine(ErrorText(TError(surveyed.Cause, surveyed.FileName)));
   host.LogLine("");
   SortSources(session.Sources);
   return TAddOutcome::Added;

@@ -19,9 +19,15 @@ enum class TAddOutcome {
 
 // Add, after the user chose `fileName`: appends an entry, logs "Quelldatei: ...",
 // calls `beforeSurvey` (the window disables its buttons), surveys the file,
-// logs its time codes (and why one is missing) and sorts the list.
+// logs its time codes (and why one is missing, with the cause when the file
+// could not be read) and sorts the list.
 TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost& host,
                           const std::function<void()>& beforeSurvey = {});
+
+// Surveys a part as Add does: a file that cannot be read gives an entry
+// without time codes that keeps the cause (both time codes "Kein" when the
+// file is missing, an empty first one otherwise). EStopped passes on.
+TSourceEntry SurveyPart(const std::string& fileName, THost& host);
 
 // The target name rule: an extension other than .mpg/.mpeg (any case) becomes .mpg.
 std::string TargetFileName(const std::string& chosen);

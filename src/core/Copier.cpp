@@ -1,12 +1,12 @@
 #include "core/Copier.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 
-#include "core/Errors.h"
+#include "core/Error.h"
+#include "core/ErrorText.h"
 #include "core/FileIO.h"
 #include "core/TargetFile.h"
 
@@ -106,49 +106,26 @@ bool CopyRange(TTargetFile& target, THost& host, const TCopyRange& range) {
   return !copy.Failed;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 }  // namespace
 
-bool TargetIsASource(const std::string& target, const TJoinPlan& plan) {
-  struct stat targetStat {};
-  if (::stat(target.c_str(), &targetStat) != 0) return false;  // not there yet
-  for (const TCopyRange& range : plan) {
-    struct stat sourceStat {};
-    if (::stat(range.FileName.c_str(), &sourceStat) == 0 && SameFile(targetStat, sourceStat))
-      return true;
-  }
-  return false;
-}
-
 TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host) {
-  const std::string targetName = targetFile;
-  if (targetName.empty()) {
-    host.LogLine("Keine Zieldatei angegeben. Der Vorgang wird abgebrochen.");
-    return TJoinOutcome::TargetRefused;
-  }
-  // Replacing the target would replace that part, so it must not be one of them.
-  if (TargetIsASource(targetName, plan)) {
-    host.LogLine("Die Zieldatei ist eine der Quelldateien. Der Vorgang wird abgebrochen.");
-    return TJoinOutcome::TargetRefused;
-  }
-
   // Until Finish, any end (a failure, an error, a stop) leaves the old file as it was.
-  TTargetFile target(targetName);
-  bool allWritten = true;
+  TTargetFile target(targetFile);
+  const TCopyRange* cutShort = nullptr;  // a part that ended before its range did
   // A short write ends this range's loop only; the next range is still tried.
   for (const TCopyRange& range : plan)
-    if (!CopyRange(target, host, range)) allWritten = false;
-  if (allWritten && target.Finish()) {
+    if (!CopyRange(target, host, range) && target.Error() == 0 && !cutShort) cutShort = &range;
+  if (!cutShort && target.Error() == 0 && target.Finish()) {
     host.LogLine("Kopieren abgeschlossen.");
     return TJoinOutcome::Completed;
   }
   host.LogLine("Beim Kopieren ist ein Fehler aufgetreten.");
-  // Without a refused write, a part ended before its range did.
-  host.LogLine(target.Error() != 0 ? SystemErrorText(target.Error())
-                                   : EInOutError::MessageFor(IoReadBeyondEnd));
+  // A refused write names the target; otherwise a part ended before its range did.
+  if (target.Error() != 0 || !cutShort)
+    host.LogLine(
+        ErrorText(TError(SystemError(target.Error() ? target.Error() : ENOSPC), targetFile)));
+  else
+    host.LogLine(ErrorText(TError(MakeErrorCode(TErrc::ReadBeyondEnd), cutShort->FileName)));
   return TJoinOutcome::CopyFailed;
 }
 

@@ -8,17 +8,12 @@
 
 namespace morlint {
 
-// Creates the target and appends every range of the plan. `targetFile` is read
-// when the target is created, so a name changed during the search counts.
-// Works in 2048-byte blocks as far as the gauge, the event passes and the
-// range ends are concerned, but reads and writes large spans. The target is
+// Creates the target and appends every range of the plan. The target policy
+// (TargetPolicy.h) has accepted `targetFile`. Works in 2048-byte blocks as far as the gauge, the
+// event passes and the range ends are concerned, but reads and writes large spans. The target is
 // written whole or not at all (TTargetFile): after a failed copy the log names
-// the cause in the line after "Beim Kopieren ist ein Fehler aufgetreten.".
-// Input/output errors and EStopped pass on.
+// the cause, with the file, in the line after "Beim Kopieren ist ein Fehler
+// aufgetreten.". TError and EStopped pass on.
 TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host);
-
-// True when `target` names the same file as one of the plan's parts (also
-// through another path, a symbolic link or a hard link).
-bool TargetIsASource(const std::string& target, const TJoinPlan& plan);
 
 }  // namespace morlint

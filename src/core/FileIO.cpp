@@ -10,13 +10,18 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/Errors.h"
+#include "core/Error.h"
 
 namespace morlint {
 
 namespace {
 
 std::atomic<std::uint64_t> BytesReadSoFar{0};
+
+TReadFaults& Faults() {
+  static TReadFaults faults;
+  return faults;
+}
 
 // Opening with O_NONBLOCK keeps a named pipe from blocking the open; reads and
 // writes on the regular file afterwards must block as usual.
@@ -25,7 +30,7 @@ void ClearNonBlocking(int fd, const std::string& name) {
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const int err = errno;
     ::close(fd);
-    RaiseInOutErrorFromErrno(err, name);
+    ThrowSystemError(err, name);
   }
 }
 
@@ -37,17 +42,20 @@ TReadFile::TReadFile(const std::string& name, std::size_t bufferSize)
   const std::size_t rounded = std::max(PageSize, (bufferSize + PageSize - 1) / PageSize * PageSize);
   mBuffer.reset(static_cast<std::uint8_t*>(std::aligned_alloc(PageSize, rounded)));
   if (!mBuffer) throw std::bad_alloc();
+  if (Faults().Open)
+    if (const int err = Faults().Open(name)) ThrowSystemError(err, name);
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) RaiseInOutErrorFromErrno(errno, name);
+  if (fd < 0) ThrowSystemError(errno, name);
   struct stat st {};
-  int err = 0;
-  if (::fstat(fd, &st) != 0)
-    err = errno;
-  else if (!S_ISREG(st.st_mode))
-    err = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
-  if (err != 0) {
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
     ::close(fd);
-    RaiseInOutErrorFromErrno(err, name);
+    ThrowSystemError(err, name);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) ThrowSystemError(EISDIR, name);
+    throw TError(MakeErrorCode(TErrc::NotARegularFile), name);
   }
   ClearNonBlocking(fd, name);
   mFd = fd;
@@ -66,14 +74,24 @@ bool TReadFile::Fill() {
   mBase += mEnd;
   mCur = mEnd = 0;
   for (;;) {
+    if (Faults().Read)
+      if (const int err = Faults().Read(mName, mBase)) ThrowSystemError(err, mName, mBase);
     const ssize_t got = ::pread(mFd, mBuffer.get(), mBufferSize, static_cast<off_t>(mBase));
     if (got >= 0) {
       mEnd = static_cast<std::size_t>(got);
       BytesReadSoFar.fetch_add(mEnd, std::memory_order_relaxed);
       return mEnd > 0;
     }
-    if (errno != EINTR) RaiseInOutErrorFromErrno(errno, mName);
+    if (errno != EINTR) ThrowSystemError(errno, mName, mBase);
   }
+}
+
+void SetReadFaults(TReadFaults faults) { Faults() = std::move(faults); }
+
+std::uint64_t TReadFile::Size() const {
+  struct stat st {};
+  if (::fstat(mFd, &st) != 0) ThrowSystemError(errno, mName);
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::uint64_t TReadFile::TotalBytesRead() { return BytesReadSoFar.load(); }
@@ -91,18 +109,10 @@ void TReadFile::Close() {
   if (mFd < 0) return;
   const int fd = mFd;
   mFd = -1;
-  if (::close(fd) != 0) RaiseInOutErrorFromErrno(errno, mName);
+  if (::close(fd) != 0) ThrowSystemError(errno, mName);
 }
 
 bool IsDiskFullErrno(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
-
-TWriteFile::TWriteFile(const std::string& name) : mName(name) {
-  // A named pipe without a reader fails (ENXIO) instead of blocking the open.
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) RaiseInOutErrorFromErrno(errno, name);
-  ClearNonBlocking(fd, name);
-  mFd = fd;
-}
 
 TWriteFile::~TWriteFile() {
   if (mFd >= 0) ::close(mFd);
@@ -120,7 +130,7 @@ std::size_t TWriteFile::Write(const std::uint8_t* data, std::size_t count) {
       mError = put == 0 ? ENOSPC : errno;  // a device that takes nothing is full
       break;
     } else {
-      RaiseInOutErrorFromErrno(errno, mName);
+      ThrowSystemError(errno, mName);
     }
   }
   return done;
@@ -135,7 +145,7 @@ bool TWriteFile::Close() {
     mError = errno;
     return false;
   }
-  RaiseInOutErrorFromErrno(errno, mName);
+  ThrowSystemError(errno, mName);
 }
 
 }  // namespace morlint

@@ -1,9 +1,10 @@
 #pragma once
 // Buffered files with exact 64-bit positions. Every failure of the system
-// raises EInOutError with the matching code, the file's name and the errno.
+// raises TError with the errno, the file's name and, for reads, the offset.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,12 +16,14 @@ class TReadFile {
  public:
   static constexpr std::size_t DefaultBufferSize = std::size_t{256} << 10;
 
-  // Raises EInOutError when the file cannot be opened or is not a regular file.
+  // Raises TError when the file cannot be opened or is not a regular file.
   explicit TReadFile(const std::string& name, std::size_t bufferSize = DefaultBufferSize);
   ~TReadFile();
   TReadFile(const TReadFile&) = delete;
   TReadFile& operator=(const TReadFile&) = delete;
 
+  // The file's size now (of the file opened, whatever its name names meanwhile).
+  std::uint64_t Size() const;
   // Offset of the next byte to be read.
   std::uint64_t Position() const { return mBase + mCur; }
   // True when no byte is left; reads ahead if the buffer is used up.
@@ -65,8 +68,6 @@ class TReadFile {
 // hand over large spans.
 class TWriteFile {
  public:
-  // Opens `name` in place (an existing file is emptied).
-  explicit TWriteFile(const std::string& name);
   // Takes over an open descriptor; errors name `name`.
   TWriteFile(int fd, const std::string& name) : mName(name), mFd(fd) {}
   ~TWriteFile();
@@ -74,7 +75,7 @@ class TWriteFile {
   TWriteFile& operator=(const TWriteFile&) = delete;
 
   // Writes as much of the span as the disk takes and returns that count. A full
-  // disk gives a short count; any other failure raises EInOutError.
+  // disk gives a short count; any other failure raises TError.
   std::size_t Write(const std::uint8_t* data, std::size_t count);
   // False when the disk refused data at the close; other failures raise.
   bool Close();
@@ -89,5 +90,14 @@ class TWriteFile {
 
 // True when the error number means the disk or a quota is full.
 bool IsDiskFullErrno(int err);
+
+// A seam for tests: failures that a broken disk or a foreign user's file would
+// give, without either. Each hook returns an errno to fail with, or 0.
+struct TReadFaults {
+  std::function<int(const std::string& name)> Open;
+  std::function<int(const std::string& name, std::uint64_t offset)> Read;
+};
+// Replaces the hooks of every TReadFile opened or read from now on; {} removes them.
+void SetReadFaults(TReadFaults faults);
 
 }  // namespace morlint

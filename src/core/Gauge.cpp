@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <limits>
-
-#include "core/Errors.h"
+#include <string>
 
 namespace morlint {
 
 namespace {
 constexpr std::int64_t MaxInt = std::numeric_limits<std::int32_t>::max();
-}
+}  // namespace
+
+TRangeError::TRangeError(std::int64_t low, std::int64_t high)
+    : std::out_of_range("Wert muss zwischen " + std::to_string(low) + " und " +
+                        std::to_string(high) + " liegen") {}
 
 void TGauge::SetMinValue(std::int64_t value) {
   if (value == mMinValue) return;
-  if (value > mMaxValue) throw ERangeError(-MaxInt, mMaxValue - 1);
+  if (value > mMaxValue) throw TRangeError(-MaxInt, mMaxValue - 1);
   mMinValue = value;
   mProgress = std::clamp(mProgress, mMinValue, mMaxValue);
   Changed();
@@ -21,7 +24,7 @@ void TGauge::SetMinValue(std::int64_t value) {
 
 void TGauge::SetMaxValue(std::int64_t value) {
   if (value == mMaxValue) return;
-  if (value < mMinValue) throw ERangeError(mMinValue + 1, MaxInt);
+  if (value < mMinValue) throw TRangeError(mMinValue + 1, MaxInt);
   mMaxValue = value;
   mProgress = std::clamp(mProgress, mMinValue, mMaxValue);
   Changed();

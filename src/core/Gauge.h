@@ -4,8 +4,16 @@
 // it and repaint in Changed().
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace morlint {
+
+// A gauge's limits set the wrong way round: a mistake of the caller, not a
+// failure of a file. Its message is the gauge's own German text.
+class TRangeError : public std::out_of_range {
+ public:
+  TRangeError(std::int64_t low, std::int64_t high);
+};
 
 class TGauge {
  public:
@@ -15,7 +23,7 @@ class TGauge {
   std::int64_t MaxValue() const { return mMaxValue; }
   std::int64_t Progress() const { return mProgress; }
 
-  // Both refuse a value that would put the maximum below the minimum (ERangeError).
+  // Both refuse a value that would put the maximum below the minimum (TRangeError).
   void SetMinValue(std::int64_t value);
   void SetMaxValue(std::int64_t value);
   // Kept between minimum and maximum.

@@ -4,9 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/Errors.h"
 #include "core/FileIO.h"
-#include "core/FileSize.h"
 #include "core/StartCodeScan.h"
 #include "core/TimecodeText.h"
 
@@ -115,54 +113,35 @@ bool ScanToEnd(TScanner& scanner, TReadFile& file, TSourceEntry& entry) {
 
 }  // namespace
 
-TSourceEntry SurveySource(const std::string& fileName, THost& host, TSurveyProblem* problem) {
-  TSurveyProblem ignored = TSurveyProblem::None;
-  TSurveyProblem& why = problem ? *problem : ignored;
-  why = TSurveyProblem::None;
-  TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0};
-  if (!FileExists(fileName)) {
-    why = TSurveyProblem::Missing;
-    return entry;
-  }
-
-  std::optional<TReadFile> file;
-  std::optional<TScanner> scanner;
-  // First pass: every error here only marks the first time code as failed.
-  bool unreadable = false;
-  try {
-    PassEvents(host);
-    file.emplace(fileName);
-    scanner.emplace(*file, host);
-    bool found = false;
-    while (!found && !file->AtEnd()) {
-      const THuntResult hunt = scanner->Hunt(false);
-      if (hunt == THuntResult::EndOfFile) {
-        entry.FirstTimecode.clear();  // read beyond the end
-        break;
-      }
-      if (hunt == THuntResult::GopStartCode) {
-        found = true;
-        if (auto timecode = scanner->CutTimecode()) {
-          entry.FirstPos = file->Position();
-          entry.FirstTimecode = *timecode;
-        }
+TSourceEntry SurveySource(const std::string& fileName, THost& host) {
+  TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, {}};
+  PassEvents(host);
+  TReadFile file(fileName);
+  TScanner scanner(file, host);
+  // First pass: the first GOP header. A file that ends before a start code's
+  // value byte has an empty first time code (the described survey's "failed").
+  bool found = false;
+  while (!found && !file.AtEnd()) {
+    const THuntResult hunt = scanner.Hunt(false);
+    if (hunt == THuntResult::EndOfFile) {
+      entry.FirstTimecode.clear();
+      break;
+    }
+    if (hunt == THuntResult::GopStartCode) {
+      found = true;
+      if (auto timecode = scanner.CutTimecode()) {
+        entry.FirstPos = file.Position();
+        entry.FirstTimecode = *timecode;
       }
     }
-  } catch (const EMorlintError&) {
-    entry.FirstTimecode.clear();
-    unreadable = true;
-  }
-  if (!scanner) {
-    why = TSurveyProblem::Unreadable;
-    return entry;
   }
 
   // Tail pass, with the window as the first pass left it. The size is taken in
   // whole kilobytes, so only files of 400,384 bytes or more are sought.
-  const std::uint64_t roundedSize = FileSizeKB(fileName) * 1024;
+  const std::uint64_t roundedSize = file.Size() / 1024 * 1024;
   const bool sought = roundedSize > TailLength;
-  if (sought) file->Seek(roundedSize - TailLength);
-  bool tailMet = ScanToEnd(*scanner, *file, entry);
+  if (sought) file.Seek(roundedSize - TailLength);
+  bool tailMet = ScanToEnd(scanner, file, entry);
 
   // At high rates or with long GOPs the last header may lie further back: the
   // tail window doubles backwards, each time with an empty window, until it
@@ -171,15 +150,12 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host, TSurveyProbl
   const bool firstFound = entry.FirstPos != 0;
   for (std::uint64_t span = 2 * TailLength; sought && firstFound && !tailMet; span *= 2) {
     const std::uint64_t start = roundedSize > span ? roundedSize - span : 0;
-    file->Seek(start);
-    TScanner widened(*file, host);
-    tailMet = ScanToEnd(widened, *file, entry);
+    file.Seek(start);
+    TScanner widened(file, host);
+    tailMet = ScanToEnd(widened, file, entry);
     if (start == 0) break;
   }
-  file->Close();
-  const bool timecodeMissing = entry.FirstTimecode.empty() || entry.FirstTimecode == NoTimecode ||
-                               entry.LastTimecode == NoTimecode;
-  if (timecodeMissing) why = unreadable ? TSurveyProblem::Unreadable : TSurveyProblem::NoGopHeader;
+  file.Close();
   return entry;
 }
 
@@ -197,27 +173,22 @@ TTimecodeSearch::~TTimecodeSearch() = default;
 
 std::uint64_t TTimecodeSearch::Next() {
   if (mEnded) return 0;
-  try {
-    if (!mState) {
-      if (!FileExists(mFileName)) return End();
-      PassEvents(mHost);
-      mState = std::make_unique<TState>(mFileName, mHost);
+  if (!mState) {
+    PassEvents(mHost);
+    mState = std::make_unique<TState>(mFileName, mHost);
+  }
+  TReadFile& file = mState->File;
+  while (!file.AtEnd()) {
+    const THuntResult hunt = mState->Scanner.Hunt(false);
+    if (hunt == THuntResult::EndOfFile) break;  // read beyond the end: no match
+    if (hunt != THuntResult::GopStartCode) continue;
+    const auto timecode = mState->Scanner.CutTimecode();
+    if (!timecode) break;  // header cut off by the end of the file
+    mHost.LogLine("Gefunden: " + *timecode);
+    if (*timecode == mWanted) {
+      mHost.LogLine("");
+      return file.Position() + 1;
     }
-    TReadFile& file = mState->File;
-    while (!file.AtEnd()) {
-      const THuntResult hunt = mState->Scanner.Hunt(false);
-      if (hunt == THuntResult::EndOfFile) break;  // read beyond the end: no match
-      if (hunt != THuntResult::GopStartCode) continue;
-      const auto timecode = mState->Scanner.CutTimecode();
-      if (!timecode) break;  // header cut off by the end of the file
-      mHost.LogLine("Gefunden: " + *timecode);
-      if (*timecode == mWanted) {
-        mHost.LogLine("");
-        return file.Position() + 1;
-      }
-    }
-  } catch (const EMorlintError&) {
-    mState.reset();  // a failed search finds nothing
   }
   return End();
 }

@@ -11,22 +11,14 @@
 
 namespace morlint {
 
-// Why a survey found no time code.
-enum class TSurveyProblem {
-  None,
-  NoGopHeader,  // the file was read and holds none
-  Unreadable,   // the file could not be opened or read
-  Missing,      // there is no such file
-};
-
 // Surveys a part: time code and GOP position of its first GOP header and of
-// the last one in its final 400,000 bytes or so. When `problem` is given, it
-// tells why a time code is missing. EStopped passes on.
-TSourceEntry SurveySource(const std::string& fileName, THost& host,
-                          TSurveyProblem* problem = nullptr);
+// the last one in its final 400,000 bytes or so. A file that cannot be opened
+// or read raises TError; EStopped passes on.
+TSourceEntry SurveySource(const std::string& fileName, THost& host);
 
 // GOP position + 1 of the first GOP header whose time code is `wanted`, or 0
-// when there is none. Logs "Gefunden: " with every time code met.
+// when there is none. Logs "Gefunden: " with every time code met. A file that
+// cannot be opened or read raises TError.
 std::uint64_t FindTimecode(const std::string& fileName, const std::string& wanted, THost& host);
 
 // The same search, able to go on after a match: each Next() continues from
@@ -41,7 +33,7 @@ class TTimecodeSearch {
   // GOP position + 1 of the next header with the wanted time code; 0 when
   // there is none, after which the search has ended.
   std::uint64_t Next();
-  // Closes the file; input/output errors of the close pass on.
+  // Closes the file; errors of the close pass on.
   void Close();
 
  private:

@@ -8,7 +8,9 @@
 #include "core/FileSize.h"
 #include "core/GopScanner.h"
 #include "core/Host.h"
+#include "core/ReasonText.h"
 #include "core/SeamProof.h"
+#include "core/TargetPolicy.h"
 
 namespace morlint {
 
@@ -90,8 +92,20 @@ std::uint64_t LogPlan(const TJoinPlan& plan, THost& host) {
   return total;
 }
 
+const std::string AbortSuffix = " Der Vorgang wird abgebrochen.";
+
 TJoinOutcome Join(const TSession& session, THost& host) {
   const TSourceList& sources = session.Sources;
+  if (const TChainCheck chain = CheckSources(sources); !chain) {
+    host.LogLine(ChainFaultText(sources, chain) + AbortSuffix);
+    return TJoinOutcome::NotAChain;
+  }
+  const std::string target = session.TargetFile;
+  if (const TTargetFault fault = CheckTarget(target, sources); fault != TTargetFault::None) {
+    host.LogLine(TargetFaultText(fault, target) + AbortSuffix);
+    return TJoinOutcome::TargetRefused;
+  }
+
   host.LogLine("Analyse Timecodes");
   host.LogLine(RuleLine);
 
@@ -128,12 +142,11 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   host.LogLine("");
   host.LogLine("Kopieren");
   host.LogLine(RuleLine);
-  const TJoinOutcome copied = CopyRanges(plan, session.TargetFile, host);
+  const TJoinOutcome copied = CopyRanges(plan, target, host);
   if (copied != TJoinOutcome::Completed) return copied;  // nothing was created
 
   host.LogLine("");
-  // The name may have changed while the copy ran; the file named now is measured.
-  host.LogLine("Größe der erstellten Datei: " + Decimal(FileSizeKB(session.TargetFile)) + " kB");
+  host.LogLine("Größe der erstellten Datei: " + Decimal(FileSizeKB(target)) + " kB");
   return allProven ? TJoinOutcome::Completed : TJoinOutcome::CompletedUnproven;
 }
 

@@ -8,9 +8,10 @@
 
 namespace morlint {
 
-// Joins session.Sources (ordered and accepted by CheckSources) into
-// session.TargetFile, which is read when the target is created, so a name
-// changed during the search takes effect. The list is not changed.
+// Joins session.Sources into session.TargetFile. The chain check and the
+// target policy come first: a refusal is logged with its reason and nothing is
+// searched. The target's name is taken once, at the start. The list is not
+// changed. TError passes on.
 TJoinOutcome RunJoin(const TSession& session, THost& host);
 
 }  // namespace morlint

@@ -21,8 +21,10 @@ using TJoinPlan = std::vector<TCopyRange>;
 enum class TJoinOutcome {
   Completed,          // "Kopieren abgeschlossen."
   CompletedUnproven,  // completed, but the overlap of a seam did not agree ("Warnung: ...")
+  NotAChain,          // the parts form no chain (the reason is logged); nothing was written
   SeamNotFound,       // a part did not hold its seam; nothing was written
-  TargetRefused,      // no target name, or the target is one of the parts; nothing was written
+  TargetRefused,      // the target policy refused the target (the reason is logged); nothing
+                      // was written
   CopyFailed,         // "Beim Kopieren ist ein Fehler aufgetreten." and its cause (short write,
                       // failed close or rename, or a part that has become shorter than its
                       // range); the file of the target's name was not changed

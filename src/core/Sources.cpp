@@ -1,26 +1,41 @@
 #include "core/Sources.h"
 
+#include <cerrno>
+#include <optional>
 #include <utility>
 
-#include "core/Errors.h"
 #include "core/TimecodeText.h"
 
 namespace morlint {
 
 namespace {
 
-// Counts are compared as unsigned 32-bit numbers. A text that is no time code
-// fails with the part's name, so the user learns which file it is.
-std::uint32_t Frames(const std::string& timecode, const TSourceEntry& entry) {
-  try {
-    return static_cast<std::uint32_t>(TimecodeToFrames(timecode));
-  } catch (EConvertError& error) {
-    error.SetFileName(entry.FileName);
-    throw;
-  }
+// Counts are compared as unsigned 32-bit numbers.
+std::optional<std::uint32_t> Frames(const std::string& timecode) {
+  const std::optional<std::int32_t> frames = TimecodeToFrames(timecode);
+  if (!frames) return std::nullopt;
+  return static_cast<std::uint32_t>(*frames);
+}
+
+bool HasTimecodes(const TSourceEntry& entry) {
+  return Frames(entry.FirstTimecode) && Frames(entry.LastTimecode);
+}
+
+// Sort order: by first time code; a part without one after all that have one.
+bool SortsAfter(const TSourceEntry& a, const TSourceEntry& b) {
+  const auto first = Frames(a.FirstTimecode), second = Frames(b.FirstTimecode);
+  if (!second) return false;
+  return !first || *first > *second;
 }
 
 }  // namespace
+
+TSurveyProblem SurveyProblemOf(const TSourceEntry& entry) {
+  if (entry.Cause)
+    return entry.Cause == std::errc::no_such_file_or_directory ? TSurveyProblem::Missing
+                                                               : TSurveyProblem::Unreadable;
+  return HasTimecodes(entry) ? TSurveyProblem::None : TSurveyProblem::NoGopHeader;
+}
 
 bool AppendSource(TSourceList& sources, THost& host) {
   if (sources.size() >= MaxSources) {
@@ -35,24 +50,24 @@ void SortSources(TSourceList& sources) {
   if (sources.size() < 2) return;
   // One backward pass: the list was in order before the last append, so this
   // carries the new entry down to its place and leaves equal counts behind.
-  for (std::size_t i = sources.size() - 1; i-- > 0;) {
-    const std::uint32_t here = Frames(sources[i].FirstTimecode, sources[i]);
-    const std::uint32_t next = Frames(sources[i + 1].FirstTimecode, sources[i + 1]);
-    if (here > next) std::swap(sources[i], sources[i + 1]);
-  }
+  for (std::size_t i = sources.size() - 1; i-- > 0;)
+    if (SortsAfter(sources[i], sources[i + 1])) std::swap(sources[i], sources[i + 1]);
 }
 
-bool CheckSources(const TSourceList& sources) {
-  if (sources.size() < 2) return false;
+TChainCheck CheckSources(const TSourceList& sources) {
+  if (sources.size() < 2) return {TChainFault::TooFewParts, 0};
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    if (!HasTimecodes(sources[i])) return {TChainFault::NoTimecode, i};
   for (std::size_t i = 0; i + 1 < sources.size(); ++i) {
-    const TSourceEntry& a = sources[i];
-    const TSourceEntry& b = sources[i + 1];
-    if (Frames(a.LastTimecode, a) < Frames(b.FirstTimecode, b)) return false;  // a gap
-    if (Frames(a.FirstTimecode, a) == Frames(b.FirstTimecode, b)) return false;
-    if (!(Frames(a.LastTimecode, a) < Frames(b.LastTimecode, b)))
-      return false;  // b reaches no further
+    const std::uint32_t aFirst = *Frames(sources[i].FirstTimecode);
+    const std::uint32_t aLast = *Frames(sources[i].LastTimecode);
+    const std::uint32_t bFirst = *Frames(sources[i + 1].FirstTimecode);
+    const std::uint32_t bLast = *Frames(sources[i + 1].LastTimecode);
+    if (aLast < bFirst) return {TChainFault::Gap, i};
+    if (aFirst == bFirst) return {TChainFault::SameStart, i};
+    if (!(aLast < bLast)) return {TChainFault::NotLater, i};
   }
-  return true;
+  return {};
 }
 
 void RemoveSource(TSourceList& sources, std::size_t index) {

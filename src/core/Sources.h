@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/Host.h"
@@ -19,6 +20,7 @@ struct TSourceEntry {
   std::uint64_t FirstPos = 0;  // just after the first GOP header
   std::string LastTimecode;
   std::uint64_t LastPos = 0;  // just after the last GOP header
+  std::error_code Cause;      // why the survey could not read the file; empty when it could
 };
 
 // The parts in join order (ascending first time code).
@@ -30,16 +32,44 @@ inline const std::string NoTimecode = "Kein";
 // The list counts with 8 bits: 256 entries at most.
 constexpr std::size_t MaxSources = 256;
 
+// Why a part has no usable time codes.
+enum class TSurveyProblem {
+  None,
+  NoGopHeader,  // the file was read and holds fewer than needed
+  Unreadable,   // the file could not be opened or read (the entry's Cause says why)
+  Missing,      // there is no such file
+};
+
+TSurveyProblem SurveyProblemOf(const TSourceEntry& entry);
+
 // Appends one empty entry. When the list is full it logs the refusal, leaves
 // the list as it is and returns false.
 bool AppendSource(TSourceList& sources, THost& host);
 
 // Carries the entry appended last down to its place by first time code.
-// EConvertError, naming the part, when a first time code is not a number.
+// Parts without a first time code stay at the end, in the order added.
 void SortSources(TSourceList& sources);
 
-// True when the entries form an overlapping chain that can be joined.
-bool CheckSources(const TSourceList& sources);
+// Why the entries do not form an overlapping chain.
+enum class TChainFault {
+  None,
+  TooFewParts,  // fewer than two
+  NoTimecode,   // the part at Index has no usable time codes
+  Gap,          // the part after Index begins after the part at Index ends
+  SameStart,    // the parts at Index and Index + 1 begin with the same time code
+  NotLater,     // the part after Index ends no later than the part at Index
+};
+
+struct TChainCheck {
+  TChainFault Fault = TChainFault::None;
+  std::size_t Index = 0;
+  explicit operator bool() const { return Fault == TChainFault::None; }
+};
+
+// The one chain rule. For each neighbouring pair in order: no gap, not the
+// same start, the later part ends later; before that, every part has its time
+// codes. The first fault found.
+TChainCheck CheckSources(const TSourceList& sources);
 
 // Removes the entry at `index` (0 .. size-1).
 void RemoveSource(TSourceList& sources, std::size_t index);

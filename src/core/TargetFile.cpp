@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "core/Errors.h"
+#include "core/Error.h"
 
 namespace morlint {
 
@@ -48,13 +48,12 @@ std::string FollowLinks(const std::string& name) {
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     std::array<char, PATH_MAX> buffer;
     const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-    if (length < 0) RaiseInOutErrorFromErrno(errno, name);
-    if (static_cast<std::size_t>(length) == buffer.size())
-      RaiseInOutErrorFromErrno(ENAMETOOLONG, name);
+    if (length < 0) ThrowSystemError(errno, name);
+    if (static_cast<std::size_t>(length) == buffer.size()) ThrowSystemError(ENAMETOOLONG, name);
     const std::string link(buffer.data(), static_cast<std::size_t>(length));
     path = link.starts_with('/') ? link : FolderOf(path) + link;
   }
-  RaiseInOutErrorFromErrno(ELOOP, name);
+  ThrowSystemError(ELOOP, name);
 }
 
 std::string RandomLetters() {
@@ -89,7 +88,10 @@ TTargetFile::TOpened TTargetFile::Open(const std::string& name) {
   TOpened opened;
   opened.FinalName = FollowLinks(name);
   struct stat st {};
-  if (::stat(opened.FinalName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return opened;
+  if (::stat(opened.FinalName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) ThrowSystemError(EISDIR, name);
+    throw TError(MakeErrorCode(TErrc::NotARegularFile), name);
+  }
   // O_EXCL never opens a file that is there already; another random name is tried.
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temporary = TemporaryNameFor(opened.FinalName);
@@ -101,9 +103,9 @@ TTargetFile::TOpened TTargetFile::Open(const std::string& name) {
       SetPending(temporary);
       return opened;
     }
-    if (errno != EEXIST) RaiseInOutErrorFromErrno(errno, name);
+    if (errno != EEXIST) ThrowSystemError(errno, name);
   }
-  RaiseInOutErrorFromErrno(EEXIST, name);
+  ThrowSystemError(EEXIST, name);
 }
 
 TTargetFile::TTargetFile(const std::string& name) : TTargetFile(name, Open(name)) {}
@@ -112,7 +114,7 @@ TTargetFile::TTargetFile(const std::string& name, TOpened opened)
     : mName(name),
       mFinalName(std::move(opened.FinalName)),
       mTemporary(std::move(opened.Temporary)),
-      mFile(opened.Fd >= 0 ? TWriteFile(opened.Fd, name) : TWriteFile(name)) {}
+      mFile(opened.Fd, name) {}
 
 TTargetFile::~TTargetFile() { RemoveTemporary(); }
 
@@ -125,10 +127,9 @@ void TTargetFile::RemoveTemporary() {
 
 bool TTargetFile::Finish() {
   if (!mFile.Close()) return false;
-  if (mTemporary.empty()) return true;
   if (::rename(mTemporary.c_str(), mFinalName.c_str()) != 0) {
     const int err = errno;
-    if (!IsDiskFullErrno(err)) RaiseInOutErrorFromErrno(err, mName);
+    if (!IsDiskFullErrno(err)) ThrowSystemError(err, mName);
     mError = err;
     return false;
   }

@@ -1,9 +1,8 @@
 #pragma once
-// The target of a join, written whole or not at all. A target that is absent
-// or a regular file is written into a new hidden file in its folder, which is
-// renamed over it only at the end; any earlier end removes that file and
-// leaves the file of that name as it was. A target that exists and is not a
-// regular file (a device, a pipe) is written in place and never replaced.
+// The target of a join, written whole or not at all: into a new hidden file in
+// its folder, which is renamed over it only at the end; any earlier end
+// removes that file and leaves the file of that name as it was. The target
+// policy (TargetPolicy.h) admits only a new name or a regular file.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +15,9 @@ namespace morlint {
 class TTargetFile {
  public:
   // A symbolic link is followed to the file it finally names; that file is
-  // replaced and the link kept. Raises EInOutError (naming `name`) when the
-  // file cannot be created.
+  // replaced and the link kept. Raises TError (naming `name`) when the
+  // file cannot be created or the name is taken by something else than a
+  // regular file.
   explicit TTargetFile(const std::string& name);
   // Removes the temporary file unless Finish put it in place.
   ~TTargetFile();
@@ -37,7 +37,7 @@ class TTargetFile {
  private:
   struct TOpened {
     std::string FinalName;  // the file replaced at the end
-    std::string Temporary;  // empty when written in place
+    std::string Temporary;
     int Fd = -1;
   };
   static TOpened Open(const std::string& name);

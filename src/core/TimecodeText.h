@@ -2,6 +2,7 @@
 // Time-code texts ("hh:mm:ss.pp") and the numbers in them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace morlint {
@@ -10,11 +11,12 @@ namespace morlint {
 std::string FormatTimecode(int hours, int minutes, int seconds, int pictures);
 
 // Decimal text to a signed 32-bit number: optional blanks before, an optional
-// sign, at least one digit. Anything else raises EConvertError with the text.
-std::int32_t StrToInt(const std::string& text);
+// sign, at least one digit. Nothing for anything else.
+std::optional<std::int32_t> ParseInt(const std::string& text);
 
-// Count of 25 per second of a time-code text; EConvertError when a piece is
-// not a number ("Kein" fails on "Ke").
-std::int32_t TimecodeToFrames(const std::string& text);
+// Count of 25 per second of a time-code text (pictures count f div 40, so
+// practically not at all). Nothing when a piece is not a number, as in
+// "Kein" or an empty text.
+std::optional<std::int32_t> TimecodeToFrames(const std::string& text);
 
 }  // namespace morlint

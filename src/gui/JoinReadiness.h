@@ -1,5 +1,6 @@
 #pragma once
-// Why "Kopieren" is off: the tooltip of the join button.
+// Why "Kopieren" is off: the tooltip of the join button, from the core's
+// chain check and target policy.
 
 #include <QString>
 
@@ -7,9 +8,15 @@
 
 namespace morlint {
 
-// Empty when the parts form a chain (as CheckSources judges it, in the same
-// order of tests) and a target is set; otherwise the first reason found.
-// A part whose time code is no number is a reason, not an error.
-QString JoinBlocker(const TSourceList& sources, bool hasTarget);
+struct TJoinBlocker {
+  // The first reason (no target, then the chain, then the target policy);
+  // empty when the join can run.
+  QString Text;
+  // A fault of the parts or of a chosen target, also while no target is
+  // chosen; empty when there is none (a step still to be done is no fault).
+  QString Fault;
+};
+
+TJoinBlocker JoinBlocker(const TSourceList& sources, const QString& target);
 
 }  // namespace morlint

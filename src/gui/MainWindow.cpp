@@ -18,7 +18,8 @@
 #include <optional>
 
 #include "core/Commands.h"
-#include "core/Errors.h"
+#include "core/Error.h"
+#include "core/ErrorText.h"
 #include "core/Join.h"
 #include "core/Sources.h"
 #include "gui/GaugeWidget.h"
@@ -297,6 +298,9 @@ void TMainWindow::JoinClicked() {
     // The copier counts whole kilobytes per block, which may leave the bar short of its end.
     if (outcome == TJoinOutcome::Completed || outcome == TJoinOutcome::CompletedUnproven)
       ProgressGauge->Fill();
+    // The join has logged why it refused; the button rule need not say it again.
+    if (outcome == TJoinOutcome::NotAChain || outcome == TJoinOutcome::TargetRefused)
+      mLoggedFault = JoinBlocker(mSession.Sources, TargetEdit->text()).Fault;
     ApplyButtonRule();
   });
 }
@@ -363,17 +367,25 @@ void TMainWindow::ApplyButtonRule() {
 }
 
 void TMainWindow::ApplyJoinButtonRule() {
-  const bool hasTarget = !TargetEdit->text().isEmpty();
-  // The reason first: the chain check below may still raise on a part without time codes.
-  JoinButton->setToolTip(JoinBlocker(mSession.Sources, hasTarget));
-  JoinButton->setEnabled(CheckSources(mSession.Sources) && hasTarget);
+  const TJoinBlocker blocker = JoinBlocker(mSession.Sources, TargetEdit->text());
+  JoinButton->setToolTip(blocker.Text);
+  JoinButton->setEnabled(blocker.Text.isEmpty());
+  // A fault of the parts or the target is logged once, when it first shows.
+  if (!blocker.Fault.isEmpty() && blocker.Fault != mLoggedFault) {
+    LogPane->appendPlainText(blocker.Fault);
+    LogPane->appendPlainText(QString());
+  }
+  mLoggedFault = blocker.Fault;
 }
 
 void TMainWindow::RunCommand(const std::function<void()>& command) {
   try {
     command();
-  } catch (const std::exception& error) {  // EMorlintError and whatever the library raises
-    mApplication.ShowException(this, QString::fromStdString(error.what()));
+  } catch (const TError& error) {
+    mApplication.ShowException(this, FromCore(ErrorText(error)));
+    RecoverAfterError();
+  } catch (const std::exception& error) {  // the gauge's range and whatever the library raises
+    mApplication.ShowException(this, FromCore(error.what()));
     RecoverAfterError();
   }
   if (mCloseRequested) close();
@@ -381,11 +393,7 @@ void TMainWindow::RunCommand(const std::function<void()>& command) {
 
 void TMainWindow::RecoverAfterError() {
   FillSourceGrid();
-  try {
-    ApplyButtonRule();
-  } catch (const EConvertError&) {
-    JoinButton->setEnabled(false);  // an entry without time codes: no chain until it is removed
-  }
+  ApplyButtonRule();
 }
 
 TMainWindow::TBusyGuard::TBusyGuard(TMainWindow& window) : mWindow(window) {

@@ -116,6 +116,7 @@ class TMainWindow : public QWidget, public THost {
   bool mAskingToClose = false;
   bool mAddingDropped = false;
   QStringList mDroppedFiles;
+  QString mLoggedFault;  // the fault of the parts or the target when the rule last ran
 };
 
 }  // namespace morlint

@@ -12,6 +12,7 @@
 int main(int argc, char* argv[]) {
   using namespace morlint;
   std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a failed write, not the end
+  std::signal(SIGPIPE, SIG_IGN);  // so is a pipe whose reader went away
   QApplication platform(argc, argv);
   // The desktop entry's name, so that Wayland and the task bar match the window to it.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.morlint.Morlint"));

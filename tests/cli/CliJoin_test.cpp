@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "CliKit.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 
@@ -55,11 +57,14 @@ TEST(CliJoin, ExitsOneWhenNothingIsJoined) {
   struct TCase {
     const char* What;
     std::vector<std::string> Files;
-    const char* Line;  // expected on standard output, or empty
+    std::string Line;  // expected on standard output
   };
   const TCase cases[] = {
-      {"one part only", {p.A}, ""},
-      {"parts without overlap", {p.A, gapless}, ""},
+      {"one part only", {p.A}, "Mindestens zwei Teile hinzufügen. Der Vorgang wird abgebrochen."},
+      {"parts without overlap",
+       {p.A, gapless},
+       "Zwischen " + p.A + " und " + gapless +
+           " fehlt ein Stück: die Teile überlappen nicht. Der Vorgang wird abgebrochen."},
       {"seam not found",
        {p.A, noSeam},
        "Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen."},
@@ -75,11 +80,7 @@ TEST(CliJoin, ExitsOneWhenNothingIsJoined) {
     const auto before = ReadAll(p.A);
     const TCliResult r = RunCli(args);
     EXPECT_EQ(r.ExitCode, 1) << c.What << "\n" << r.Out << r.Err;
-    if (*c.Line) {
-      EXPECT_TRUE(HasLine(r, c.Line)) << c.What;
-    } else {
-      EXPECT_EQ(Lines(r.Out).back(), "") << c.What;  // after "Zieldatei: "
-    }
+    EXPECT_TRUE(HasLine(r, c.Line)) << c.What;
     EXPECT_FALSE(FileExists(p.Dir.File("film.mpg"))) << c.What;
     EXPECT_TRUE(ReadAll(p.A) == before) << c.What;
   }
@@ -98,41 +99,92 @@ TEST(CliJoin, ExitsOneWhenTheCopyFailsAndLeavesThePreviousFilm) {
   const auto lines = Lines(r.Out);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.end()[-2], "Beim Kopieren ist ein Fehler aufgetreten.");
-  EXPECT_EQ(lines.back(), "Zu wenig Speicherplatz");
+  EXPECT_EQ(lines.back(), target + ": Die Datei darf nicht größer werden");
   EXPECT_FALSE(HasLine(r, "Kopieren abgeschlossen."));
   EXPECT_TRUE(ReadAll(target) == previous);
   EXPECT_EQ(DirEntries(p.Dir.Path()), entries);
 }
 
-TEST(CliJoin, ErrorsTheWindowWouldReportExitThreeWithTheirMessage) {
+// Each part that cannot be joined is named with its reason, never a number or
+// a conversion error: a refused chain exits 1, an error while reading 3.
+TEST(CliJoin, APartThatCannotBeJoinedIsNamedWithItsReason) {
   TParts p;
   const std::string noGop = p.Dir.Write("nogop.mpg", MakeGopStream(5000, {}, 3));
+  const std::string empty = p.Dir.Write("empty.mpg", {});
+  const std::string missing = p.Dir.File("missing.mpg");
+  const std::string folder = p.Dir.File("folder.mpg");
+  std::filesystem::create_directory(folder);
+  const std::string fifo = p.Dir.File("fifo.mpg");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string noTimecode = " hat keinen Timecode: ";
+  const std::string unreadable = "Die Datei kann nicht gelesen werden";
   struct TCase {
-    const char* What;
-    std::vector<std::string> Args;
+    std::string What;
+    std::vector<std::string> Files;
+    int ExitCode;
     std::string Message;
   };
-  const std::string missing = p.Dir.File("missing.mpg");
-  // As coreutils do: the file the error concerns, then the message.
   const TCase cases[] = {
       {"a part without any GOP header",
-       {"join", "-o", p.Dir.File("f"), p.A, noGop},
-       "morlint-cli: " + noGop + ": '' ist kein gültiger Integerwert\n"},
+       {p.A, noGop},
+       1,
+       noGop + noTimecode + "Kein GOP-Header gefunden."},
       {"a part without any GOP header, given first",
-       {"join", "-o", p.Dir.File("f"), noGop, p.A},
-       "morlint-cli: " + noGop + ": '' ist kein gültiger Integerwert\n"},
-      {"a missing part",
-       {"join", "-o", p.Dir.File("f"), p.A, missing},
-       "morlint-cli: " + missing + ": 'Ke' ist kein gültiger Integerwert\n"},
+       {noGop, p.A},
+       1,
+       noGop + noTimecode + "Kein GOP-Header gefunden."},
+      {"an empty part", {p.A, empty}, 1, empty + noTimecode + "Kein GOP-Header gefunden."},
+      {"a missing part", {p.A, missing}, 1, missing + noTimecode + "Die Datei existiert nicht."},
+      {"a folder", {p.A, folder}, 1, folder + noTimecode + unreadable + " (Das ist ein Ordner)."},
+      {"a named pipe",
+       {p.A, fifo},
+       1,
+       fifo + noTimecode + unreadable +
+           " (Keine gewöhnliche Datei, sondern eine Pipe, ein Gerät oder ein Socket)."},
       {"a target in a missing folder",
-       {"join", "-o", p.Dir.File("no/f"), p.A, p.B},
-       "morlint-cli: " + p.Dir.File("no/f") + ": Datei nicht gefunden\n"},
+       {p.A, p.B},
+       3,
+       p.Dir.File("no/f") + ": Datei nicht gefunden"},
   };
   for (const TCase& c : cases) {
-    const TCliResult r = RunCli(c.Args);
-    EXPECT_EQ(r.ExitCode, 3) << c.What;
-    EXPECT_EQ(r.Err, c.Message) << c.What;
+    SCOPED_TRACE(c.What);
+    const std::string target = p.Dir.File(c.ExitCode == 3 ? "no/f" : "f");
+    std::vector<std::string> args = {"join", "-o", target};
+    args.insert(args.end(), c.Files.begin(), c.Files.end());
+    const TCliResult r = RunCli(args);
+    EXPECT_EQ(r.ExitCode, c.ExitCode);
+    EXPECT_EQ(r.Err, "morlint-cli: " + c.Message + "\n");
+    EXPECT_FALSE(FileExists(target));
   }
+}
+
+// A part made unreadable, or a disk that fails a read in the middle of the
+// seam search, through a library preloaded into the tool.
+TEST(CliJoin, AnUnreadablePartOrAReadErrorInTheSearchNamesThePart) {
+  TParts p;
+  // The seam lies 550,123 bytes into b, beyond the search's first read of 262,144 bytes.
+  const std::string a = p.Part("a2.mpg", 0, 1300000);
+  const std::string b = p.Part("b2.mpg", 700000, p.Whole.size());
+  const std::string target = p.Dir.File("film.mpg");
+  const TCliResult plain = RunCli({"join", "-o", target, a, b});
+  ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+  ASSERT_TRUE(HasLine(plain, "Gefunden bei: 550132"));
+  std::filesystem::remove(target);
+
+  const TCliResult refused = RunCliWithReadFault({"join", "-o", target, a, b}, {b, EACCES, true});
+  EXPECT_EQ(refused.ExitCode, 1);
+  EXPECT_EQ(refused.Err, "morlint-cli: " + b +
+                             " hat keinen Timecode: Die Datei kann nicht gelesen werden "
+                             "(Dateizugriff verweigert).\n");
+  EXPECT_TRUE(HasLine(refused, b + ": Dateizugriff verweigert"));  // the Add's cause line
+
+  const TCliResult broken =
+      RunCliWithReadFault({"join", "-o", target, a, b}, {b, EIO, false, 262144});
+  EXPECT_EQ(broken.ExitCode, 3);
+  EXPECT_EQ(broken.Err,
+            "morlint-cli: " + b + ": Ein-/Ausgabefehler des Datenträgers (bei Byte 262144)\n");
+  EXPECT_FALSE(HasLine(broken, "Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen."));
+  EXPECT_FALSE(FileExists(target));
 }
 
 TEST(CliJoin, UsageErrorsExitTwo) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Errors.h"
 #include "core/GopScanner.h"
 #include "support/CliRunner.h"
 #include "support/MediaMaker.h"
@@ -47,19 +46,19 @@ TEST(CliSurvey, OneTabSeparatedLinePerFile) {
                        "\tKein\t0\tKein\t0\n" + none + "\t\t0\tKein\t0\n" + missing +
                        "\tKein\t0\tKein\t0\n" + dir.Path() + "\t\t0\tKein\t0\n" + SurveyLine(real));
   EXPECT_EQ(r.Err, "morlint-cli: " + missing + ": Datei nicht gefunden\n" +
-                       "morlint-cli: " + dir.Path() + ": Dateizugriff verweigert\n");
+                       "morlint-cli: " + dir.Path() + ": Das ist ein Ordner\n");
   const TCliResult readable = RunCli({"survey", two, empty, none, real});
   EXPECT_EQ(readable.ExitCode, 0);
   EXPECT_EQ(readable.Err, "");
 }
 
-TEST(CliSurvey, ReadErrorAfterTheFirstPassIsReportedWithItsMessage) {
+TEST(CliSurvey, AReadErrorIsReportedWithTheFileAndItsReason) {
   TTempDir dir;
   const std::string two = dir.Write("two.mpg", TwoGops());
   const TCliResult r = RunCli({"survey", two, "/proc/self/mem"});
-  EXPECT_EQ(r.ExitCode, 3);
-  EXPECT_EQ(r.Out, two + "\t01:02:01.01\t18\t02:04:02.00\t60008\n");
-  EXPECT_EQ(r.Err, "morlint-cli: /proc/self/mem: " + EInOutError::MessageFor(IoDeviceError) + "\n");
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Out, two + "\t01:02:01.01\t18\t02:04:02.00\t60008\n/proc/self/mem\t\t0\tKein\t0\n");
+  EXPECT_EQ(r.Err, "morlint-cli: /proc/self/mem: Ein-/Ausgabefehler des Datenträgers\n");
 }
 
 struct TFindCase {
@@ -93,7 +92,12 @@ TEST(CliFind, PrintsTheLogThenTheResult) {
   const TCliResult folder = RunCli({"find", dir.Path(), "01:02:01.01"});
   EXPECT_EQ(folder.ExitCode, 1);
   EXPECT_EQ(folder.Out, "0\n");
-  EXPECT_EQ(folder.Err, "morlint-cli: " + dir.Path() + ": Dateizugriff verweigert\n");
+  EXPECT_EQ(folder.Err, "morlint-cli: " + dir.Path() + ": Das ist ein Ordner\n");
+  const TCliResult failing = RunCli({"find", "/proc/self/mem", "01:02:01.01"});
+  EXPECT_EQ(failing.ExitCode, 1);
+  EXPECT_EQ(failing.Out, "0\n");
+  EXPECT_EQ(failing.Err,
+            "morlint-cli: /proc/self/mem: Ein-/Ausgabefehler des Datenträgers (bei Byte 0)\n");
 }
 
 TEST(CliFind, FindsTheLastHeaderOfARealStream) {

@@ -48,23 +48,24 @@ TEST(CliTarget, IsTheExactPathWrittenAndOnlyARegularFileIsReplaced) {
     std::string Says;     // part of standard error; empty when it stays empty
     std::string Written;  // the file that holds the film afterwards, if any
   };
-  const std::string folderWhy = "is a folder: give the path of the file to write";
-  const std::string deviceWhy = "exists and is not a regular file";
+  const std::string slashWhy = "endet mit „/“";
+  const std::string folderWhy = "ist ein Ordner";
+  const std::string deviceWhy = "ist keine gewöhnliche Datei";
   const TCase cases[] = {
       {"a name without extension", p.Dir.File("film"), 0, "", p.Dir.File("film")},
       {"another extension, film.mpg beside it", p.Dir.File("film.vob"), 0, "",
        p.Dir.File("film.vob")},
       {"an existing regular file", p.Dir.File("old.vob"), 0, "", p.Dir.File("old.vob")},
       {"a link to a regular file", p.Dir.File("link.mpg"), 0, "", p.Dir.File("real/linked.mpg")},
-      {"a name ending in /", p.Dir.File("new/"), 2, "ends in '/'", ""},
-      {"an existing folder ending in /", p.Dir.File("folder/"), 2, "ends in '/'", ""},
+      {"a name ending in /", p.Dir.File("new/"), 2, slashWhy, ""},
+      {"an existing folder ending in /", p.Dir.File("folder/"), 2, slashWhy, ""},
       {"an existing folder", p.Dir.File("folder"), 2, folderWhy, ""},
       {"a folder named .", p.Dir.File("folder/."), 2, folderWhy, ""},
       {"/dev/null", "/dev/null", 2, deviceWhy, ""},
       {"/dev/full", "/dev/full", 2, deviceWhy, ""},
       {"a named pipe", p.Dir.File("pipe.mpg"), 2, deviceWhy, ""},
       {"a link to a device", p.Dir.File("devlink.mpg"), 2, deviceWhy, ""},
-      {"an empty name", "", 2, "not empty", ""},
+      {"an empty name", "", 2, "Keine Zieldatei angegeben.", ""},
       {"a name in a missing folder", p.Dir.File("missing/film"), 3,
        p.Dir.File("missing/film") + ": Datei nicht gefunden", ""},
   };

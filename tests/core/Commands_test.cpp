@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "core/Errors.h"
 #include "core/Host.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
@@ -77,27 +76,23 @@ TEST(AddSourceFile, AFullListRefusesWithOneLineAndSurveysNothing) {
             std::vector<std::string>{"Es können höchstens 256 Quelldateien verbunden werden."});
 }
 
-TEST(AddSourceFile, ASecondSourceWithoutGopHeaderEndsInAConversionError) {
+TEST(AddSourceFile, APartWithoutGopHeaderIsAddedAtTheEndAndBlocksTheChain) {
   TTempDir dir;
   const std::string good =
       dir.Write("good.mpg", MakeGopStream(9000, {{0, "00:00:01.00"}, {5000, "00:00:02.00"}}));
   const std::string none = dir.Write("none.mpg", MakeGopStream(9000, {}));
   TSession session;
   TRecordingHost host;
+  AddSourceFile(session, none, host);
   AddSourceFile(session, good, host);
-  try {
-    AddSourceFile(session, none, host);
-    ADD_FAILURE() << "no error";
-  } catch (const EConvertError& e) {
-    // The first pass runs into the end of the file: the first time code is empty.
-    EXPECT_STREQ(e.what(), "'' ist kein gültiger Integerwert");
-  }
   ASSERT_EQ(session.Sources.size(), 2u);
+  EXPECT_EQ(session.Sources[0].FileName, good);
   EXPECT_EQ(session.Sources[1].FileName, none);
-  EXPECT_EQ(host.Lines.back(), "");
-  EXPECT_EQ(host.Lines[host.Lines.size() - 4], "Erster Timecode :  bei 0");
-  EXPECT_EQ(host.Lines[host.Lines.size() - 3], "Letzter Timecode: Kein bei 0");
-  EXPECT_EQ(host.Lines[host.Lines.size() - 2], "Kein GOP-Header gefunden.");
+  // The first pass runs into the end of the file: the first time code is empty.
+  EXPECT_EQ(session.Sources[1].FirstTimecode, "");
+  const TChainCheck check = CheckSources(session.Sources);
+  EXPECT_EQ(check.Fault, TChainFault::NoTimecode);
+  EXPECT_EQ(check.Index, 1u);
 }
 
 TEST(AddSourceFile, SaysWhyAPartHasNoTimecode) {
@@ -115,15 +110,21 @@ TEST(AddSourceFile, SaysWhyAPartHasNoTimecode) {
        "Kein GOP-Header gefunden."},
       {unreadable, "Die Datei kann nicht gelesen werden."},
       {dir.File("missing.mpg"), "Die Datei existiert nicht."},
+      {dir.File("no-folder/missing.mpg"), "Die Datei existiert nicht."},
       {dir.Write("two.mpg", MakeGopStream(9000, {{0, "00:00:01.00"}, {5000, "00:00:02.00"}})), ""},
   };
   for (const TCase& c : cases) {
     TSession session;
     TRecordingHost host;
     ASSERT_EQ(AddSourceFile(session, c.Path, host), TAddOutcome::Added) << c.Path;
-    ASSERT_EQ(host.Lines.size(), c.Why.empty() ? 6u : 7u) << c.Path;
+    const bool withCause = c.Path == unreadable;
+    ASSERT_EQ(host.Lines.size(), c.Why.empty() ? 6u : withCause ? 8u : 7u) << c.Path;
     EXPECT_EQ(host.Lines[4].rfind("Letzter Timecode: ", 0), 0u) << c.Path;
     EXPECT_EQ(host.Lines[5], c.Why.empty() ? "" : c.Why) << c.Path;
+    // A file that could not be read: the cause, with the file's name.
+    if (withCause) {
+      EXPECT_EQ(host.Lines[6], unreadable + ": Das ist ein Ordner");
+    }
   }
 }
 

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "core/Errors.h"
+#include "core/Error.h"
 #include "core/FileSize.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
@@ -142,8 +142,9 @@ TEST(CopyRanges, APartShorterThanItsRangeIsACopyError) {
       EXPECT_EQ(tail, std::vector<std::string>{"Kopieren abgeschlossen."});
       EXPECT_EQ(FileSizeBytes(job.TargetFile), c.FileSize + 2990);
     } else {
-      EXPECT_EQ(tail, (std::vector<std::string>{"Beim Kopieren ist ein Fehler aufgetreten.",
-                                                "Versuch hinter dem Dateiende zu lesen"}))
+      EXPECT_EQ(tail, (std::vector<std::string>{
+                          "Beim Kopieren ist ein Fehler aufgetreten.",
+                          dir.File("a.mpg") + ": Versuch hinter dem Dateiende zu lesen"}))
           << c.FileSize;
       EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"a.mpg", "b.mpg"}));
     }
@@ -178,49 +179,6 @@ TEST(CopyRanges, LogsEveryEntryWithItsRangeAndTheOutcome) {
   EXPECT_EQ(host.Gauge().Progress(), 1214 * 2 + 1 + 9277 * 2 + 0);
 }
 
-TEST(CopyRanges, RefusesATargetThatIsOneOfTheSourcesAndCreatesNothing) {
-  TTempDir dir;
-  const auto a = MakeGopStream(10000, {}, 1);
-  const auto b = MakeGopStream(10000, {}, 2);
-  const std::string aPath = dir.Write("a.mpg", a), bPath = dir.Write("b.mpg", b);
-  std::filesystem::create_directory(dir.File("sub"));
-  std::filesystem::create_symlink(bPath, dir.File("link.mpg"));
-  std::filesystem::create_hard_link(aPath, dir.File("hard.mpg"));
-  const std::string targets[] = {aPath,
-                                 bPath,
-                                 dir.Path() + "/sub/../b.mpg",
-                                 dir.Path() + "//./a.mpg",
-                                 dir.File("link.mpg"),
-                                 dir.File("hard.mpg")};
-  for (const std::string& target : targets) {
-    TCopyJob job;
-    job.Ranges = {Range(aPath, 0, 5000), Range(bPath, 100, 0)};
-    job.TargetFile = target;
-    TRecordingHost host;
-    const auto before = DirEntries(dir.Path());
-    EXPECT_EQ(Copy(job, host), TJoinOutcome::TargetRefused) << target;
-    EXPECT_EQ(host.Lines, std::vector<std::string>{"Die Zieldatei ist eine der Quelldateien. "
-                                                   "Der Vorgang wird abgebrochen."})
-        << target;
-    EXPECT_EQ(DirEntries(dir.Path()), before);
-    EXPECT_EQ(ReadAll(aPath), a);
-    EXPECT_EQ(ReadAll(bPath), b);
-    EXPECT_EQ(host.EventPasses, 0);
-  }
-}
-
-TEST(CopyRanges, RefusesAnEmptyTargetName) {
-  TTempDir dir;
-  const std::string aPath = dir.Write("a.mpg", MakeGopStream(10000, {}));
-  TCopyJob job;
-  job.Ranges = {Range(aPath, 0, 5000), Range(aPath, 100, 0)};
-  TRecordingHost host;
-  EXPECT_EQ(Copy(job, host), TJoinOutcome::TargetRefused);
-  EXPECT_EQ(host.Lines,
-            std::vector<std::string>{"Keine Zieldatei angegeben. Der Vorgang wird abgebrochen."});
-  EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"a.mpg"});
-}
-
 TEST(CopyRanges, ReplacesAnExistingTargetAndReadsReadOnlySources) {
   TTempDir dir;
   const auto a = MakeGopStream(7000, {}, 1);
@@ -237,25 +195,6 @@ TEST(CopyRanges, ReplacesAnExistingTargetAndReadsReadOnlySources) {
   expected.insert(expected.end(), tail.begin(), tail.end());
   EXPECT_EQ(ReadAll(target), expected);
   EXPECT_EQ(ReadAll(aPath), a);
-}
-
-TEST(CopyRanges, AFullDiskIsReportedAndEveryEntryIsStillTried) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  TTempDir dir;
-  const std::string aPath = dir.Write("a.mpg", MakeGopStream(10000, {}, 1));
-  const std::string bPath = dir.Write("b.mpg", MakeGopStream(10000, {}, 2));
-  TCopyJob job;
-  job.Ranges = {Range(aPath, 0, 8000), Range(bPath, 0, 0)};
-  job.TargetFile = "/dev/full";
-  TRecordingHost host;
-  TStepRecorder steps(host);
-  EXPECT_EQ(Copy(job, host), TJoinOutcome::CopyFailed);
-  EXPECT_EQ(host.Lines,
-            (std::vector<std::string>{aPath + " - Byte 0 bis 8000", bPath + " - Byte 0 bis 10000",
-                                      "Beim Kopieren ist ein Fehler aufgetreten.",
-                                      "Zu wenig Speicherplatz"}));
-  // Each entry's loop ends with its first block, which the disk refused.
-  EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2, 2}));
 }
 
 namespace {
@@ -282,6 +221,30 @@ class TFileSizeLimit {
 };
 }  // namespace
 
+TEST(CopyRanges, AFullDiskIsReportedAndEveryEntryIsStillTried) {
+  TTempDir dir;
+  const std::string aPath = dir.Write("a.mpg", MakeGopStream(10000, {}, 1));
+  const std::string bPath = dir.Write("b.mpg", MakeGopStream(10000, {}, 2));
+  TCopyJob job;
+  job.Ranges = {Range(aPath, 0, 8000), Range(bPath, 0, 0)};
+  job.TargetFile = dir.File("out.mpg");
+  TRecordingHost host;
+  TStepRecorder steps(host);
+  TJoinOutcome outcome;
+  {
+    TFileSizeLimit limit(0);  // no byte fits, as on a full disk
+    ASSERT_TRUE(limit.Active);
+    outcome = Copy(job, host);
+  }
+  EXPECT_EQ(outcome, TJoinOutcome::CopyFailed);
+  EXPECT_EQ(host.Lines,
+            (std::vector<std::string>{aPath + " - Byte 0 bis 8000", bPath + " - Byte 0 bis 10000",
+                                      "Beim Kopieren ist ein Fehler aufgetreten.",
+                                      job.TargetFile + ": Die Datei darf nicht größer werden"}));
+  // Each entry's loop ends with its first block, which the disk refused.
+  EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2, 2}));
+}
+
 TEST(CopyRanges, AWriteCutShortEndsTheEntryAtThatBlock) {
   TTempDir dir;
   const auto a = MakeGopStream(3000000, {}, 1);
@@ -301,8 +264,9 @@ TEST(CopyRanges, AWriteCutShortEndsTheEntryAtThatBlock) {
   }
   EXPECT_EQ(outcome, TJoinOutcome::CopyFailed);
   const std::vector<std::string> tail(host.Lines.end() - 2, host.Lines.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"Beim Kopieren ist ein Fehler aufgetreten.",
-                                            "Zu wenig Speicherplatz"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"Beim Kopieren ist ein Fehler aufgetreten.",
+                                      job.TargetFile + ": Die Datei darf nicht größer werden"}));
   // Four blocks went in whole, the fifth only in part; b got nothing.
   EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2, 2, 2, 2, 2, 2}));
   EXPECT_EQ(ReadAll(job.TargetFile), previous);
@@ -342,9 +306,9 @@ TEST(CopyRanges, ASourceThatCannotBeOpenedRaisesAndLeavesTheTargetAsItWas) {
   try {
     Copy(job, host);
     ADD_FAILURE() << "no error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode(), 2);
-    EXPECT_STREQ(e.what(), "Datei nicht gefunden");
+  } catch (const TError& e) {
+    EXPECT_EQ(e.Code(), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(e.FileName(), dir.File("gone.mpg"));
   }
   EXPECT_EQ(host.Lines, std::vector<std::string>{aPath + " - Byte 0 bis 2999"});
   EXPECT_EQ(ReadAll(job.TargetFile), previous);

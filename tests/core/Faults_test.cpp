@@ -20,9 +20,11 @@
 #include <sstream>
 
 #include "core/Commands.h"
-#include "core/Errors.h"
+#include "core/Error.h"
+#include "core/ErrorText.h"
 #include "core/FileSize.h"
 #include "core/Join.h"
+#include "core/ReasonText.h"
 #include "core/Sources.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
@@ -55,6 +57,8 @@ std::string OutcomeName(TJoinOutcome outcome) {
   switch (outcome) {
     case TJoinOutcome::Completed:
       return "Completed";
+    case TJoinOutcome::NotAChain:
+      return "NotAChain";
     case TJoinOutcome::SeamNotFound:
       return "SeamNotFound";
     case TJoinOutcome::TargetRefused:
@@ -74,8 +78,8 @@ TRun Join(TSession& session) {
   TRun run;
   try {
     run.Outcome = OutcomeName(RunJoin(session, host));
-  } catch (const EMorlintError& e) {
-    run.Outcome = std::string("raised: ") + e.what();
+  } catch (const TError& e) {
+    run.Outcome = "raised: " + ErrorText(e);
   }
   run.Lines = host.Lines;
   return run;
@@ -254,14 +258,15 @@ TEST_F(Faults, TheUndisturbedJoinIsRight) {
   ExpectSourcesUntouched();
 }
 
-// A device is written in place: never replaced, so it stays a device.
-TEST_F(Faults, AFullDiskEndsInTheCopyErrorLineAndItsCause) {
+// The target policy admits only regular files: a device is refused before
+// anything is searched, and stays a device.
+TEST_F(Faults, ADeviceAsTheTargetIsRefusedBeforeTheSearch) {
   Session.TargetFile = "/dev/full";
   const TRun run = SnapshotAndJoin();
-  EXPECT_EQ(run.Outcome, "CopyFailed");
-  EXPECT_EQ(run.Lines.end()[-2], CopyError);
-  EXPECT_EQ(run.Lines.back(), "Zu wenig Speicherplatz");
-  EXPECT_FALSE(run.Logged(Completed));
+  EXPECT_EQ(run.Outcome, "TargetRefused");
+  EXPECT_EQ(run.Lines,
+            std::vector<std::string>{TargetFaultText(TTargetFault::NotRegular, "/dev/full") +
+                                     " Der Vorgang wird abgebrochen."});
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
   ExpectSourcesUntouched();
 }
@@ -286,7 +291,7 @@ TEST_F(Faults, AFullFileSystemLeavesThePreviousFilmAsItWas) {
   const TRun run = SnapshotAndJoin();
   EXPECT_EQ(run.Outcome, "CopyFailed");
   EXPECT_EQ(run.Lines.end()[-2], CopyError);
-  EXPECT_EQ(run.Lines.back(), "Zu wenig Speicherplatz");
+  EXPECT_EQ(run.Lines.back(), Session.TargetFile + ": Zu wenig Speicherplatz");
   EXPECT_TRUE(ReadAll(Session.TargetFile) == Previous);
   EXPECT_EQ(DirEntries(small), entries);
   ExpectSourcesUntouched();
@@ -315,7 +320,7 @@ TEST_F(Faults, AFileSizeLimitDuringTheCopyEndsInTheCopyErrorLine) {
     } else {
       EXPECT_EQ(run.Outcome, "CopyFailed");
       EXPECT_EQ(run.Lines.end()[-2], CopyError);
-      EXPECT_EQ(run.Lines.back(), "Zu wenig Speicherplatz");
+      EXPECT_EQ(run.Lines.back(), Session.TargetFile + ": Die Datei darf nicht größer werden");
       EXPECT_FALSE(run.Logged(Completed));
       ExpectPreviousTargetAndNothingLeft();
     }
@@ -323,28 +328,34 @@ TEST_F(Faults, AFileSizeLimitDuringTheCopyEndsInTheCopyErrorLine) {
   }
 }
 
+// A part that cannot be read any more says why, with its name; one that is
+// read and holds no seam is the missing seam.
 TEST_F(Faults, ALaterPartDeletedTruncatedOrReplacedBeforeTheJoinHasNoSeam) {
-  const std::vector<std::pair<std::string, std::function<void()>>> cases = {
-      {"deleted", [this] { fs::remove(BPath); }},
-      {"cut before its seam header", [this] { fs::resize_file(BPath, 5004); }},
+  const std::vector<std::tuple<std::string, std::function<void()>, std::string>> cases = {
+      {"deleted", [this] { fs::remove(BPath); }, "raised: " + BPath + ": Datei nicht gefunden"},
+      {"cut before its seam header", [this] { fs::resize_file(BPath, 5004); }, "SeamNotFound"},
       {"replaced by a part without the seam",
        [this] {
          WriteAll(BPath, MakeGopStream(40000, {{0, "00:00:09.00"}, {30000, "00:00:20.00"}}, 3));
-       }},
+       },
+       "SeamNotFound"},
       {"replaced by a folder",
        [this] {
          fs::remove(BPath);
          fs::create_directory(BPath);
-       }},
+       },
+       "raised: " + BPath + ": Das ist ein Ordner"},
   };
-  for (const auto& [what, change] : cases) {
+  for (const auto& [what, change, outcome] : cases) {
     SCOPED_TRACE(what);
     WriteAll(BPath, B);
     fs::remove(Session.TargetFile);
     change();
     const TRun run = SnapshotAndJoin();
-    EXPECT_EQ(run.Outcome, "SeamNotFound");
-    EXPECT_EQ(run.Lines.back(), SeamMissing);
+    EXPECT_EQ(run.Outcome, outcome);
+    if (outcome == "SeamNotFound") {
+      EXPECT_EQ(run.Lines.back(), SeamMissing);
+    }
     EXPECT_FALSE(fs::exists(Session.TargetFile));
     ExpectSourcesUntouched();
     std::error_code ignored;
@@ -354,13 +365,13 @@ TEST_F(Faults, ALaterPartDeletedTruncatedOrReplacedBeforeTheJoinHasNoSeam) {
 
 TEST_F(Faults, AFirstPartDeletedOrReplacedByAFolderRaisesItsError) {
   const std::vector<std::tuple<std::string, std::function<void()>, std::string>> cases = {
-      {"deleted", [this] { fs::remove(APath); }, "Datei nicht gefunden"},
+      {"deleted", [this] { fs::remove(APath); }, APath + ": Datei nicht gefunden"},
       {"replaced by a folder",
        [this] {
          fs::remove(APath);
          fs::create_directory(APath);
        },
-       "Dateizugriff verweigert"},
+       APath + ": Das ist ein Ordner"},
   };
   for (const auto& [what, change, message] : cases) {
     SCOPED_TRACE(what);
@@ -417,8 +428,8 @@ TEST_F(Faults, APartDeletedWhileTheFirstIsCopiedRaisesFileNotFound) {
   try {
     RunJoin(Session, host);
     ADD_FAILURE() << "no error";
-  } catch (const EInOutError& e) {
-    EXPECT_STREQ(e.what(), "Datei nicht gefunden");
+  } catch (const TError& e) {
+    EXPECT_EQ(ErrorText(e), BPath + ": Datei nicht gefunden");
   }
   EXPECT_EQ(std::count(host.Lines.begin(), host.Lines.end(), Completed), 0);
   ExpectSourcesUntouched();
@@ -443,8 +454,9 @@ TEST_F(Faults, AReadErrorInTheCopyRaisesAndLeavesThePreviousFilm) {
   try {
     RunJoin(Session, host);
     ADD_FAILURE() << "no error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.SystemError(), EIO);
+  } catch (const TError& e) {
+    EXPECT_EQ(e.Code(), std::errc::io_error);
+    EXPECT_EQ(e.FileName(), BPath);
   }
   EXPECT_EQ(std::count(host.Lines.begin(), host.Lines.end(), Completed), 0);
   ExpectSourcesUntouched();
@@ -493,8 +505,10 @@ TEST_F(Faults, AnUnreadablePartStopsTheJoinForAnUnprivilegedUser) {
     std::string Outcome;
   };
   const TCase cases[] = {
-      {"the later part, searched for its seam", BPath, "SeamNotFound"},
-      {"the first part, opened by the copy", APath, "raised: Dateizugriff verweigert"},
+      {"the later part, searched for its seam", BPath,
+       "raised: " + BPath + ": Dateizugriff verweigert"},
+      {"the first part, opened by the copy", APath,
+       "raised: " + APath + ": Dateizugriff verweigert"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -518,17 +532,14 @@ TEST_F(Faults, AnUnreadablePartStopsTheJoinForAnUnprivilegedUser) {
     ASSERT_EQ(child.ExitCode, 0) << child.Report;
     const TRun run = Parse(child.Report);
     EXPECT_EQ(run.Outcome, c.Outcome);
-    if (c.Outcome == "SeamNotFound") {
-      EXPECT_EQ(run.Lines.back(), SeamMissing);
-    }
     EXPECT_FALSE(run.Logged(Completed));
     ExpectSourcesUntouched();
   }
 }
 
-// An unreadable file is surveyed as failed (empty first time code); placed
-// behind another source its time code is no number and the Add raises.
-TEST_F(Faults, AnUnreadableSourceAddedByAnUnprivilegedUserIsRefusedWithAConversionError) {
+// A file that cannot be read is surveyed as failed (empty first time code)
+// and keeps its cause: the chain check names it and says why, before any pair.
+TEST_F(Faults, AnUnreadableSourceAddedByAnUnprivilegedUserIsRefusedWithItsCause) {
   WritableFolderForNobody();
   ASSERT_EQ(::chmod(BPath.c_str(), 0), 0);
   Snapshot();
@@ -537,52 +548,51 @@ TEST_F(Faults, AnUnreadableSourceAddedByAnUnprivilegedUserIsRefusedWithAConversi
         TSession session;
         TRecordingHost quiet;
         AddSourceFile(session, APath, quiet);
-        try {
-          AddSourceFile(session, BPath, quiet);
-        } catch (const EMorlintError& e) {
-          return std::string("raised: ") + e.what() + "\n" + session.Sources.back().FirstTimecode +
-                 "|" + session.Sources.back().LastTimecode;
-        }
-        return std::string("added");
+        AddSourceFile(session, BPath, quiet);
+        return session.Sources.back().FirstTimecode + "|" + session.Sources.back().LastTimecode +
+               "\n" + ChainFaultText(session.Sources, CheckSources(session.Sources));
       },
       TChildSetup{true});
   ::chmod(BPath.c_str(), 0644);
   ASSERT_EQ(child.ExitCode, 0) << child.Report;
-  EXPECT_EQ(child.Report, "raised: '' ist kein gültiger Integerwert\n|Kein");
+  EXPECT_EQ(child.Report, "|Kein\n" + BPath +
+                              " hat keinen Timecode: Die Datei kann nicht gelesen werden "
+                              "(Dateizugriff verweigert).");
   ExpectSourcesUntouched();
 }
 
 // A folder, a device or a named pipe is no source: surveyed as failed without
 // reading from it (so /dev/zero cannot keep it busy, and a pipe without a
-// writer cannot block the open), and refused once sorted behind A.
+// writer cannot block the open), and refused by the chain check with why.
 TEST_F(Faults, AFolderOrADeviceGivenAsASourceIsRefusedWithoutHanging) {
   const std::string folder = Dir.File("folder.mpg");
   fs::create_directory(folder);
   const std::string pipe = Dir.File("pipe.mpg");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-  for (const std::string& path :
-       {folder, pipe, std::string("/dev/zero"), std::string("/dev/null")}) {
+  const std::string notRegular =
+      "Keine gewöhnliche Datei, sondern eine Pipe, ein Gerät oder ein Socket";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {folder, "Das ist ein Ordner"},
+      {pipe, notRegular},
+      {"/dev/zero", notRegular},
+      {"/dev/null", notRegular},
+  };
+  for (const auto& [path, why] : cases) {
     SCOPED_TRACE(path);
     Snapshot();
-    const TChild child = RunInChild([&] {
-      TSourceEntry alone;
-      TSession single;
-      TRecordingHost quiet;
-      AddSourceFile(single, path, quiet);
-      alone = single.Sources.at(0);
-      std::string report = alone.FirstTimecode + "|" + alone.LastTimecode + "|" +
-                           std::to_string(alone.LastPos) + "\n";
+    const std::string source = path;
+    const TChild child = RunInChild([&, source] {
       TSession session = Session;
-      try {
-        AddSourceFile(session, path, quiet);
-        report += "added";
-      } catch (const EMorlintError& e) {
-        report += std::string("raised: ") + e.what();
-      }
-      return report;
+      TRecordingHost quiet;
+      AddSourceFile(session, source, quiet);
+      const TSourceEntry& added = session.Sources.back();
+      return added.FirstTimecode + "|" + added.LastTimecode + "|" + std::to_string(added.LastPos) +
+             "\n" + ChainFaultText(session.Sources, CheckSources(session.Sources));
     });
     ASSERT_EQ(child.ExitCode, 0) << "hung or crashed: " << child.Report;
-    EXPECT_EQ(child.Report, "|Kein|0\nraised: '' ist kein gültiger Integerwert");
+    EXPECT_EQ(child.Report, "|Kein|0\n" + source +
+                                " hat keinen Timecode: Die Datei kann nicht gelesen werden (" +
+                                why + ").");
     ExpectSourcesUntouched();
   }
 }
@@ -593,33 +603,35 @@ TEST_F(Faults, ATargetThatCannotBeCreatedRaisesItsError) {
   struct TCase {
     std::string What;
     std::string Target;
-    std::string Message;
+    std::string Outcome;
   };
   const TCase cases[] = {
-      {"in a missing folder", Dir.File("missing/film.mpg"), "Datei nicht gefunden"},
-      {"a folder", folder, "Dateizugriff verweigert"},
-      {"under a file", APath + "/film.mpg", "Ungültiger Dateiname"},
+      {"in a missing folder", Dir.File("missing/film.mpg"),
+       "raised: " + Dir.File("missing/film.mpg") + ": Datei nicht gefunden"},
+      {"a folder", folder, "TargetRefused"},
+      {"under a file", APath + "/film.mpg",
+       "raised: " + APath + "/film.mpg: Ein Teil des Pfades ist kein Ordner"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     Session.TargetFile = c.Target;
     const TRun run = SnapshotAndJoin();
-    EXPECT_EQ(run.Outcome, "raised: " + c.Message);
+    EXPECT_EQ(run.Outcome, c.Outcome);
     EXPECT_FALSE(run.Logged(Completed));
     ExpectSourcesUntouched();
   }
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
-// Nobody reads the pipe: the target's open fails at once rather than waiting.
-TEST_F(Faults, ANamedPipeWithoutAReaderAsTheTargetRaisesWithoutHanging) {
+// A pipe is no file to replace: refused at once rather than written or waited on.
+TEST_F(Faults, ANamedPipeAsTheTargetIsRefusedWithoutHanging) {
   Session.TargetFile = Dir.File("pipe.mpg");
   ASSERT_EQ(::mkfifo(Session.TargetFile.c_str(), 0644), 0);
   Snapshot();
   const TChild child = RunInChild([this] { return Serialize(Join(Session)); });
   ASSERT_EQ(child.ExitCode, 0) << "hung or crashed: " << child.Report;
   const TRun run = Parse(child.Report);
-  EXPECT_EQ(run.Outcome, "raised: " + EInOutError::MessageFor(ENXIO));
+  EXPECT_EQ(run.Outcome, "TargetRefused");
   EXPECT_FALSE(run.Logged(Completed));
   ExpectSourcesUntouched();
 }
@@ -635,7 +647,7 @@ TEST_F(Faults, ATargetInAReadOnlyFolderIsRefusedForAnUnprivilegedUser) {
   const TChild child = RunInChild([this] { return Serialize(Join(Session)); }, TChildSetup{true});
   ASSERT_EQ(child.ExitCode, 0) << child.Report;
   const TRun run = Parse(child.Report);
-  EXPECT_EQ(run.Outcome, "raised: Dateizugriff verweigert");
+  EXPECT_EQ(run.Outcome, "raised: " + Session.TargetFile + ": Dateizugriff verweigert");
   EXPECT_FALSE(run.Logged(Completed));
   EXPECT_FALSE(fs::exists(Session.TargetFile));
   ExpectSourcesUntouched();

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Errors.h"
+#include "core/Error.h"
 #include "core/FileIO.h"
 #include "core/GopScanner.h"
 #include "core/TimecodeText.h"
@@ -230,55 +230,51 @@ TEST(MpegSurvey, WindowCarriedIntoTheTailPass) {
   for (const auto& c : cases) ExpectSurvey(c);
 }
 
-TEST(MpegSurvey, AbsentFileKeepsKeinAndProcessesNoEvents) {
+// A file that cannot be opened raises with its name and reason; the Add
+// command (SurveyPart) keeps that cause in the entry.
+TEST(MpegSurvey, SourceThatCannotBeOpenedRaisesWithItsName) {
   TTempDir dir;
-  TRecordingHost host;
-  TSourceEntry entry;
-  entry = SurveySource(dir.File("missing.mpg"), host);
-  EXPECT_EQ(entry.FileName, dir.File("missing.mpg"));
-  EXPECT_EQ(entry.FirstTimecode, "Kein");
-  EXPECT_EQ(entry.LastTimecode, "Kein");
-  EXPECT_EQ(entry.FirstPos, 0u);
-  EXPECT_EQ(entry.LastPos, 0u);
-  EXPECT_EQ(host.EventPasses, 0);
-}
-
-TEST(MpegSurvey, SourceThatCannotBeOpenedFailsTheFirstPassQuietly) {
-  TTempDir dir;
-  TRecordingHost host;
-  TSourceEntry entry;
-  EXPECT_NO_THROW(entry = SurveySource(dir.Path(), host));  // a directory
-  EXPECT_EQ(entry.FirstTimecode, "");
-  EXPECT_EQ(entry.FirstPos, 0u);
-  EXPECT_EQ(entry.LastTimecode, "Kein");
-  EXPECT_EQ(entry.LastPos, 0u);
-  EXPECT_EQ(host.EventPasses, 1);
-
-  TRecordingHost modelHost;
-  TSourceEntry model;
-  model = literal::SurveySource({dir.Path(), {}, literal::TAccess::Unreadable}, modelHost);
-  EXPECT_EQ(model.FirstTimecode, "");
-  EXPECT_EQ(model.LastTimecode, "Kein");
-  EXPECT_EQ(modelHost.EventPasses, host.EventPasses);
-}
-
-// A file that opens but whose reads fail: the first pass takes it as failed,
-// the tail pass's read error leaves the survey with its code and message.
-TEST(MpegSurvey, ReadErrorInTheTailPassSurfaces) {
-  TRecordingHost host;
-  TSourceEntry entry;
-  try {
-    entry = SurveySource("/proc/self/mem", host);
-    ADD_FAILURE() << "no error raised";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode(), IoDeviceError);
-    EXPECT_EQ(std::string(e.what()), EInOutError::MessageFor(IoDeviceError));
+  const std::vector<std::pair<std::string, std::errc>> cases = {
+      {dir.File("missing.mpg"), std::errc::no_such_file_or_directory},
+      {dir.Path(), std::errc::is_a_directory},
+  };
+  for (const auto& [path, code] : cases) {
+    TRecordingHost host;
+    try {
+      SurveySource(path, host);
+      ADD_FAILURE() << path;
+    } catch (const TError& e) {
+      EXPECT_EQ(e.Code(), code) << path;
+      EXPECT_EQ(e.FileName(), path);
+    }
+    try {
+      FindTimecode(path, T1, host);
+      ADD_FAILURE() << path;
+    } catch (const TError& e) {
+      EXPECT_EQ(e.Code(), code) << path;
+    }
+    EXPECT_TRUE(host.Lines.empty());
   }
-  EXPECT_EQ(entry.FirstTimecode, "");
+}
 
-  TRecordingHost findHost;
-  EXPECT_EQ(FindTimecode("/proc/self/mem", T1, findHost), 0u);
-  EXPECT_TRUE(findHost.Lines.empty());
+// A file that opens but whose reads fail: the survey and the search raise the
+// read error with the file and the offset, never "nothing found".
+TEST(MpegSurvey, ReadErrorsPassOnWithFileAndOffset) {
+  for (const bool survey : {true, false}) {
+    TRecordingHost host;
+    try {
+      if (survey)
+        SurveySource("/proc/self/mem", host);
+      else
+        FindTimecode("/proc/self/mem", T1, host);
+      ADD_FAILURE() << "no error raised";
+    } catch (const TError& e) {
+      EXPECT_EQ(e.Code(), std::errc::io_error);
+      EXPECT_EQ(e.FileName(), "/proc/self/mem");
+      EXPECT_EQ(e.Offset(), 0u);
+    }
+    EXPECT_TRUE(host.Lines.empty());
+  }
 }
 
 TEST(MpegSurvey, ReadOnlySourceIsSurveyedAndSearchedLikeAnyOther) {
@@ -371,17 +367,6 @@ TEST(MpegSearch, FindsTheFirstMatchAndLogsEveryHeaderMet) {
     EXPECT_EQ(modelHost.Lines, c.Lines) << "model";
     EXPECT_EQ(host.EventPasses, modelHost.EventPasses);
   }
-}
-
-TEST(MpegSearch, AbsentOrUnopenableSourceGivesZeroAndLogsNothing) {
-  TTempDir dir;
-  TRecordingHost absent, folder;
-  EXPECT_EQ(FindTimecode(dir.File("missing.mpg"), T1, absent), 0u);
-  EXPECT_TRUE(absent.Lines.empty());
-  EXPECT_EQ(absent.EventPasses, 0);
-  EXPECT_EQ(FindTimecode(dir.Path(), T1, folder), 0u);
-  EXPECT_TRUE(folder.Lines.empty());
-  EXPECT_EQ(folder.EventPasses, 1);
 }
 
 // Offsets are 64-bit: a sparse file over 4 GiB with headers near its start, one

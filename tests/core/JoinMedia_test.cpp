@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "core/Commands.h"
-#include "core/Errors.h"
 #include "core/Join.h"
 #include "core/Sources.h"
 #include "support/MediaMaker.h"
@@ -140,7 +139,7 @@ TEST(JoinMedia, ASeamThatIsNotInTheNextPartStopsTheJoin) {
   EXPECT_FALSE(std::filesystem::exists(j.Session.TargetFile));
 }
 
-TEST(JoinMedia, APartWithoutAnyGopHeaderEndsTheAddWithAConversionError) {
+TEST(JoinMedia, APartWithoutAnyGopHeaderIsRefusedByTheChainCheck) {
   TMediaJoin j;
   const auto headers = ReadGopHeadersIndependently(j.Original);
   ASSERT_GT(headers.size(), 8u);
@@ -148,7 +147,13 @@ TEST(JoinMedia, APartWithoutAnyGopHeaderEndsTheAddWithAConversionError) {
   const std::string piece = j.Cut("piece.mpg", headers[5].Offset + 8, headers[6].Offset);
   j.Add(j.Cut("a.mpg", 0, At(j.Size, 0.5, 0)));
   TRecordingHost quiet;
-  EXPECT_THROW(AddSourceFile(j.Session, piece, quiet), EConvertError);
+  AddSourceFile(j.Session, piece, quiet);
   ASSERT_EQ(j.Session.Sources.size(), 2u);
   EXPECT_EQ(j.Session.Sources[1].LastTimecode, "Kein");
+  j.Session.TargetFile = j.Dir.File("film.mpg");
+  EXPECT_EQ(RunJoin(j.Session, j.Host), TJoinOutcome::NotAChain);
+  EXPECT_EQ(j.Host.Lines.back(), piece +
+                                     " hat keinen Timecode: Kein GOP-Header gefunden. Der Vorgang "
+                                     "wird abgebrochen.");
+  EXPECT_FALSE(std::filesystem::exists(j.Session.TargetFile));
 }

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "core/Commands.h"
-#include "core/Errors.h"
+#include "core/Error.h"
 #include "core/FileSize.h"
 #include "core/Host.h"
 #include "core/Join.h"
@@ -276,7 +276,7 @@ TEST(RunJoin, APartEndingRightAfterItsLastHeaderLendsTheSeamByteToTheNext) {
   EXPECT_TRUE(ReadAll(s.Session.TargetFile) == whole);
 }
 
-TEST(RunJoin, ATargetThatIsASourceOrEmptyIsRefusedAfterTheHeading) {
+TEST(RunJoin, ATargetThatIsASourceOrEmptyIsRefusedBeforeTheSearch) {
   struct TCase {
     const char* What;
     int Target;  // 0: empty, 1: the first source, 2: the second through a link
@@ -293,52 +293,35 @@ TEST(RunJoin, ATargetThatIsASourceOrEmptyIsRefusedAfterTheHeading) {
     std::filesystem::create_symlink(x.BPath, x.Dir.File("link.mpg"));
     x.Session.TargetFile = c.Target == 0 ? "" : c.Target == 1 ? x.APath : x.Dir.File("link.mpg");
     EXPECT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::TargetRefused) << c.What;
-    const std::vector<std::string> tail(x.Host.Lines.end() - 4, x.Host.Lines.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"", "Kopieren", RuleLine, c.Line})) << c.What;
+    EXPECT_EQ(x.Host.Lines, std::vector<std::string>{c.Line}) << c.What;
+    EXPECT_EQ(x.Host.EventPasses, 0) << c.What;
     EXPECT_TRUE(ReadAll(x.APath) == x.A) << c.What;
     EXPECT_TRUE(ReadAll(x.BPath) == x.B) << c.What;
     EXPECT_FALSE(FileExists(x.Dir.File("film.mpg")));
   }
 }
 
-TEST(RunJoin, TheTargetNameIsReadWhenTheTargetIsCreatedAndAgainAtTheEnd) {
+// The name is taken once: a name changed while the join runs (even to a part)
+// changes neither the file written nor the one measured.
+TEST(RunJoin, TheTargetNameIsTakenOnceAtTheStart) {
   TWorkedExample x;
+  const std::string target = x.Session.TargetFile;
   const std::string during = x.Dir.File("during-search.mpg");
-  const std::string last = x.Dir.Write("measured.mpg", std::vector<std::uint8_t>(5 * 1024 + 3));
   x.Host.OnProcessMessages = [&] {
     if (Contains(x.Host.Lines, "Suche Timecode 00:10:00.00")) x.Session.TargetFile = during;
-    if (Contains(x.Host.Lines, "Kopieren")) x.Session.TargetFile = last;
+    if (Contains(x.Host.Lines, "Kopieren")) x.Session.TargetFile = x.BPath;
   };
   ASSERT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::Completed);
-  EXPECT_FALSE(FileExists(x.Dir.File("film.mpg")));
-  EXPECT_EQ(FileSizeBytes(during), 28800000u);
-  EXPECT_EQ(x.Host.Lines.back(), "Größe der erstellten Datei: 5 kB");
-}
-
-TEST(RunJoin, ANameChangedToASourceDuringTheSearchIsRefused) {
-  TWorkedExample x;
-  x.Host.OnProcessMessages = [&] { x.Session.TargetFile = x.BPath; };
-  EXPECT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::TargetRefused);
+  EXPECT_EQ(FileSizeBytes(target), 28800000u);
+  EXPECT_FALSE(FileExists(during));
   EXPECT_TRUE(ReadAll(x.BPath) == x.B);
-}
-
-TEST(RunJoin, AFullDiskNeverEndsInKopierenAbgeschlossen) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  TWorkedExample x;
-  x.Session.TargetFile = "/dev/full";
-  EXPECT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::CopyFailed);
-  EXPECT_FALSE(Contains(x.Host.Lines, "Kopieren abgeschlossen."));
-  // Nothing was created, so no size is given.
-  const std::vector<std::string> tail(x.Host.Lines.end() - 2, x.Host.Lines.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"Beim Kopieren ist ein Fehler aufgetreten.",
-                                            "Zu wenig Speicherplatz"}));
+  EXPECT_EQ(x.Host.Lines.back(), "Größe der erstellten Datei: 28125 kB");
 }
 
 TEST(RunJoin, SizesAndTotalsBeyondFourGibibytesAreExact) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   TJoinSetup s;
-  // A sparse first part of 5 GiB; the copy goes to a full disk, so it stops at
-  // once and only the plan is checked.
+  // A sparse first part of 5 GiB; the copy is stopped at once, so only the
+  // plan is checked.
   const std::uint64_t aSize = std::uint64_t{5} << 30;
   const std::uint64_t aLast = aSize - 100000;
   const std::string a = s.Dir.File("a.mpg");
@@ -348,8 +331,12 @@ TEST(RunJoin, SizesAndTotalsBeyondFourGibibytesAreExact) {
   s.Add(
       "b.mpg",
       MakeGopStream(50000, {{0, "01:59:00.00"}, {1000, "02:00:00.00"}, {40000, "03:00:00.00"}}, 2));
-  s.Session.TargetFile = "/dev/full";
-  EXPECT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::CopyFailed);
+  s.Session.TargetFile = s.Dir.File("film.mpg");
+  s.Host.OnProcessMessages = [&] {
+    if (Contains(s.Host.Lines, "Kopieren")) s.Host.StopAtPass = 0;
+  };
+  EXPECT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Stopped);
+  EXPECT_FALSE(FileExists(s.Session.TargetFile));
   const std::uint64_t total = (aLast + 9) + (50000 - 1009 + 1);
   EXPECT_TRUE(Contains(s.Host.Lines, "Byte: 0 bis " + std::to_string(aLast + 8)));
   EXPECT_TRUE(
@@ -357,29 +344,27 @@ TEST(RunJoin, SizesAndTotalsBeyondFourGibibytesAreExact) {
   EXPECT_EQ(s.Host.Gauge().MaxValue(), static_cast<std::int64_t>(total / 1024 - 1));
 }
 
-TEST(RunJoin, InputOutputErrorsReachTheCallerWithTheirMessages) {
-  enum TSetup { TargetFolderMissing, TargetIsAFolder, FirstSourceGone };
+TEST(RunJoin, ErrorsReachTheCallerWithTheirFile) {
+  enum TSetup { TargetFolderMissing, FirstSourceGone };
   struct TCase {
     TSetup Setup;
-    int Code;
-    const char* Message;
+    std::errc Code;
   };
   const TCase cases[] = {
-      {TargetFolderMissing, 2, "Datei nicht gefunden"},
-      {TargetIsAFolder, 5, "Dateizugriff verweigert"},
-      {FirstSourceGone, 2, "Datei nicht gefunden"},  // the seam is searched in B only
+      {TargetFolderMissing, std::errc::no_such_file_or_directory},
+      {FirstSourceGone, std::errc::no_such_file_or_directory},  // the seam is searched in B only
   };
   for (const TCase& c : cases) {
     TWorkedExample x;
     if (c.Setup == TargetFolderMissing) x.Session.TargetFile = x.Dir.File("no/such/film.mpg");
-    if (c.Setup == TargetIsAFolder) std::filesystem::create_directory(x.Session.TargetFile);
     if (c.Setup == FirstSourceGone) std::filesystem::remove(x.APath);
     try {
       RunJoin(x.Session, x.Host);
       ADD_FAILURE() << c.Setup;
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(e.ErrorCode(), c.Code) << c.Setup;
-      EXPECT_STREQ(e.what(), c.Message) << c.Setup;
+    } catch (const TError& e) {
+      EXPECT_EQ(e.Code(), c.Code) << c.Setup;
+      EXPECT_EQ(e.FileName(), c.Setup == FirstSourceGone ? x.APath : x.Session.TargetFile)
+          << c.Setup;
     }
     EXPECT_EQ(x.Host.Lines.back(), RuleLine) << c.Setup;  // nothing after the heading
   }

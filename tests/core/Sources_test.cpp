@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Errors.h"
 #include "support/TestHost.h"
 
 using namespace morlint;
@@ -98,77 +97,75 @@ TEST(SortSources, ComparesAsUnsignedSoNegativeCountsSortLast) {
   EXPECT_EQ(Names(sources), (std::vector<std::string>{"a", "negative"}));
 }
 
-TEST(SortSources, SingleEntryIsNotConvertedAndAnUnreadableOneRaises) {
-  TSourceList one = {Entry("a", "Kein", "Kein")};
-  EXPECT_NO_THROW(SortSources(one));
-
-  TSourceList sources = {Entry("a", "00:10:00.00", "00:20:00.00")};
-  sources.push_back(Entry("b", "Kein", "Kein"));
-  try {
-    SortSources(sources);
-    ADD_FAILURE() << "no error";
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'Ke' ist kein gültiger Integerwert");
-  }
-  // The entry stays in the list as it was.
-  EXPECT_EQ(Names(sources), (std::vector<std::string>{"a", "b"}));
+TEST(SortSources, PartsWithoutAFirstTimeCodeStayAtTheEndInAddingOrder) {
+  TSourceList sources;
+  Add(sources, Entry("a", "00:10:00.00", "00:20:00.00"));
+  Add(sources, Entry("none", "Kein", "Kein"));
+  Add(sources, Entry("failed", "", "Kein"));
+  Add(sources, Entry("early", "00:05:00.00", "00:11:00.00"));
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"early", "a", "none", "failed"}));
 }
 
-TEST(CheckSources, AcceptsOnlyOverlappingChains) {
+TEST(CheckSources, TellsTheFirstFaultAndWhere) {
   struct TCase {
     const char* What;
     std::vector<TSourceEntry> Sources;
-    bool Joinable;
+    TChainFault Fault;
+    std::size_t Index;
   };
+  using F = TChainFault;
   const TCase cases[] = {
-      {"empty list", {}, false},
-      {"one entry", {Entry("a", "00:00:00.00", "00:30:00.00")}, false},
+      {"empty list", {}, F::TooFewParts, 0},
+      {"one entry", {Entry("a", "00:00:00.00", "00:30:00.00")}, F::TooFewParts, 0},
       {"overlap",
        {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:00.00", "01:00:00.00")},
-       true},
+       F::None,
+       0},
       {"seam counts equal: no gap",
        {Entry("a", "00:00:00.00", "00:15:00.10"), Entry("b", "00:15:00.03", "00:30:00.00")},
-       true},
+       F::None,
+       0},
       {"gap",
        {Entry("a", "00:00:00.00", "00:14:59.24"), Entry("b", "00:15:00.00", "00:30:00.00")},
-       false},
+       F::Gap,
+       0},
       {"equal last counts: b reaches no further",
        {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:50.00", "00:30:00.12")},
-       false},
+       F::NotLater,
+       0},
       {"b ends before a",
        {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:10:00.00", "00:20:00.00")},
-       false},
+       F::NotLater,
+       0},
       {"equal first counts",
        {Entry("a", "00:10:00.00", "00:30:00.00"), Entry("b", "00:10:00.20", "00:40:00.00")},
-       false},
+       F::SameStart,
+       0},
       {"three in a chain",
        {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:00.00", "01:00:00.00"),
         Entry("c", "00:59:00.00", "01:30:00.00")},
-       true},
+       F::None,
+       0},
       {"gap between the second and third",
        {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:00.00", "01:00:00.00"),
         Entry("c", "01:01:00.00", "01:30:00.00")},
-       false},
+       F::Gap,
+       1},
+      // A part without time codes is named before any pair is judged.
+      {"a gap, then a part without a last time code",
+       {Entry("a", "00:00:00.00", "00:10:00.00"), Entry("b", "00:20:00.00", "Kein")},
+       F::NoTimecode,
+       1},
+      {"an empty first time code",
+       {Entry("a", "", "Kein"), Entry("b", "00:20:00.00", "00:30:00.00")},
+       F::NoTimecode,
+       0},
   };
-  for (const TCase& c : cases) EXPECT_EQ(CheckSources(c.Sources), c.Joinable) << c.What;
-}
-
-TEST(CheckSources, ConvertsOnlyWhatTheTestsReach) {
-  // The gap test fails first, before the unreadable last time code of b is read.
-  const TSourceList gapFirst = {Entry("a", "00:00:00.00", "00:10:00.00"),
-                                Entry("b", "00:20:00.00", "Kein")};
-  EXPECT_FALSE(CheckSources(gapFirst));
-
-  const TSourceList reached = {Entry("a", "00:00:00.00", "00:30:00.00"),
-                               Entry("b", "00:20:00.00", "Kein")};
-  EXPECT_THROW(CheckSources(reached), EConvertError);
-
-  const TSourceList emptyLast = {Entry("a", "00:00:00.00", ""), Entry("b", "00:20:00.00", "x")};
-  try {
-    CheckSources(emptyLast);
-    ADD_FAILURE() << "no error";
-  } catch (const EConvertError& e) {
-    EXPECT_STREQ(e.what(), "'' ist kein gültiger Integerwert");
+  for (const TCase& c : cases) {
+    const TChainCheck check = CheckSources(c.Sources);
+    EXPECT_EQ(check.Fault, c.Fault) << c.What;
+    EXPECT_EQ(check.Index, c.Index) << c.What;
+    EXPECT_EQ(static_cast<bool>(check), c.Fault == F::None) << c.What;
   }
 }
 

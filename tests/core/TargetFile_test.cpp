@@ -13,7 +13,7 @@
 #include <regex>
 
 #include "core/Copier.h"
-#include "core/Errors.h"
+#include "core/Error.h"
 #include "core/FileSize.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
@@ -125,16 +125,22 @@ TEST(TargetFile, ALinkLoopRaisesAndCreatesNothing) {
   TOnePart p;
   fs::create_symlink("loop.mpg", p.Dir.File("loop.mpg"));
   TRecordingHost host;
-  EXPECT_THROW(p.CopyInto(p.Dir.File("loop.mpg"), host), EInOutError);
+  EXPECT_THROW(p.CopyInto(p.Dir.File("loop.mpg"), host), TError);
   EXPECT_EQ(DirEntries(p.Dir.Path()), (std::vector<std::string>{"loop.mpg", "part.mpg"}));
 }
 
-// Root runs the tests: a device renamed over would be replaced for the whole machine.
-TEST(TargetFile, ADeviceIsWrittenInPlaceAndStaysADevice) {
+// Root runs the tests: a device renamed over would be replaced for the whole
+// machine, and one written in place is no file. It is refused and stays.
+TEST(TargetFile, ADeviceIsRefusedAndStaysADevice) {
   TOnePart p;
   TRecordingHost host;
-  EXPECT_EQ(p.CopyInto("/dev/null", host), TJoinOutcome::Completed);
-  EXPECT_EQ(host.Lines.back(), "Kopieren abgeschlossen.");
+  try {
+    p.CopyInto("/dev/null", host);
+    ADD_FAILURE() << "no error";
+  } catch (const TError& e) {
+    EXPECT_EQ(e.Code(), MakeErrorCode(TErrc::NotARegularFile));
+    EXPECT_EQ(e.FileName(), "/dev/null");
+  }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   for (const auto& e : fs::directory_iterator("/dev"))
     EXPECT_FALSE(e.path().filename().string().starts_with(".null.")) << e.path();

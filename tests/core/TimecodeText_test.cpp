@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Errors.h"
 #include "core/Gauge.h"
 #include "support/TempDir.h"
 
@@ -22,46 +21,9 @@ TEST(TimecodeToFrames, CountsTwentyFivePerSecondAndIgnoresPictures) {
   for (const TCase& c : cases) EXPECT_EQ(TimecodeToFrames(c.Text), c.Frames) << c.Text;
 }
 
-TEST(TimecodeToFrames, TextsThatAreNoNumberRaiseWithTheFailedPiece) {
-  struct TCase {
-    const char* Text;
-    const char* Message;
-  };
-  const TCase cases[] = {
-      {"Kein", "'Ke' ist kein gültiger Integerwert"},
-      {"", "'' ist kein gültiger Integerwert"},
-      {"00:0x:00.00", "'0x' ist kein gültiger Integerwert"},
-  };
-  for (const TCase& c : cases) {
-    try {
-      TimecodeToFrames(c.Text);
-      ADD_FAILURE() << c.Text;
-    } catch (const EConvertError& e) {
-      EXPECT_STREQ(e.what(), c.Message);
-    }
-  }
-}
-
-TEST(InOutError, CarriesTheCodeAndItsGermanMessage) {
-  struct TCase {
-    int Code;
-    const char* Message;
-  };
-  const TCase cases[] = {
-      {2, "Datei nicht gefunden"},
-      {3, "Ungültiger Dateiname"},
-      {4, "Zu viele geöffnete Dateien"},
-      {5, "Dateizugriff verweigert"},
-      {100, "Versuch hinter dem Dateiende zu lesen"},
-      {101, "Zu wenig Speicherplatz"},
-      {106, "Ungültige numerische Eingabe"},
-      {32, "E/A-Fehler 32"},
-  };
-  for (const TCase& c : cases) {
-    const EInOutError e(c.Code);
-    EXPECT_EQ(e.ErrorCode(), c.Code);
-    EXPECT_STREQ(e.what(), c.Message);
-  }
+TEST(TimecodeToFrames, TextsThatAreNoTimeCodeGiveNoCount) {
+  for (const char* text : {"Kein", "", "00:0x:00.00", "00:00:00.0y", "00:00"})
+    EXPECT_FALSE(TimecodeToFrames(text).has_value()) << text;
 }
 
 TEST(Gauge, RefusesAMaximumBelowTheMinimumAndKeepsItsValue) {
@@ -69,7 +31,7 @@ TEST(Gauge, RefusesAMaximumBelowTheMinimumAndKeepsItsValue) {
   try {
     gauge.SetMaxValue(-1);
     ADD_FAILURE();
-  } catch (const ERangeError& e) {
+  } catch (const TRangeError& e) {
     EXPECT_STREQ(e.what(), "Wert muss zwischen 1 und 2147483647 liegen");
   }
   EXPECT_EQ(gauge.MaxValue(), 100);

@@ -5,7 +5,10 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 #include "WindowKit.h"
+#include "core/ReasonText.h"
 #include "gui/GaugeWidget.h"
 
 using namespace morlint;
@@ -38,6 +41,7 @@ class TChooseTest : public QObject {
   void FilesDroppedOnTheLogOrTheTargetFieldAreAdded();
   void JoinButtonSaysWhyItIsOff_data();
   void JoinButtonSaysWhyItIsOff();
+  void ANamedPipeAsTheTargetIsRefused();
 };
 
 void TChooseTest::SeveralFilesFromOneDialogAreAddedInTurn() {
@@ -68,9 +72,11 @@ void TChooseTest::FilesGivenToTheWindowAreAddedAsAddWould() {
   kit.Window.AddFiles({Q(b), Q(missing), Q(a)});
   QCOMPARE(AddedFiles(kit.Log()), QStringList({Q(b), Q(missing), Q(a)}));
   QVERIFY(kit.Log().contains("Die Datei existiert nicht."));
-  // The part without time codes stops the sort of each later one, as it would after Add.
-  QCOMPARE(kit.Dialogs.Reports.size(), 2);
+  // The part without time codes goes to the end of the list; the log says why it blocks.
+  QCOMPARE(kit.Dialogs.Reports.size(), 0);
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(3));
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 2), Q(missing));
+  QVERIFY(kit.Log().contains(Q(missing) + " hat keinen Timecode: Die Datei existiert nicht."));
   QCOMPARE(kit.Dialogs.OpenFolders.size(), 0);
 }
 
@@ -193,21 +199,12 @@ void TChooseTest::JoinButtonSaysWhyItIsOff_data() {
       << QStringList({"a 0-20", "b 20-40"}) << false << noTarget;
   QTest::newRow("no part") << QStringList() << true << tooFew;
   QTest::newRow("one part") << QStringList({"a 0-20"}) << true << tooFew;
-  QTest::newRow("a gap") << QStringList({"a 0-20", "c 30-40"}) << true
-                         << "Zwischen {a} und {c} fehlt ein Stück: die Teile überlappen nicht.";
-  QTest::newRow("reaching no further")
-      << QStringList({"a 0-20", "d 10-20"}) << true << "{d} reicht nicht weiter als {a}.";
-  QTest::newRow("the same start") << QStringList({"a 0-20", "e 0-30"}) << true
-                                  << "{a} und {e} beginnen mit demselben Timecode.";
+  // The chain rule itself is the core's (tests/core/Sources_test.cpp); the
+  // window shows its reason.
   QTest::newRow("the second seam") << QStringList({"a 0-20", "b 20-40", "f 30-35"}) << true
                                    << "{f} reicht nicht weiter als {b}.";
-  QTest::newRow("the first of two breaks")
-      << QStringList({"a 0-10", "g 20-30", "h 20-40"}) << true
-      << "Zwischen {a} und {g} fehlt ein Stück: die Teile überlappen nicht.";
-  QTest::newRow("no time code after")
-      << QStringList({"a 0-20", "x -"}) << true << "{x} hat keinen Timecode.";
-  QTest::newRow("no time code before")
-      << QStringList({"x -", "a 0-20"}) << true << "{x} hat keinen Timecode.";
+  QTest::newRow("no time code") << QStringList({"x -", "a 0-20"}) << true
+                                << "{x} hat keinen Timecode: Die Datei existiert nicht.";
   QTest::newRow("ready") << QStringList({"a 0-20", "b 20-40"}) << true << "";
 }
 
@@ -231,6 +228,36 @@ void TChooseTest::JoinButtonSaysWhyItIsOff() {
   }
   QCOMPARE(kit.Window.JoinButton->toolTip(), tooltip);
   QCOMPARE(kit.Window.JoinButton->isEnabled(), tooltip.isEmpty());
+  // A fault of the parts is in the log too, once.
+  if (!tooltip.isEmpty() && tooltip.contains(Q(kit.Dir.Path())))
+    QCOMPARE(kit.Log().count(tooltip), 1);
+}
+
+// The target policy is the core's, as for the command-line tool: a named pipe
+// is refused, chosen in the dialog or typed, and is never written.
+void TChooseTest::ANamedPipeAsTheTargetIsRefused() {
+  TWindowKit kit;
+  kit.Add(kit.PartA());
+  kit.Add(kit.PartB());
+  const std::string pipe = kit.Dir.File("pipe.mpg");
+  QCOMPARE(::mkfifo(pipe.c_str(), 0644), 0);
+  const QString refusal = Q(TargetFaultText(TTargetFault::NotRegular, pipe));
+  kit.Dialogs.AskAnswers = {true};  // replace the existing "file"
+  kit.SetTarget(pipe);
+  QCOMPARE(kit.Window.JoinButton->toolTip(), refusal);
+  QVERIFY(!kit.Window.JoinButton->isEnabled());
+  QVERIFY(kit.Log().contains(refusal));
+
+  // Typed over a target that was accepted: the join refuses before any search.
+  kit.SetTarget(kit.Dir.File("out.mpg"));
+  QVERIFY(kit.Window.JoinButton->isEnabled());
+  kit.Window.TargetEdit->setText(Q(pipe));
+  const qsizetype mark = kit.Log().size();
+  kit.Window.JoinButton->click();
+  QCOMPARE(kit.LogFrom(mark), QStringList({refusal + " Der Vorgang wird abgebrochen."}));
+  QCOMPARE(kit.Dialogs.Reports.size(), 0);
+  QVERIFY(QFileInfo(Q(pipe)).exists() && !QFileInfo(Q(pipe)).isFile());
+  QVERIFY(!kit.Window.Busy());
 }
 
 QTEST_MAIN(TChooseTest)

@@ -27,7 +27,7 @@ class TErrorsTest : public QObject {
 
  private slots:
   void ReportIsCaptionedWithTheTitleAndEndsWithADot();
-  void AfterAFailedSortTheBadEntryCanBeRemovedAndTheWorkGoesOn();
+  void APartWithoutTimecodesIsRefusedInTheLogNotInADialog();
   void AFailedJoinGivesTheButtonsBack();
   void ClosingDuringAnOperationAsksWhetherToStop_data();
   void ClosingDuringAnOperationAsksWhetherToStop();
@@ -44,43 +44,37 @@ void TErrorsTest::ReportIsCaptionedWithTheTitleAndEndsWithADot() {
   kit.Window.JoinButton->click();
   QCOMPARE(kit.Dialogs.Reports.size(), 1);
   QCOMPARE(kit.Dialogs.Reports[0].Caption, Title());
-  QCOMPARE(kit.Dialogs.Reports[0].Text, QString("Datei nicht gefunden."));
+  // The error names its file.
+  QCOMPARE(kit.Dialogs.Reports[0].Text,
+           Q(kit.Dir.File("missing-folder/out.mpg")) + ": Datei nicht gefunden.");
   QVERIFY(!Title().isEmpty());
   QVERIFY(Title()[0].isUpper());
 }
 
-void TErrorsTest::AfterAFailedSortTheBadEntryCanBeRemovedAndTheWorkGoesOn() {
+// A part without time codes is no error: it goes to the end of the list and
+// the log and the tooltip say why "Kopieren" stays off; no dialog.
+void TErrorsTest::APartWithoutTimecodesIsRefusedInTheLogNotInADialog() {
   TWindowKit kit;
   const std::string none = kit.Dir.File("nicht-da.mpg");
   kit.Add(none);  // no such file: both time codes "Kein"
   QCOMPARE(kit.Window.SourceGrid->Cell(1, 0), QString("Kein"));
-  QString buttonsDuringReport;
-  kit.Dialogs.OnReport = [&] { buttonsDuringReport = kit.Buttons(); };
-  kit.Add(kit.PartA());  // sorting meets "Kein"
-
-  QCOMPARE(kit.Dialogs.Reports.size(), 1);
-  QCOMPARE(kit.Dialogs.Reports[0].Caption, Title());
-  QCOMPARE(kit.Dialogs.Reports[0].Text, QString("'Ke' ist kein gültiger Integerwert."));
-  QCOMPARE(buttonsDuringReport, QString("0000"));  // the survey had disabled them
-  QCOMPARE(kit.Log().mid(kit.Log().size() - 3),
-           QStringList({"Erster Timecode : 00:00:00.00 bei 8",
-                        "Letzter Timecode: 00:00:20.00 bei 90008", ""}));
-  // After the report the window is usable again, and the grid shows both entries.
-  QCOMPARE(kit.Buttons(), QString("1010"));
-  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), Q(none));
-  QCOMPARE(kit.Window.SourceGrid->Cell(0, 1), Q(kit.PartA()));
-
-  kit.SetTarget(kit.Dir.File("out.mpg"));  // the chain check fails on "Kein" too
-  QCOMPARE(kit.Dialogs.Reports.size(), 2);
+  kit.Add(kit.PartA());
+  kit.SetTarget(kit.Dir.File("out.mpg"));
+  const QString why = Q(none) + " hat keinen Timecode: Die Datei existiert nicht.";
+  QCOMPARE(kit.Dialogs.Reports.size(), 0);
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), Q(kit.PartA()));
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 1), Q(none));
+  QCOMPARE(kit.Window.JoinButton->toolTip(), why);
+  QCOMPARE(kit.Log().count(why), 1);
   QCOMPARE(kit.Buttons(), QString("1010"));
 
-  kit.ClickCell(0, 0);
+  kit.ClickCell(0, 1);
   kit.Window.RemoveButton->click();
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(1));
   kit.Add(kit.PartB());
-  QCOMPARE(kit.Dialogs.Reports.size(), 2);
   QCOMPARE(kit.Buttons(), QString("1011"));
   kit.Window.JoinButton->click();
+  QCOMPARE(kit.Dialogs.Reports.size(), 0);
   QCOMPARE(kit.Log().last(), QString("Größe der erstellten Datei: 185 kB"));
 }
 

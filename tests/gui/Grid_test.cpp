@@ -203,8 +203,12 @@ void TGridTest::RemoveAtTheLastRowOfALongListSelectsTheNewLastRow() {
   kit.ClickCell(0, row);
   const qsizetype mark = kit.Log().size();
   kit.Window.RemoveButton->click();
-  QCOMPARE(kit.LogFrom(mark),
-           QStringList({Q(kit.Part(row)) + " aus der Liste der Quelldateien gelöscht.", ""}));
+  const QStringList removed = {Q(kit.Part(row)) + " aus der Liste der Quelldateien gelöscht.", ""};
+  QCOMPARE(kit.LogFrom(mark).mid(0, 2), removed);
+  // A gap left behind is logged once, with the parts on both sides.
+  const bool gap = buttons == "1010";
+  QCOMPARE(kit.LogFrom(mark).size(), gap ? 4 : 2);
+  if (gap) QVERIFY(kit.LogFrom(mark)[2].startsWith("Zwischen "));
   QCOMPARE(kit.Window.SourceGrid->RowCount(), std::max(4, entries - 1));
   QCOMPARE(kit.Window.SelectedIndex(), selected);
   QCOMPARE(kit.Buttons(), buttons);

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <chrono>
 
-#include "core/Errors.h"
 #include "gui/AppTitle.h"
 #include "gui/EventPump.h"
 #include "gui/GaugeWidget.h"
@@ -55,8 +54,8 @@ void TPlatformTest::ReportTextGetsADotAfterCharactersThatSortAfterIt_data() {
   QTest::addColumn<QString>("text");
   QTest::newRow("letter") << "Datei nicht gefunden"
                           << "Datei nicht gefunden.";
-  QTest::newRow("digit") << "E/A-Fehler 1117"
-                         << "E/A-Fehler 1117.";
+  QTest::newRow("digit") << "Systemfehler E2BIG"
+                         << "Systemfehler E2BIG.";
   QTest::newRow("umlaut") << "Zu wenig Speicherplatz für"
                           << "Zu wenig Speicherplatz für.";
   QTest::newRow("slash") << "a/"
@@ -117,11 +116,11 @@ void TPlatformTest::GaugeShowsABlueBarOnWhiteWithThePercentageInTheMiddle() {
 
 void TPlatformTest::GaugeRefusesAMaximumBelowItsMinimum() {
   TGaugeWidget gauge;
-  QVERIFY_THROWS_EXCEPTION(ERangeError, gauge.SetMaxValue(-1));
+  QVERIFY_THROWS_EXCEPTION(TRangeError, gauge.SetMaxValue(-1));
   QCOMPARE(gauge.MaxValue(), 100);
   try {
     gauge.SetMaxValue(-1);
-  } catch (const ERangeError& error) {
+  } catch (const TRangeError& error) {
     QCOMPARE(QString::fromStdString(error.what()),
              QString("Wert muss zwischen 1 und 2147483647 liegen"));
   }

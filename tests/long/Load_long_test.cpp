@@ -108,13 +108,20 @@ long PeakMemoryOfJoin(const TSparsePair& pair) {
   if (pid == 0) {
     ::alarm(1200);
     TSession session = pair.Added();
-    session.TargetFile = "/dev/null";
+    // The survey, the search and the plan run whole; the copy's memory is the
+    // same for every block, so it is stopped after 64 MiB rather than filling
+    // the disk with the film.
+    session.TargetFile = pair.Dir.File("film.mpg");
     TRecordingHost host;
+    host.OnProcessMessages = [&host] {
+      if (host.Gauge().Progress() >= 64 * 1024) host.StopAtPass = 0;
+    };
     const bool right =
-        CheckSources(session.Sources) && RunJoin(session, host) == TJoinOutcome::Completed &&
+        CheckSources(session.Sources) && RunJoin(session, host) == TJoinOutcome::Stopped &&
         std::find(host.Lines.begin(), host.Lines.end(),
                   "Byte: " + std::to_string(pair.BSeam) + " bis " + std::to_string(pair.BSize)) !=
-            host.Lines.end();
+            host.Lines.end() &&
+        !FileExists(session.TargetFile);
     ::_exit(right ? 0 : 1);
   }
   int status = 0;

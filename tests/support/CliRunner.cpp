@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -48,7 +49,9 @@ bool SignalPending(int pid, int signal) {
 }
 }  // namespace
 
-TCliResult RunCli(const std::vector<std::string>& args, bool outputClosed) {
+// The tool with extra environment variables.
+static TCliResult RunCliIn(const std::vector<std::string>& args, bool outputClosed,
+                           const std::vector<std::pair<std::string, std::string>>& environment) {
   TTempDir dir;
   const std::string out = dir.File("out"), err = dir.File("err");
   int readerGone[2] = {-1, -1};
@@ -64,6 +67,7 @@ TCliResult RunCli(const std::vector<std::string>& args, bool outputClosed) {
     ::dup2(e, STDERR_FILENO);
     const int in = ::open("/dev/null", O_RDONLY);
     ::dup2(in, STDIN_FILENO);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     ExecCli(args);
   }
   if (outputClosed) ::close(readerGone[1]);
@@ -74,6 +78,22 @@ TCliResult RunCli(const std::vector<std::string>& args, bool outputClosed) {
   result.Out = outputClosed ? std::string() : Slurp(out);
   result.Err = Slurp(err);
   return result;
+}
+
+TCliResult RunCli(const std::vector<std::string>& args, bool outputClosed) {
+  return RunCliIn(args, outputClosed, {});
+}
+
+TCliResult RunCliWithReadFault(const std::vector<std::string>& args, const TReadFault& fault) {
+  const std::string where = fault.AtOpen ? "open" : std::to_string(fault.Offset);
+  std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+  // Our library comes first in the list; the sanitizer's runtime may follow it.
+  asan += std::string(asan.empty() ? "" : ":") + "verify_asan_link_order=0";
+  return RunCliIn(
+      args, false,
+      {{"LD_PRELOAD", MORLINT_READ_FAULT_LIBRARY},
+       {"MORLINT_READ_FAULT", std::to_string(fault.Errno) + ":" + where + ":" + fault.Path},
+       {"ASAN_OPTIONS", asan}});
 }
 
 TCliProcess::TCliProcess(const std::vector<std::string>& args, TCliOptions options) {

@@ -18,6 +18,16 @@ struct TCliResult {
 // With `outputClosed`, standard output is a pipe whose reader is gone.
 TCliResult RunCli(const std::vector<std::string>& args, bool outputClosed = false);
 
+// A failure the tool meets in one file, as a foreign user's file (at the open)
+// or a broken disk (a read at one offset) would give it.
+struct TReadFault {
+  std::string Path;  // as the tool opens it; for reads, the file's real path
+  int Errno = 0;
+  bool AtOpen = false;
+  std::uint64_t Offset = 0;  // the offset of the read that fails
+};
+TCliResult RunCliWithReadFault(const std::vector<std::string>& args, const TReadFault& fault);
+
 // A morlint-cli that runs while the test reads its standard output through a
 // pipe, to act when the flushed log shows a phase. Standard error goes to a file.
 struct TCliOptions {

@@ -1,9 +1,10 @@
 #include "support/LiteralScanner.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
-#include "core/Errors.h"
+#include "core/Error.h"
 
 namespace morlint {
 
@@ -38,16 +39,20 @@ namespace {
 const std::string GopPrefixWindow = "000001";
 constexpr std::uint8_t GopValue = 0xB8;
 
-// The source opened for reading: a position over the bytes, a read at the end
-// raises "read beyond the end of the file".
+// What a read at the end raises, as the rules put it; the scans catch it.
+struct TReadBeyondEnd {};
+
+// The source opened for reading: a position over the bytes. A file that is
+// not there or cannot be opened raises as the core's files do.
 class TFile {
  public:
   explicit TFile(const TSource& source) : Bytes(source.Bytes) {
-    if (source.Access != TAccess::Readable) throw EInOutError(IoAccessDenied);
+    if (source.Access == TAccess::Absent) ThrowSystemError(ENOENT, source.FileName);
+    if (source.Access == TAccess::Unreadable) ThrowSystemError(EACCES, source.FileName);
   }
   bool AtEnd() const { return Position >= Bytes.size(); }
   std::uint8_t Read() {
-    if (AtEnd()) throw EInOutError(IoReadBeyondEnd);
+    if (AtEnd()) throw TReadBeyondEnd();
     return Bytes[Position++];
   }
   void Seek(std::uint64_t position) { Position = position; }
@@ -72,7 +77,6 @@ class TScan {
   explicit TScan(THost& host) : Host(host) {}
 
   void Open(const TSource& source) { File.emplace(source); }
-  bool IsOpen() const { return File.has_value(); }
 
   void Begin() {
     Window.clear();
@@ -164,13 +168,12 @@ TSourceEntry SurveySource(const TSource& source, THost& host) {
   entry.FirstPos = 0;
   entry.LastTimecode = "Kein";
   entry.LastPos = 0;
-  if (source.Access == TAccess::Absent) return entry;
 
   TScan scan(host);
+  scan.Begin();
+  host.ProcessMessages();
+  scan.Open(source);  // a file that cannot be opened raises
   try {
-    scan.Begin();
-    host.ProcessMessages();
-    scan.Open(source);
     bool found = false;
     while (!scan.File->AtEnd() && !found) {
       if (scan.StrictHunt()) {
@@ -182,10 +185,9 @@ TSourceEntry SurveySource(const TSource& source, THost& host) {
         }
       }
     }
-  } catch (...) {
+  } catch (const TReadBeyondEnd&) {
     entry.FirstTimecode = "";
   }
-  if (!scan.IsOpen()) return entry;
 
   // The window and the bit buffer stay as the first pass left them.
   const std::uint64_t size = source.Bytes.size() / 1024 * 1024;
@@ -209,12 +211,11 @@ TSourceEntry SurveySource(const TSource& source, THost& host) {
 
 std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THost& host) {
   std::uint64_t result = 0;
-  if (source.Access == TAccess::Absent) return 0;
+  TScan scan(host);
+  scan.Begin();
+  host.ProcessMessages();
+  scan.Open(source);  // a file that cannot be opened raises
   try {
-    TScan scan(host);
-    scan.Begin();
-    host.ProcessMessages();
-    scan.Open(source);
     bool matched = false;
     while (!scan.File->AtEnd() && !matched) {
       if (scan.StrictHunt()) {
@@ -229,7 +230,7 @@ std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THo
         }
       }
     }
-  } catch (...) {
+  } catch (const TReadBeyondEnd&) {
     result = 0;
   }
   return result;

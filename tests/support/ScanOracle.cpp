@@ -1,5 +1,7 @@
 #include "support/ScanOracle.h"
 
+#include "core/Error.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -29,6 +31,9 @@ std::string ErrorOf(const std::function<void()>& run) {
   try {
     run();
     return "";
+  } catch (const TError& e) {
+    // Why a file cannot be opened is the file layer's; the rules only raise.
+    return "raised for " + e.FileName();
   } catch (const std::exception& e) {
     return std::string("raised: ") + e.what();
   } catch (...) {

@@ -1,0 +1,74 @@
+#include "core/ReasonText.h"
+
+#include "core/ErrorText.h"
+
+namespace morlint {
+
+std::string SurveyProblemLine(TSurveyProblem problem) {
+  switch (problem) {
+    case TSurveyProblem::NoGopHeader:
+      return "Kein GOP-Header gefunden.";
+    case TSurveyProblem::Unreadable:
+      return "Die Datei kann nicht gelesen werden.";
+    case TSurveyProblem::Missing:
+      return "Die Datei existiert nicht.";
+    case TSurveyProblem::None:
+      break;
+  }
+  return {};
+}
+
+std::string PartProblemText(const TSourceEntry& entry) {
+  const TSurveyProblem problem = SurveyProblemOf(entry);
+  if (problem == TSurveyProblem::None) return {};
+  std::string why = SurveyProblemLine(problem);
+  if (problem == TSurveyProblem::Unreadable) {
+    why.pop_back();  // the cause goes before the full stop
+    why += " (" + ErrorReason(entry.Cause) + ").";
+  }
+  return entry.FileName + " hat keinen Timecode: " + why;
+}
+
+std::string ChainFaultText(const TSourceList& sources, const TChainCheck& check) {
+  const auto name = [&](std::size_t offset) { return sources[check.Index + offset].FileName; };
+  switch (check.Fault) {
+    case TChainFault::None:
+      return {};
+    case TChainFault::TooFewParts:
+      return "Mindestens zwei Teile hinzufügen.";
+    case TChainFault::NoTimecode:
+      return PartProblemText(sources[check.Index]);
+    case TChainFault::Gap:
+      return "Zwischen " + name(0) + " und " + name(1) +
+             " fehlt ein Stück: die Teile überlappen nicht.";
+    case TChainFault::SameStart:
+      return name(0) + " und " + name(1) + " beginnen mit demselben Timecode.";
+    case TChainFault::NotLater:
+      return name(1) + " reicht nicht weiter als " + name(0) + ".";
+  }
+  return {};
+}
+
+std::string TargetFaultText(TTargetFault fault, const std::string& target) {
+  switch (fault) {
+    case TTargetFault::None:
+      return {};
+    case TTargetFault::NoName:
+      return "Keine Zieldatei angegeben.";
+    case TTargetFault::EndsInSlash:
+      return "Die Zieldatei " + target +
+             " endet mit „/“: bitte den Pfad der Datei angeben, die geschrieben werden soll.";
+    case TTargetFault::IsFolder:
+      return "Die Zieldatei " + target +
+             " ist ein Ordner: bitte den Pfad der Datei angeben, die geschrieben werden soll.";
+    case TTargetFault::NotRegular:
+      return "Die Zieldatei " + target +
+             " ist keine gewöhnliche Datei (eine Pipe, ein Gerät oder ein Socket); ersetzt wird "
+             "nur eine gewöhnliche Datei.";
+    case TTargetFault::IsASource:
+      return "Die Zieldatei ist eine der Quelldateien.";
+  }
+  return {};
+}
+
+}  // namespace morlint

@@ -1,0 +1,26 @@
+#pragma once
+// The German words for why something cannot go on: a part without time codes,
+// a broken chain, a target that is refused. Made once, from the values the
+// rules return, for the log, the window and the command-line tool.
+
+#include <string>
+
+#include "core/Sources.h"
+#include "core/TargetPolicy.h"
+
+namespace morlint {
+
+// The line the Add command logs: "Kein GOP-Header gefunden." and the like;
+// empty for TSurveyProblem::None.
+std::string SurveyProblemLine(TSurveyProblem problem);
+
+// "<file> hat keinen Timecode: <why>."; empty when the part has its time codes.
+std::string PartProblemText(const TSourceEntry& entry);
+
+// Why the chain check failed; empty when it did not.
+std::string ChainFaultText(const TSourceList& sources, const TChainCheck& check);
+
+// Why the target is refused; empty when it is not.
+std::string TargetFaultText(TTargetFault fault, const std::string& target);
+
+}  // namespace morlint

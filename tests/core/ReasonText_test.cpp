@@ -1,0 +1,75 @@
+// The words for a refusal, made once from the rules' values for the log, the
+// window and the command-line tool.
+
+#include "core/ReasonText.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "core/Error.h"
+
+using namespace morlint;
+
+namespace {
+
+TSourceEntry Entry(const std::string& name, const std::string& first, const std::string& last,
+                   std::error_code cause = {}) {
+  return {name, first, 0, last, 0, cause};
+}
+
+}  // namespace
+
+TEST(ReasonText, NamesThePartsOfEachChainFault) {
+  const TSourceList parts = {Entry("a.mpg", "00:00:00.00", "00:10:00.00"),
+                             Entry("b.mpg", "00:20:00.00", "00:30:00.00")};
+  struct TCase {
+    TChainCheck Check;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {{TChainFault::None, 0}, ""},
+      {{TChainFault::TooFewParts, 0}, "Mindestens zwei Teile hinzufügen."},
+      {{TChainFault::Gap, 0},
+       "Zwischen a.mpg und b.mpg fehlt ein Stück: die Teile überlappen nicht."},
+      {{TChainFault::SameStart, 0}, "a.mpg und b.mpg beginnen mit demselben Timecode."},
+      {{TChainFault::NotLater, 0}, "b.mpg reicht nicht weiter als a.mpg."},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ChainFaultText(parts, c.Check), c.Text) << c.Text;
+}
+
+TEST(ReasonText, APartWithoutTimeCodesSaysWhy) {
+  struct TCase {
+    TSourceEntry Part;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {Entry("x.mpg", "Kein", "Kein"), "x.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
+      {Entry("x.mpg", "00:00:01.00", "Kein"),
+       "x.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
+      {Entry("x.mpg", "Kein", "Kein", SystemError(ENOENT)),
+       "x.mpg hat keinen Timecode: Die Datei existiert nicht."},
+      {Entry("x.mpg", "", "Kein", SystemError(EACCES)),
+       "x.mpg hat keinen Timecode: Die Datei kann nicht gelesen werden (Dateizugriff verweigert)."},
+      {Entry("x.mpg", "", "Kein", SystemError(EIO)),
+       "x.mpg hat keinen Timecode: Die Datei kann nicht gelesen werden (Ein-/Ausgabefehler des "
+       "Datenträgers)."},
+  };
+  for (const TCase& c : cases) {
+    const TSourceList parts = {Entry("a.mpg", "00:00:00.00", "00:10:00.00"), c.Part};
+    EXPECT_EQ(ChainFaultText(parts, CheckSources(parts)), c.Text);
+  }
+}
+
+TEST(ReasonText, NamesTheRefusedTarget) {
+  EXPECT_EQ(TargetFaultText(TTargetFault::None, "t"), "");
+  EXPECT_EQ(TargetFaultText(TTargetFault::NoName, ""), "Keine Zieldatei angegeben.");
+  EXPECT_EQ(TargetFaultText(TTargetFault::NotRegular, "/tmp/fifo"),
+            "Die Zieldatei /tmp/fifo ist keine gewöhnliche Datei (eine Pipe, ein Gerät oder ein "
+            "Socket); ersetzt wird nur eine gewöhnliche Datei.");
+  EXPECT_EQ(TargetFaultText(TTargetFault::IsFolder, "/tmp"),
+            "Die Zieldatei /tmp ist ein Ordner: bitte den Pfad der Datei angeben, die geschrieben "
+            "werden soll.");
+  EXPECT_EQ(TargetFaultText(TTargetFault::IsASource, "a.mpg"),
+            "Die Zieldatei ist eine der Quelldateien.");
+}

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the .deb with scripts/package.sh and checks it as Debian would: its
 # dependencies, its content list and lintian (no errors; warnings are shown).
+# Arguments go to scripts/package.sh (--reuse packages $BUILD_DIR as built).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deb=$(scripts/package.sh | tail -n 1)
+deb=$(scripts/package.sh "$@" | tail -n 1)
 echo "== checking $deb =="
 app_id=io.github.morlint.Morlint
 

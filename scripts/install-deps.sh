@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake g++
+  build-essential cmake ninja-build g++
   libgtest-dev
   qt6-base-dev qt6-translations-l10n
   ffmpeg

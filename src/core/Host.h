@@ -44,6 +44,9 @@ inline void PassEvents(THost& host, long long count = 1) {
 
 inline const std::string StoppedLine = "Der Vorgang wurde abgebrochen.";
 
+// Begins a line that the user must not miss: a seam that could not be proven.
+inline const std::string WarningPrefix = "Warnung: ";
+
 // Logged under the headings of the log.
 inline const std::string RuleLine(47, '-');
 

@@ -68,7 +68,7 @@ std::optional<TSeam> FindSeam(const TSourceEntry& before, const TSourceEntry& en
   if (seam.Proven)
     host.LogLine("Überlappung geprüft: " + Decimal(compared) + " Byte stimmen überein.");
   else
-    host.LogLine("Warnung: " + before.FileName + " und " + entry.FileName +
+    host.LogLine(WarningPrefix + before.FileName + " und " + entry.FileName +
                  " stimmen in der Überlappung nicht überein.");
   // The byte after the seam header normally comes from the part before. When
   // that part ends right after its last header it has no such byte, so this

@@ -24,6 +24,8 @@ class TDialogs {
   virtual bool Ask(QWidget* owner, const QString& caption, const QString& text) = 0;
   // A modal message box with the stop icon and an OK button.
   virtual void ShowError(QWidget* owner, const QString& caption, const QString& text) = 0;
+  // A modal message box with the warning icon and an OK button.
+  virtual void ShowWarning(QWidget* owner, const QString& caption, const QString& text) = 0;
 };
 
 }  // namespace morlint

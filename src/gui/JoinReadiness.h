@@ -12,8 +12,9 @@ struct TJoinBlocker {
   // The first reason (no target, then the chain, then the target policy);
   // empty when the join can run.
   QString Text;
-  // A fault of the parts or of a chosen target, also while no target is
-  // chosen; empty when there is none (a step still to be done is no fault).
+  // A fault of the parts, also while no target is chosen; empty when there is
+  // none (a step still to be done is no fault). A target's fault is not one:
+  // typing a path passes through the names of folders.
   QString Fault;
 };
 

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -15,13 +14,19 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
 #include <optional>
+
+#include <sys/stat.h>
 
 #include "core/Commands.h"
 #include "core/Error.h"
 #include "core/ErrorText.h"
 #include "core/Join.h"
+#include "core/ReasonText.h"
 #include "core/Sources.h"
+#include "core/TargetPolicy.h"
+#include "gui/FileNames.h"
 #include "gui/GaugeWidget.h"
 #include "gui/JoinReadiness.h"
 #include "gui/PathElide.h"
@@ -47,6 +52,8 @@ constexpr int PathWidthScrolled = 273;
 constexpr int TimecodeWidth = 80;
 constexpr int CellMargin = 2;
 
+constexpr int MaxLogLines = 10000;
+
 const QString JoinCaption = QStringLiteral("Kopieren");
 const QString StopCaption = QStringLiteral("Abbrechen");
 
@@ -55,8 +62,8 @@ const QColor EvenRowColor(255, 255, 192);
 const QColor OddRowColor(223, 235, 255);
 const QColor SelectedRowColor(224, 0, 224);
 
-QString FromCore(const std::string& text) { return QString::fromStdString(text); }
-std::string ToCore(const QString& text) { return text.toStdString(); }
+// The core's texts and names, for the eye.
+QString FromCore(const std::string& text) { return ShownText(text); }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         const QRect& geometry) {
@@ -127,6 +134,8 @@ void TMainWindow::CreateControls() {
   LogPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   LogPane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   LogPane->setReadOnly(true);
+  // Header-dense parts log many lines; the oldest go first.
+  LogPane->setMaximumBlockCount(MaxLogLines);
   LogPane->setAcceptDrops(false);
   LogPane->viewport()->setAcceptDrops(false);
   LogPane->setTabChangesFocus(true);
@@ -198,7 +207,11 @@ int TMainWindow::PathColumnWidth() const {
   return base + mAnchors.ExtraWidth(size());
 }
 
-void TMainWindow::LogLine(const std::string& text) { LogPane->appendPlainText(FromCore(text)); }
+void TMainWindow::LogLine(const std::string& text) {
+  if (mBusy && text.starts_with(WarningPrefix))
+    mWarnings << FromCore(text.substr(WarningPrefix.size()));
+  LogPane->appendPlainText(FromCore(text));
+}
 
 void TMainWindow::ProcessMessages() { mApplication.ProcessMessages(); }
 
@@ -210,6 +223,7 @@ void TMainWindow::AddClicked() {
   QStringList fileNames;
   if (mApplication.Dialogs().OpenFiles(this, LastFolder(), fileNames) && !fileNames.isEmpty()) {
     RememberFolderOf(fileNames.constFirst());
+    for (QString& name : fileNames) name = FileNameText(RecoveredPath(name));
     AddFiles(fileNames);
     return;
   }
@@ -230,7 +244,8 @@ TAddOutcome TMainWindow::AddFile(const QString& fileName) {
   RunCommand([&] {
     {
       std::optional<TBusyGuard> busy;
-      outcome = AddSourceFile(mSession, ToCore(fileName), *this, [&] { busy.emplace(*this); });
+      outcome =
+          AddSourceFile(mSession, FileNameBytes(fileName), *this, [&] { busy.emplace(*this); });
     }
     if (outcome == TAddOutcome::Added) ProgressGauge->SetProgress(0);
     FillSourceGrid();
@@ -245,28 +260,39 @@ void TMainWindow::TargetClicked() {
     QString chosen;
     if (mApplication.Dialogs().SaveFile(this, LastFolder(), chosen)) {
       RememberFolderOf(chosen);
-      const QString name = FromCore(TargetFileName(ToCore(chosen)));
+      const QString name = FileNameText(TargetFileName(RecoveredPath(chosen)));
       if (MayReplace(name)) {
         TargetEdit->setText(name);
-        mSession.TargetFile = ToCore(name);
+        mSession.TargetFile = FileNameBytes(name);
         ProgressGauge->SetProgress(0);
       }
     }
     LogTargetFile(mSession, *this);
+    // A chosen target that the join would refuse is said at once.
+    const std::string target = mSession.TargetFile;
+    const TTargetFault fault = CheckTarget(target);
+    if (fault != TTargetFault::None && fault != TTargetFault::NoName) {
+      LogLine(TargetFaultText(fault, target));
+      LogLine("");
+    }
     ApplyJoinButtonRule();
   });
 }
 
 bool TMainWindow::MayReplace(const QString& name) {
-  if (!QFileInfo::exists(name)) return true;
+  struct stat st {};
+  if (::stat(FileNameBytes(name).c_str(), &st) != 0) return true;
   return mApplication.Dialogs().Ask(
       this, mApplication.Title(),
-      QStringLiteral("Die Datei %1 existiert bereits. Soll sie ersetzt werden?").arg(name));
+      QStringLiteral("Die Datei %1 existiert bereits. Soll sie ersetzt werden?")
+          .arg(FromCore(FileNameBytes(name))));
 }
 
 void TMainWindow::TargetEdited(const QString& text) {
-  mSession.TargetFile = ToCore(text);
-  if (!mBusy) ProgressGauge->SetProgress(0);
+  mSession.TargetFile = FileNameBytes(text);
+  if (mBusy) return;
+  ProgressGauge->SetProgress(0);
+  ApplyJoinButtonRule();
 }
 
 void TMainWindow::RemoveClicked() {
@@ -291,6 +317,7 @@ void TMainWindow::JoinClicked() {
   }
   RunCommand([this] {
     TJoinOutcome outcome = TJoinOutcome::Stopped;
+    mWarnings.clear();
     {
       const TBusyGuard busy(*this);
       outcome = RunJoin(mSession, *this);
@@ -302,6 +329,14 @@ void TMainWindow::JoinClicked() {
     if (outcome == TJoinOutcome::NotAChain || outcome == TJoinOutcome::TargetRefused)
       mLoggedFault = JoinBlocker(mSession.Sources, TargetEdit->text()).Fault;
     ApplyButtonRule();
+    // A seam that could not be proven must not pass for a plain success.
+    if (outcome == TJoinOutcome::CompletedUnproven)
+      mApplication.Dialogs().ShowWarning(
+          this, mApplication.Title(),
+          QStringLiteral("Die Teile wurden verbunden, aber nicht jede Naht ist bewiesen:\n\n%1\n\n"
+                         "Vielleicht sind es nicht Teile eines Films. Bitte das Ergebnis "
+                         "an diesen Stellen ansehen.")
+              .arg(mWarnings.join(QLatin1Char('\n'))));
   });
 }
 
@@ -370,7 +405,7 @@ void TMainWindow::ApplyJoinButtonRule() {
   const TJoinBlocker blocker = JoinBlocker(mSession.Sources, TargetEdit->text());
   JoinButton->setToolTip(blocker.Text);
   JoinButton->setEnabled(blocker.Text.isEmpty());
-  // A fault of the parts or the target is logged once, when it first shows.
+  // A fault of the parts is logged once, when it first shows.
   if (!blocker.Fault.isEmpty() && blocker.Fault != mLoggedFault) {
     LogPane->appendPlainText(blocker.Fault);
     LogPane->appendPlainText(QString());
@@ -436,8 +471,14 @@ namespace {
 QStringList DroppedFiles(const QMimeData* data) {
   QStringList files;
   if (!data || !data->hasUrls()) return files;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isDir()) files << url.toLocalFile();
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) continue;
+    // The URL's percent-escapes hold the name's bytes, also those that are no UTF-8.
+    const std::string path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(path, ignored)) files << FileNameText(path);
+  }
   return files;
 }
 }  // namespace

@@ -116,7 +116,8 @@ class TMainWindow : public QWidget, public THost {
   bool mAskingToClose = false;
   bool mAddingDropped = false;
   QStringList mDroppedFiles;
-  QString mLoggedFault;  // the fault of the parts or the target when the rule last ran
+  QStringList mWarnings;  // the "Warnung: " lines of the running join
+  QString mLoggedFault;   // the fault of the parts or the target when the rule last ran
 };
 
 }  // namespace morlint

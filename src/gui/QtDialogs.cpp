@@ -38,4 +38,9 @@ void TQtDialogs::ShowError(QWidget* owner, const QString& caption, const QString
   box.exec();
 }
 
+void TQtDialogs::ShowWarning(QWidget* owner, const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
+  box.exec();
+}
+
 }  // namespace morlint

@@ -11,6 +11,7 @@ class TQtDialogs : public TDialogs {
   bool SaveFile(QWidget* owner, const QString& folder, QString& fileName) override;
   bool Ask(QWidget* owner, const QString& caption, const QString& text) override;
   void ShowError(QWidget* owner, const QString& caption, const QString& text) override;
+  void ShowWarning(QWidget* owner, const QString& caption, const QString& text) override;
 };
 
 }  // namespace morlint

@@ -1,10 +1,13 @@
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include "gui/Application.h"
+#include "gui/CommandLine.h"
+#include "gui/FileNames.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDialogs.h"
 #include "gui/Translations.h"
@@ -13,7 +16,11 @@ int main(int argc, char* argv[]) {
   using namespace morlint;
   std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a failed write, not the end
   std::signal(SIGPIPE, SIG_IGN);  // so is a pipe whose reader went away
-  QApplication platform(argc, argv);
+  TWindowArguments arguments = SplitArguments(argc, argv);
+  QApplication platform(arguments.QtArgc, argv);
+  // Qt has taken its own options out of argv; the rest are files, with their
+  // bytes kept (QCoreApplication::arguments() would lose those that are no UTF-8).
+  const std::vector<std::string> files = CommandLineFiles(arguments.QtArgc, argv, arguments);
   // The desktop entry's name, so that Wayland and the task bar match the window to it.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.morlint.Morlint"));
   QIcon icon;
@@ -26,11 +33,9 @@ int main(int argc, char* argv[]) {
   TMainWindow window(application);
   window.show();
 
-  // Files named on the command line are added in turn, as the open dialog
-  // would give them: with their whole path.
-  QStringList files;
-  for (const QString& argument : QCoreApplication::arguments().mid(1))
-    files << QFileInfo(argument).absoluteFilePath();
-  if (!files.isEmpty()) QTimer::singleShot(0, &window, [&] { window.AddFiles(files); });
+  // Files named on the command line are added in turn, as if chosen one after another.
+  QStringList names;
+  for (const std::string& file : files) names << FileNameText(file);
+  if (!names.isEmpty()) QTimer::singleShot(0, &window, [&] { window.AddFiles(names); });
   return platform.exec();
 }

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path RegressionFolder() {
-  return fs::path(__FILE__).parent_path().parent_path() / "fuzz" / "regressions";
+  return fs::path(MORLINT_SOURCE_DIR) / "tests" / "fuzz" / "regressions";
 }
 
 std::string Compare(const std::vector<std::uint8_t>& input) {

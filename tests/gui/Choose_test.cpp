@@ -248,13 +248,13 @@ void TChooseTest::ANamedPipeAsTheTargetIsRefused() {
   QVERIFY(!kit.Window.JoinButton->isEnabled());
   QVERIFY(kit.Log().contains(refusal));
 
-  // Typed over a target that was accepted: the join refuses before any search.
+  // Typed over a target that was accepted: "Kopieren" goes off with the same reason.
   kit.SetTarget(kit.Dir.File("out.mpg"));
   QVERIFY(kit.Window.JoinButton->isEnabled());
   kit.Window.TargetEdit->setText(Q(pipe));
-  const qsizetype mark = kit.Log().size();
+  QVERIFY(!kit.Window.JoinButton->isEnabled());
+  QCOMPARE(kit.Window.JoinButton->toolTip(), refusal);
   kit.Window.JoinButton->click();
-  QCOMPARE(kit.LogFrom(mark), QStringList({refusal + " Der Vorgang wird abgebrochen."}));
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
   QVERIFY(QFileInfo(Q(pipe)).exists() && !QFileInfo(Q(pipe)).isFile());
   QVERIFY(!kit.Window.Busy());

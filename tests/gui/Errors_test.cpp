@@ -29,6 +29,7 @@ class TErrorsTest : public QObject {
   void ReportIsCaptionedWithTheTitleAndEndsWithADot();
   void APartWithoutTimecodesIsRefusedInTheLogNotInADialog();
   void AFailedJoinGivesTheButtonsBack();
+  void AnUnprovenSeamEndsInAWarningBox();
   void ClosingDuringAnOperationAsksWhetherToStop_data();
   void ClosingDuringAnOperationAsksWhetherToStop();
   void ClosingWhenIdleClosesAtOnce();
@@ -98,6 +99,31 @@ void TErrorsTest::AFailedJoinGivesTheButtonsBack() {
   kit.Window.JoinButton->click();
   QCOMPARE(kit.Dialogs.Reports.size(), 1);
   QCOMPARE(FileSizeBytes(kit.Dir.File("out.mpg")), std::uint64_t(190000));
+}
+
+// Two films whose time codes fit: joined, but the box says which seam is not proven.
+void TErrorsTest::AnUnprovenSeamEndsInAWarningBox() {
+  TWindowKit kit;
+  const std::string a = kit.Stream("a.mpg", 30000, {{0, "00:00:00.00"}, {20000, "00:00:20.00"}}, 1);
+  const std::string b = kit.Stream(
+      "b.mpg", 30000, {{0, "00:00:10.00"}, {10000, "00:00:20.00"}, {25000, "00:00:30.00"}}, 2);
+  kit.Add(a);
+  kit.Add(b);
+  kit.SetTarget(kit.Dir.File("out.mpg"));
+  kit.Window.JoinButton->click();
+  QCOMPARE(kit.Dialogs.Reports.size(), 0);
+  QCOMPARE(kit.Dialogs.Warnings.size(), 1);
+  QCOMPARE(kit.Dialogs.Warnings[0].Caption, Title());
+  QVERIFY(kit.Dialogs.Warnings[0].Text.contains(Q(a) + " und " + Q(b)));
+  QVERIFY(kit.Log().contains("Kopieren abgeschlossen."));
+
+  // A proven join shows no box.
+  TWindowKit proven;
+  proven.Add(proven.PartA());
+  proven.Add(proven.PartB());
+  proven.SetTarget(proven.Dir.File("out.mpg"));
+  proven.Window.JoinButton->click();
+  QCOMPARE(proven.Dialogs.Warnings.size(), 0);
 }
 
 void TErrorsTest::ClosingDuringAnOperationAsksWhetherToStop_data() {

@@ -33,6 +33,7 @@ class TFakeDialogs : public TDialogs {
   QStringList SaveFolders;
   QList<TReport> Questions;
   QList<TReport> Reports;
+  QList<TReport> Warnings;
   // Runs while a report is shown, before the user presses OK.
   std::function<void()> OnReport;
 
@@ -59,6 +60,9 @@ class TFakeDialogs : public TDialogs {
   void ShowError(QWidget*, const QString& caption, const QString& text) override {
     Reports.append({caption, text});
     if (OnReport) OnReport();
+  }
+  void ShowWarning(QWidget*, const QString& caption, const QString& text) override {
+    Warnings.append({caption, text});
   }
 };
 

@@ -29,7 +29,7 @@ class TFormTest : public QObject {
   void TargetTakesTheNameByTheExtensionRule_data();
   void TargetTakesTheNameByTheExtensionRule();
   void CancelledTargetStillLogsTheCurrentTarget();
-  void TypingATargetDoesNotEnableTheJoinUntilTheNextCommand();
+  void TypingATargetAppliesTheJoinButtonRuleAtOnce();
   void RemoveLogsTheNameAndDropsTheEntry();
   void ButtonsFollowTheirTableThroughAWholeSession();
   void WhileASurveyOrAJoinRunsOnlyTheStopButtonIsOffered();
@@ -167,21 +167,25 @@ void TFormTest::CancelledTargetStillLogsTheCurrentTarget() {
   QCOMPARE(kit.LogFrom(2), QStringList({"Zieldatei: /tmp/x.mpg", "", "Zieldatei: /tmp/x.mpg", ""}));
 }
 
-void TFormTest::TypingATargetDoesNotEnableTheJoinUntilTheNextCommand() {
+void TFormTest::TypingATargetAppliesTheJoinButtonRuleAtOnce() {
   TWindowKit kit;
   kit.Add(kit.PartA());
   kit.Add(kit.PartB());
   QCOMPARE(kit.Buttons(), QString("1010"));
+  const qsizetype mark = kit.Log().size();
   QTest::keyClicks(kit.Window.TargetEdit, "/tmp/typed.mpg");
   QCOMPARE(kit.Window.Session().TargetFile, std::string("/tmp/typed.mpg"));
-  QCOMPARE(kit.Buttons(), QString("1010"));
-  kit.Window.TargetButton->click();  // cancelled, but it applies the join-button rule
   QCOMPARE(kit.Buttons(), QString("1011"));
-  QCOMPARE(kit.Log().mid(kit.Log().size() - 2), QStringList({"Zieldatei: /tmp/typed.mpg", ""}));
-  // Emptying the box does not take the button away either, until the next command.
+  QCOMPARE(kit.Window.JoinButton->toolTip(), QString());
+  // Typing passes through folder names; they are in the tooltip, not the log.
+  QCOMPARE(kit.LogFrom(mark), QStringList());
   kit.Window.TargetEdit->clear();
   QCOMPARE(kit.Window.Session().TargetFile, std::string());
-  QCOMPARE(kit.Buttons(), QString("1011"));
+  QCOMPARE(kit.Buttons(), QString("1010"));
+  QCOMPARE(kit.Window.JoinButton->toolTip(), QString("Zuerst mit „MPEG“ eine Zieldatei wählen."));
+  QTest::keyClicks(kit.Window.TargetEdit, "/tmp");
+  QVERIFY(!kit.Window.JoinButton->isEnabled());
+  QVERIFY(kit.Window.JoinButton->toolTip().contains("ist ein Ordner"));
 }
 
 void TFormTest::RemoveLogsTheNameAndDropsTheEntry() {

@@ -54,7 +54,7 @@ if [ "$gui" = ON ]; then
   desktop-file-validate "share/applications/$app_id.desktop" || fail "desktop-file-validate"
   appstreamcli validate --no-net "share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
   grep -qx "Icon=$app_id" "share/applications/$app_id.desktop" || fail "desktop entry names another icon"
-  grep -qx 'Exec=morlint %F' "share/applications/$app_id.desktop" || fail "desktop entry runs something else"
+  grep -qx 'Exec=morlint -- %F' "share/applications/$app_id.desktop" || fail "desktop entry runs something else"
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "share/metainfo/$app_id.metainfo.xml" ||
     fail "metainfo launches another desktop entry"
   grep -q "<release version=\"$version\"" "share/metainfo/$app_id.metainfo.xml" ||

@@ -2,8 +2,8 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
-#include <csignal>
 
+#include "core/StopSignals.h"
 #include "gui/Application.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDialogs.h"
@@ -11,8 +11,8 @@
 
 int main(int argc, char* argv[]) {
   using namespace morlint;
-  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a failed write, not the end
-  std::signal(SIGPIPE, SIG_IGN);  // so is a pipe whose reader went away
+  // Before the window: a signal then stops a join and removes its temporary file.
+  InstallStopSignals();
   QApplication platform(argc, argv);
   // The desktop entry's name, so that Wayland and the task bar match the window to it.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.morlint.Morlint"));
@@ -32,5 +32,6 @@ int main(int argc, char* argv[]) {
   for (const QString& argument : QCoreApplication::arguments().mid(1))
     files << QFileInfo(argument).absoluteFilePath();
   if (!files.isEmpty()) QTimer::singleShot(0, &window, [&] { window.AddFiles(files); });
-  return platform.exec();
+  const int code = QApplication::exec();
+  return StopSignal() != 0 ? 128 + StopSignal() : code;
 }

@@ -32,7 +32,7 @@ void KeepStandardStreamsOpen() {
 
 int main(int argc, char** argv) {
   KeepStandardStreamsOpen();
-  InstallSignalHandlers();
+  InstallStopSignals();
   // Every line reaches the output as it is written, so a killed run keeps its log.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -15,6 +15,10 @@ class TMorlintCategory : public std::error_category {
         return "read beyond the end of the file";
       case TErrc::NotARegularFile:
         return "not a regular file";
+      case TErrc::PlantedLink:
+        return "another user's symbolic link in a public folder";
+      case TErrc::FolderTakesNoNewFile:
+        return "the folder takes no new file";
     }
     return "morlint error " + std::to_string(code);
   }

@@ -14,8 +14,10 @@ namespace morlint {
 
 // Failures that do not come from the system.
 enum class TErrc {
-  ReadBeyondEnd = 1,  // a part ended before the range planned for it
-  NotARegularFile,    // a pipe, a device or a socket where a file was expected
+  ReadBeyondEnd = 1,     // a part ended before the range planned for it
+  NotARegularFile,       // a pipe, a device or a socket where a file was expected
+  PlantedLink,           // another user's symbolic link in a public folder, not followed
+  FolderTakesNoNewFile,  // the target could be written in place, but not replaced whole
 };
 
 const std::error_category& MorlintCategory();

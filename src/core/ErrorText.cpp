@@ -54,6 +54,12 @@ std::string OwnReason(TErrc code) {
       return "Versuch hinter dem Dateiende zu lesen";
     case TErrc::NotARegularFile:
       return "Keine gewöhnliche Datei, sondern eine Pipe, ein Gerät oder ein Socket";
+    case TErrc::PlantedLink:
+      return "Symbolische Verknüpfung eines anderen Benutzers in einem öffentlichen Ordner; sie "
+             "wird nicht verfolgt";
+    case TErrc::FolderTakesNoNewFile:
+      return "Der Ordner nimmt keine neue Datei auf; die Zieldatei kann dort nicht sicher ersetzt "
+             "werden";
   }
   return "Unbekannter Fehler";
 }

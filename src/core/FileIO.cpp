@@ -18,9 +18,15 @@ namespace {
 
 std::atomic<std::uint64_t> BytesReadSoFar{0};
 
-TReadFaults& Faults() {
-  static TReadFaults faults;
-  return faults;
+TFileSeam& Faults() {
+  static TFileSeam seam;
+  return seam;
+}
+
+int Flushed(int result, TFlush what, const std::string& name) {
+  const int err = result == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
+  if (err == 0 && Faults().Flushed) Faults().Flushed(what, name);
+  return err;
 }
 
 // Opening with O_NONBLOCK keeps a named pipe from blocking the open; reads and
@@ -86,7 +92,7 @@ bool TReadFile::Fill() {
   }
 }
 
-void SetReadFaults(TReadFaults faults) { Faults() = std::move(faults); }
+void SetFileSeam(TFileSeam seam) { Faults() = std::move(seam); }
 
 std::uint64_t TReadFile::Size() const {
   struct stat st {};
@@ -110,6 +116,14 @@ void TReadFile::Close() {
   const int fd = mFd;
   mFd = -1;
   if (::close(fd) != 0) ThrowSystemError(errno, mName);
+}
+
+int FlushData(int fd, const std::string& name) {
+  return Flushed(::fdatasync(fd), TFlush::Data, name);
+}
+
+int FlushFolder(int fd, const std::string& name) {
+  return Flushed(::fsync(fd), TFlush::Folder, name);
 }
 
 bool IsDiskFullErrno(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }

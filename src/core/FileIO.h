@@ -81,6 +81,7 @@ class TWriteFile {
   bool Close();
   // The error number of the last refused write or close; 0 when none was refused.
   int Error() const { return mError; }
+  bool IsOpen() const { return mFd >= 0; }
 
  private:
   std::string mName;
@@ -91,13 +92,22 @@ class TWriteFile {
 // True when the error number means the disk or a quota is full.
 bool IsDiskFullErrno(int err);
 
+// Flushes a file's data (fdatasync) or a folder's entries (fsync) to the disk.
+// Returns 0 or the errno; a file system that cannot flush counts as flushed.
+int FlushData(int fd, const std::string& name);
+int FlushFolder(int fd, const std::string& name);
+
+enum class TFlush { Data, Folder };
+
 // A seam for tests: failures that a broken disk or a foreign user's file would
-// give, without either. Each hook returns an errno to fail with, or 0.
-struct TReadFaults {
+// give, without either, and the flushes that a power cut would need. Open and
+// Read return an errno to fail with, or 0; Flushed is told of each flush.
+struct TFileSeam {
   std::function<int(const std::string& name)> Open;
   std::function<int(const std::string& name, std::uint64_t offset)> Read;
+  std::function<void(TFlush what, const std::string& name)> Flushed;
 };
-// Replaces the hooks of every TReadFile opened or read from now on; {} removes them.
-void SetReadFaults(TReadFaults faults);
+// Replaces the hooks for every file opened, read or flushed from now on; {} removes them.
+void SetFileSeam(TFileSeam seam);
 
 }  // namespace morlint

@@ -67,6 +67,10 @@ std::string TargetFaultText(TTargetFault fault, const std::string& target) {
              "nur eine gewöhnliche Datei.";
     case TTargetFault::IsASource:
       return "Die Zieldatei ist eine der Quelldateien.";
+    case TTargetFault::PlantedLink:
+      return "Die Zieldatei " + target +
+             " führt über eine symbolische Verknüpfung eines anderen Benutzers in einem "
+             "öffentlichen Ordner; sie wird nicht verfolgt.";
   }
   return {};
 }

@@ -1,15 +1,23 @@
 #include "core/TargetPolicy.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include "core/Error.h"
+#include "core/TargetPath.h"
 
 namespace morlint {
 
 TTargetFault CheckTarget(const std::string& target, const TSourceList& sources) {
   if (target.empty()) return TTargetFault::NoName;
   if (target.back() == '/') return TTargetFault::EndsInSlash;
+  // The walk the target file makes too: it refuses what it would not follow.
+  const TTargetPath path = WalkTargetPath(target);
+  if (path.Error == MakeErrorCode(TErrc::PlantedLink)) return TTargetFault::PlantedLink;
   struct stat st {};
   // Not there: a new file, or an error that creating it will report.
-  if (::stat(target.c_str(), &st) != 0) return TTargetFault::None;
+  if (path.Error || ::fstatat(path.Folder.Fd(), path.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return TTargetFault::None;
   if (S_ISDIR(st.st_mode)) return TTargetFault::IsFolder;
   if (!S_ISREG(st.st_mode)) return TTargetFault::NotRegular;
   // Replacing the target would replace that part.

@@ -16,6 +16,7 @@ enum class TTargetFault {
   IsFolder,     // it names a folder
   NotRegular,   // it names a pipe, a device or a socket
   IsASource,    // it is one of the parts (also through another path or a link)
+  PlantedLink,  // its path leads through another user's link in a public folder
 };
 
 // `target` as the exact path to write; `sources` are the parts of the join

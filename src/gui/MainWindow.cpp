@@ -12,12 +12,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/Commands.h"
 #include "core/Error.h"
@@ -25,6 +27,7 @@
 #include "core/Join.h"
 #include "core/ReasonText.h"
 #include "core/Sources.h"
+#include "core/StopSignals.h"
 #include "core/TargetPolicy.h"
 #include "gui/FileNames.h"
 #include "gui/GaugeWidget.h"
@@ -155,6 +158,10 @@ void TMainWindow::CreateControls() {
   connect(TargetEdit, &QLineEdit::textChanged, this, &TMainWindow::TargetEdited);
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
           &TMainWindow::RequestStop);
+  // The signal handler only writes a byte; the event loop brings it here.
+  if (const int fd = StopSignalDescriptor(); fd >= 0)
+    connect(new QSocketNotifier(fd, QSocketNotifier::Read, this), &QSocketNotifier::activated, this,
+            &TMainWindow::StopSignalled);
 }
 
 void TMainWindow::SetUpControls() {
@@ -342,6 +349,19 @@ void TMainWindow::JoinClicked() {
 
 void TMainWindow::RequestStop() {
   if (mBusy) mStopRequested = true;
+}
+
+bool TMainWindow::StopRequested() { return mStopRequested || StopSignal() != 0; }
+
+void TMainWindow::StopSignalled() {
+  char drained[16];
+  while (::read(StopSignalDescriptor(), drained, sizeof drained) > 0) {
+  }
+  // A running command sees the signal at its next event pass and closes the window after it.
+  if (mBusy)
+    mCloseRequested = true;
+  else
+    close();
 }
 
 void TMainWindow::FillSourceGrid() {

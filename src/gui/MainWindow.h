@@ -57,7 +57,8 @@ class TMainWindow : public QWidget, public THost {
   void ProcessMessages() override;
   void ProcessMessagesTimes(long long count) override;
   TGauge& Gauge() override;
-  bool StopRequested() override { return mStopRequested; }
+  // Also once SIGINT, SIGTERM or SIGHUP asked to stop (core/StopSignals.h).
+  bool StopRequested() override;
 
   // Handlers.
   void AddClicked();
@@ -96,6 +97,8 @@ class TMainWindow : public QWidget, public THost {
   void AddDroppedFiles();
   // Asked with Esc, the stop button or by closing; seen at the next event pass.
   void RequestStop();
+  // The first stop signal arrived: the window closes, after the command that runs.
+  void StopSignalled();
   // After the extension rule: true when `name` may be used as the target.
   bool MayReplace(const QString& name);
   int PathColumnWidth() const;

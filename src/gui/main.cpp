@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
-#include <csignal>
 #include <string>
 #include <vector>
 
+#include "core/StopSignals.h"
 #include "gui/Application.h"
 #include "gui/CommandLine.h"
 #include "gui/FileNames.h"
@@ -14,8 +14,9 @@
 
 int main(int argc, char* argv[]) {
   using namespace morlint;
-  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit is a failed write, not the end
-  std::signal(SIGPIPE, SIG_IGN);  // so is a pipe whose reader went away
+  // Before the window: a signal then stops a join and removes its temporary
+  // file; a closed pipe and a file-size limit are failed writes, not the end.
+  InstallStopSignals();
   TWindowArguments arguments = SplitArguments(argc, argv);
   QApplication platform(arguments.QtArgc, argv);
   // Qt has taken its own options out of argv; the rest are files, with their
@@ -37,5 +38,6 @@ int main(int argc, char* argv[]) {
   QStringList names;
   for (const std::string& file : files) names << FileNameText(file);
   if (!names.isEmpty()) QTimer::singleShot(0, &window, [&] { window.AddFiles(names); });
-  return platform.exec();
+  const int code = QApplication::exec();
+  return StopSignal() != 0 ? 128 + StopSignal() : code;
 }

@@ -50,6 +50,12 @@ TEST(ErrorText, OurOwnFailuresHaveTheirWordsToo) {
             "Versuch hinter dem Dateiende zu lesen");
   EXPECT_EQ(ErrorReason(MakeErrorCode(TErrc::NotARegularFile)),
             "Keine gewöhnliche Datei, sondern eine Pipe, ein Gerät oder ein Socket");
+  EXPECT_EQ(ErrorReason(MakeErrorCode(TErrc::PlantedLink)),
+            "Symbolische Verknüpfung eines anderen Benutzers in einem öffentlichen Ordner; sie "
+            "wird nicht verfolgt");
+  EXPECT_EQ(ErrorReason(MakeErrorCode(TErrc::FolderTakesNoNewFile)),
+            "Der Ordner nimmt keine neue Datei auf; die Zieldatei kann dort nicht sicher ersetzt "
+            "werden");
 }
 
 TEST(ErrorText, NamesTheFileAndWhereItMattersTheOffset) {

@@ -36,9 +36,9 @@ struct TTwoCuts {
   std::string B = Dir.Write("b.mpg", {Whole.begin() + 700000, Whole.end()});
 };
 
-// Removes the file layer's fault hooks when the test ends.
+// Removes the file layer's seam when the test ends.
 struct TFaultsOff {
-  ~TFaultsOff() { SetReadFaults({}); }
+  ~TFaultsOff() { SetFileSeam({}); }
 };
 
 }  // namespace
@@ -82,13 +82,16 @@ TEST(FailingParts, EachIsNamedWithItsReasonInTheJoin) {
     TRecordingHost host;
     const std::string part = c.Part;
     if (c.Fault == OpenRefused)
-      SetReadFaults({[part](const std::string& name) { return name == part ? EACCES : 0; }, {}});
+      SetFileSeam(
+          TFileSeam{[part](const std::string& name) { return name == part ? EACCES : 0; }, {}, {}});
     AddSourceFile(session, cuts.A, host);
     AddSourceFile(session, c.Part, host);
     if (c.Fault == ReadFailsInTheSearch)
-      SetReadFaults({{}, [part](const std::string& name, std::uint64_t offset) {
-                       return name == part && offset == 262144 ? EIO : 0;
-                     }});
+      SetFileSeam(TFileSeam{{},
+                            [part](const std::string& name, std::uint64_t offset) {
+                              return name == part && offset == 262144 ? EIO : 0;
+                            },
+                            {}});
     session.TargetFile = cuts.Dir.File("film.mpg");
     std::string says;
     try {

@@ -636,21 +636,42 @@ TEST_F(Faults, ANamedPipeAsTheTargetIsRefusedWithoutHanging) {
   ExpectSourcesUntouched();
 }
 
+// A folder that takes no new file: a new target cannot be made there, and a
+// writable old one could only be overwritten in place, half-way on a failure.
 TEST_F(Faults, ATargetInAReadOnlyFolderIsRefusedForAnUnprivilegedUser) {
   WritableFolderForNobody();
   const std::string readOnly = Dir.File("readonly");
   fs::create_directory(readOnly);
   fs::permissions(readOnly, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
-  Session.TargetFile = readOnly + "/film.mpg";
-  Snapshot();
-  const TChild child = RunInChild([this] { return Serialize(Join(Session)); }, TChildSetup{true});
-  ASSERT_EQ(child.ExitCode, 0) << child.Report;
-  const TRun run = Parse(child.Report);
-  EXPECT_EQ(run.Outcome, "raised: " + Session.TargetFile + ": Dateizugriff verweigert");
-  EXPECT_FALSE(run.Logged(Completed));
-  EXPECT_FALSE(fs::exists(Session.TargetFile));
-  ExpectSourcesUntouched();
+  struct TCase {
+    std::string What;
+    std::string Target;
+    std::string Says;
+  };
+  const TCase cases[] = {
+      {"new", readOnly + "/new.mpg", "Dateizugriff verweigert"},
+      {"writable", readOnly + "/film.mpg",
+       "Der Ordner nimmt keine neue Datei auf; die Zieldatei kann dort nicht sicher ersetzt "
+       "werden"},
+  };
+  WriteAll(readOnly + "/film.mpg", Previous);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((readOnly + "/film.mpg").c_str(), Nobody, Nobody), 0);
+  }
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    Session.TargetFile = c.Target;
+    Snapshot();
+    const TChild child = RunInChild([this] { return Serialize(Join(Session)); }, TChildSetup{true});
+    ASSERT_EQ(child.ExitCode, 0) << child.Report;
+    const TRun run = Parse(child.Report);
+    EXPECT_EQ(run.Outcome, "raised: " + c.Target + ": " + c.Says);
+    EXPECT_FALSE(run.Logged(Completed));
+    ExpectSourcesUntouched();
+  }
+  EXPECT_FALSE(fs::exists(readOnly + "/new.mpg"));
+  EXPECT_TRUE(ReadAll(readOnly + "/film.mpg") == Previous);
 }
 
 TEST_F(Faults, ATargetThatIsASourceUnderAnotherNameIsRefused) {

@@ -72,4 +72,7 @@ TEST(ReasonText, NamesTheRefusedTarget) {
             "werden soll.");
   EXPECT_EQ(TargetFaultText(TTargetFault::IsASource, "a.mpg"),
             "Die Zieldatei ist eine der Quelldateien.");
+  EXPECT_EQ(TargetFaultText(TTargetFault::PlantedLink, "/tmp/x/out.mpg"),
+            "Die Zieldatei /tmp/x/out.mpg führt über eine symbolische Verknüpfung eines anderen "
+            "Benutzers in einem öffentlichen Ordner; sie wird nicht verfolgt.");
 }

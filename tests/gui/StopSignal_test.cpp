@@ -1,0 +1,94 @@
+// SIGTERM, SIGHUP and SIGINT stop the window as they stop the command-line
+// tool: a join ends, leaves no hidden file and the old film as it was, and the
+// window closes; an idle window closes at once. Its own program: the handlers
+// and the first signal stay for the whole process.
+
+#include <QDir>
+#include <QProcess>
+#include <QTimer>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "WindowKit.h"
+#include "core/Host.h"
+#include "core/StopSignals.h"
+#include "gui/GaugeWidget.h"
+
+using namespace morlint;
+
+namespace {
+
+// Every name in the folder, hidden ones too.
+QStringList AllFiles(const TWindowKit& kit) {
+  return QDir(QString::fromStdString(kit.Dir.Path()))
+      .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// True once the process has its handler for `signal` in place.
+bool Catches(qint64 pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("SigCgt:"))
+      return std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1;
+  return false;
+}
+
+}  // namespace
+
+class TStopSignalTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void AnIdleWindowClosesOnTheSignal();
+  void ASignalDuringTheCopyStopsTheJoinAndClosesTheWindow();
+};
+
+// The real program, as a desktop session ends it.
+void TStopSignalTest::AnIdleWindowClosesOnTheSignal() {
+  TTempDir home;
+  QProcess window;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("XDG_CONFIG_HOME", QString::fromStdString(home.Path()));
+  window.setProcessEnvironment(environment);
+  window.start(QStringLiteral(MORLINT_WINDOW_PROGRAM), {});
+  QVERIFY(window.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(Catches(window.processId(), SIGTERM), 60000);
+  ::kill(static_cast<pid_t>(window.processId()), SIGTERM);
+  QVERIFY(window.waitForFinished(60000));
+  QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(window.exitCode(), 128 + SIGTERM);
+}
+
+void TStopSignalTest::ASignalDuringTheCopyStopsTheJoinAndClosesTheWindow() {
+  InstallStopSignals();
+  TWindowKit kit;
+  const std::vector<std::uint8_t> previous = {'a', 'l', 't'};
+  const std::string target = kit.Dir.Write("film.mpg", previous);
+  kit.Add(kit.PartA());
+  kit.Add(kit.PartB());
+  kit.Dialogs.AskAnswers = {true};
+  kit.SetTarget(target);
+  QStringList whileCopying;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (kit.Window.ProgressGauge->Progress() == 0) return;
+    timer.stop();
+    whileCopying = AllFiles(kit);
+    std::raise(SIGTERM);
+  });
+  timer.start(0);
+  kit.Window.JoinButton->click();
+  QCOMPARE(whileCopying.size(), 4);  // the hidden file was there
+  QCOMPARE(StopSignal(), SIGTERM);
+  QCOMPARE(kit.Log().last(), QString::fromStdString(StoppedLine));
+  QVERIFY(!kit.Log().contains("Kopieren abgeschlossen."));
+  QCOMPARE(ReadAll(target), previous);
+  QCOMPARE(AllFiles(kit), QStringList({"a.mpg", "b.mpg", "film.mpg"}));
+  QTRY_VERIFY(!kit.Window.isVisible());
+}
+
+QTEST_MAIN(TStopSignalTest)
+#include "StopSignal_test.moc"

@@ -44,6 +44,10 @@ class TReadFile {
 
   void Close();
 
+  // Up to `count` bytes at `offset`, read past the buffer (which stays as it
+  // is); fewer at the end of the file.
+  std::size_t PeekAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const;
+
   // Bytes read from all files of this process so far, so that tests can hold
   // a scan to the bytes it should need.
   static std::uint64_t TotalBytesRead();

@@ -1,0 +1,63 @@
+#include "core/VideoPayload.h"
+
+#include <vector>
+
+#include "core/ProgramStream.h"
+#include "core/TransportStream.h"
+
+namespace morlint {
+
+namespace {
+
+// Where the container is looked for.
+constexpr std::size_t DetectWindow = 64 * 1024;
+
+// A file that is its own elementary stream: each buffer is one run.
+class TBarePayload : public TVideoPayload {
+ public:
+  explicit TBarePayload(TReadFile& file) : mFile(file) {}
+  TPayloadRun Next() override {
+    if (mFile.AtEnd()) return {};
+    const TPayloadRun run{mFile.Data(), mFile.Available(), mFile.Position()};
+    mFile.Skip(run.Size);
+    return run;
+  }
+  void Seek(std::uint64_t offset) override { mFile.Seek(offset); }
+
+ private:
+  TReadFile& mFile;
+};
+
+}  // namespace
+
+TContainer DetectContainer(TReadFile& file) {
+  std::vector<std::uint8_t> head(DetectWindow + 4 * 192);
+  head.resize(file.PeekAt(0, head.data(), head.size()));
+  // A transport stream has its sync bytes from the first packet on.
+  for (const std::size_t size : {TsPacketSize, std::size_t{192}}) {
+    const std::size_t at = FindTsSync(head.data(), head.size(), size);
+    if (at != NoSync && at < size)
+      return size == TsPacketSize ? TContainer::TransportStream188 : TContainer::TransportStream192;
+  }
+  for (std::size_t at = 0; at + 4 <= std::min(head.size(), DetectWindow); ++at)
+    if (head[at] == 0 && head[at + 1] == 0 && head[at + 2] == 1 && head[at + 3] == PackStartCode &&
+        LooksLikeProgramStream(head.data(), head.size(), at))
+      return TContainer::ProgramStream;
+  return TContainer::Bare;
+}
+
+std::unique_ptr<TVideoPayload> OpenVideoPayload(TReadFile& file, TContainer container) {
+  switch (container) {
+    case TContainer::ProgramStream:
+      return std::make_unique<TProgramStreamPayload>(file);
+    case TContainer::TransportStream188:
+      return std::make_unique<TTransportStreamPayload>(file, TsPacketSize);
+    case TContainer::TransportStream192:
+      return std::make_unique<TTransportStreamPayload>(file, 192);
+    case TContainer::Bare:
+      break;
+  }
+  return std::make_unique<TBarePayload>(file);
+}
+
+}  // namespace morlint

@@ -1,0 +1,42 @@
+#pragma once
+// The bytes of a part's video elementary stream, in order, each run with the
+// file offset of its first byte. A program or transport stream gives the
+// payload of its video packets only, so that a start code in a packet header
+// or in audio is never taken for one of the video, and one split by a packet
+// header is found whole. Any other file is its own elementary stream.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "core/FileIO.h"
+
+namespace morlint {
+
+// A run of video bytes inside the file's read buffer, valid until the next call.
+struct TPayloadRun {
+  const std::uint8_t* Data = nullptr;
+  std::size_t Size = 0;  // 0 at the end of the file
+  std::uint64_t Offset = 0;
+};
+
+enum class TContainer { Bare, ProgramStream, TransportStream188, TransportStream192 };
+
+class TVideoPayload {
+ public:
+  virtual ~TVideoPayload() = default;
+  // The next run; Size 0 at the end of the file.
+  virtual TPayloadRun Next() = 0;
+  // Continues from `offset`, which may lie inside a packet: the parse finds its
+  // footing at the next pack or packet start.
+  virtual void Seek(std::uint64_t offset) = 0;
+};
+
+// Looks at the first 64 KiB of the file: a program stream (MPEG-1 or -2 packs),
+// a transport stream of 188- or 192-byte packets, or bare bytes.
+TContainer DetectContainer(TReadFile& file);
+
+// The video payload of `file` read as `container`; the file stays the caller's.
+std::unique_ptr<TVideoPayload> OpenVideoPayload(TReadFile& file, TContainer container);
+
+}  // namespace morlint

@@ -409,8 +409,31 @@ TEST(MpegLargeFile, SurveyAndSearchBeyondFourGiB) {
 
 }  // namespace
 
+// Each widening scans only the bytes before the window scanned last; a header
+// whose start code begins before that window's start is finished past it, one
+// that begins at it was the earlier window's. 1,024,000 bytes: the tail window
+// starts at 624,000, the first widening at 224,000.
+TEST(MpegSurvey, TheWidenedTailTakesTheHeadersThatBeginBeforeTheWindowScanned) {
+  constexpr std::size_t Start = 624000;
+  const std::vector<TSurveyCase> cases = {
+      {"a header that ends before the window",
+       Placed(1024000, {{0, Gop(H1)}, {Start - 8, Gop(H2)}}), T1, 8, T2, Start},
+      {"its start code's zeros before, 01 B8 in the window",
+       Placed(1024000, {{0, Gop(H1)}, {Start - 2, Gop(H2)}}), T1, 8, T2, Start + 6},
+      {"its start code before, the time code in the window",
+       Placed(1024000, {{0, Gop(H1)}, {Start - 5, Gop(H2)}}), T1, 8, T2, Start + 3},
+      {"the later of two headers before the window",
+       Placed(1024000, {{0, Gop(H1)}, {300000, Gop(H3)}, {Start - 3, Gop(H2)}}), T1, 8, T2,
+       Start + 5},
+      {"a header in the first widening's window, none in the second's",
+       Placed(1024000, {{0, Gop(H1)}, {224000, Gop(H3)}}), T1, 8, T3, 224008},
+      {"none after the first header", Placed(1024000, {{1000, Gop(H1)}}), T1, 1008, T1, 1008},
+  };
+  for (const auto& c : cases) ExpectSurvey(c);
+}
+
 // The widened tail reads about as much as the distance to the last header,
-// however large the file.
+// however large the file, and each byte at most once.
 TEST(MpegSurvey, TheWidenedTailReadsOnlyTheEndOfAPart) {
   TTempDir dir;
   struct TCase {
@@ -431,4 +454,25 @@ TEST(MpegSurvey, TheWidenedTailReadsOnlyTheEndOfAPart) {
     // The first buffer, then windows of 0.4, 0.8, 1.6 ... MB up to the first beyond the header.
     EXPECT_LT(read, (1u << 20) + 4 * c.LastHeaderBeforeEnd + (1u << 20)) << c.Size;
   }
+}
+
+// A part with a single header, 3 MB in: every byte after it is scanned once,
+// none before it twice.
+TEST(MpegSurvey, TheWidenedTailReadsEachByteOnceAndNothingBeforeTheFirstHeader) {
+  TTempDir dir;
+  const std::string path = dir.File("part.mpg");
+  constexpr std::uint64_t Size = std::uint64_t{256} << 20, First = 3000000;
+  WriteSparseGopFile(path, Size, {{First, "00:10:00.00"}});
+  TRecordingHost host;
+  const std::uint64_t before = TReadFile::TotalBytesRead();
+  const TSourceEntry entry = SurveySource(path, host);
+  const std::uint64_t read = TReadFile::TotalBytesRead() - before;
+  EXPECT_EQ(entry.LastTimecode, "00:10:00.00");
+  EXPECT_EQ(entry.LastPos, First + 8);
+  // The first pass to the header, the rest once, and a buffer past each of the
+  // 10 widenings' ends.
+  EXPECT_LT(read, Size + 12 * TReadFile::DefaultBufferSize);
+  std::printf("a %llu-byte part with one header: %llu bytes read (%.3f times its size)\n",
+              static_cast<unsigned long long>(Size), static_cast<unsigned long long>(read),
+              static_cast<double>(read) / static_cast<double>(Size));
 }

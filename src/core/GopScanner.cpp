@@ -178,6 +178,7 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
 
 struct TTimecodeSearch::TState {
   TState(const std::string& fileName, THost& host) : File(fileName), Scanner(File, host) {}
+  TState(const TOpenFile& file, THost& host) : File(file), Scanner(File, host) {}
   TReadFile File;
   TScanner Scanner;
 };
@@ -186,13 +187,17 @@ TTimecodeSearch::TTimecodeSearch(const std::string& fileName, const std::string&
                                  THost& host)
     : mFileName(fileName), mWanted(wanted), mHost(host) {}
 
+TTimecodeSearch::TTimecodeSearch(const TOpenFile& file, const std::string& wanted, THost& host)
+    : mFileName(file.Name()), mOpen(&file), mWanted(wanted), mHost(host) {}
+
 TTimecodeSearch::~TTimecodeSearch() = default;
 
 std::uint64_t TTimecodeSearch::Next() {
   if (mEnded) return 0;
   if (!mState) {
     PassEvents(mHost);
-    mState = std::make_unique<TState>(mFileName, mHost);
+    mState = mOpen ? std::make_unique<TState>(*mOpen, mHost)
+                   : std::make_unique<TState>(mFileName, mHost);
   }
   TReadFile& file = mState->File;
   while (!file.AtEnd()) {
@@ -201,8 +206,14 @@ std::uint64_t TTimecodeSearch::Next() {
     if (hunt != THuntResult::GopStartCode) continue;
     const auto timecode = mState->Scanner.CutTimecode();
     if (!timecode) break;  // header cut off by the end of the file
-    mHost.LogLine("Gefunden: " + *timecode);
-    if (*timecode == mWanted) {
+    const bool match = *timecode == mWanted;
+    if (match || mLogged < MaxLoggedTimecodes) {
+      mHost.LogLine("Gefunden: " + *timecode);
+      ++mLogged;
+    } else {
+      ++mPassedOver;
+    }
+    if (match) {
       mHost.LogLine("");
       return file.Position() + 1;
     }
@@ -223,11 +234,18 @@ std::uint64_t FindTimecode(const std::string& fileName, const std::string& wante
   TTimecodeSearch search(fileName, wanted, host);
   const std::uint64_t found = search.Next();
   if (found != 0) search.Close();
+  search.LogPassedOver();
   return found;
 }
 
 void TTimecodeSearch::Close() {
   if (!mEnded) End();
+}
+
+void TTimecodeSearch::LogPassedOver() {
+  if (mPassedOver == 0) return;
+  mHost.LogLine("… " + std::to_string(mPassedOver) + " weitere Timecodes übergangen.");
+  mPassedOver = 0;
 }
 
 }  // namespace morlint

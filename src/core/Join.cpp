@@ -47,7 +47,10 @@ std::optional<TSeam> FindSeam(const TSourceEntry& before, const TSourceEntry& en
   host.LogLine("");
   TTimecodeSearch search(entry.FileName, before.LastTimecode, host);
   const std::uint64_t firstFound = search.Next();
-  if (firstFound == 0) return std::nullopt;
+  if (firstFound == 0) {
+    search.LogPassedOver();
+    return std::nullopt;
+  }
 
   const std::uint64_t beforeSize = FileSizeBytes(before.FileName);
   const std::uint64_t entrySize = FileSizeBytes(entry.FileName);
@@ -63,6 +66,7 @@ std::optional<TSeam> FindSeam(const TSourceEntry& before, const TSourceEntry& en
                  " stimmt nicht überein, die Suche geht weiter.");
   }
   search.Close();
+  search.LogPassedOver();
 
   host.LogLine("Gefunden bei: " + Decimal(seam.First));
   if (seam.Proven)

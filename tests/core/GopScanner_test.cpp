@@ -369,6 +369,47 @@ TEST(MpegSearch, FindsTheFirstMatchAndLogsEveryHeaderMet) {
   }
 }
 
+// A part made of nothing but GOP headers: the first 1000 time codes and the
+// match are logged, then one line counts those passed over.
+TEST(MpegSearch, LogsTheFirstThousandTimecodesAndCountsTheRest) {
+  constexpr int Count = 2500;
+  TBytes bytes;
+  std::vector<std::string> texts;
+  for (int i = 0; i < Count; ++i) {
+    const TBytes gop = Gop(Header(0, i / 1500 % 60, i / 25 % 60, i % 25));
+    bytes.insert(bytes.end(), gop.begin(), gop.end());
+    texts.push_back(FormatTimecode(0, i / 1500 % 60, i / 25 % 60, i % 25));
+  }
+  auto found = [&texts](int from, int to) {
+    std::vector<std::string> lines;
+    for (int i = from; i < to; ++i) lines.push_back("Gefunden: " + texts[i]);
+    return lines;
+  };
+  auto then = [](std::vector<std::string> lines, std::initializer_list<std::string> more) {
+    lines.insert(lines.end(), more);
+    return lines;
+  };
+  const std::vector<TSearchCase> cases = {
+      {"a match among the first thousand", bytes, texts[500], 500 * 8 + 9,
+       then(found(0, 501), {""})},
+      {"a match further on", bytes, texts[1800], 1800 * 8 + 9,
+       then(found(0, 1000),
+            {"Gefunden: " + texts[1800], "", "… 800 weitere Timecodes übergangen."})},
+      {"no match", bytes, "Kein", 0,
+       then(found(0, 1000), {"… 1500 weitere Timecodes übergangen."})},
+  };
+  TTempDir dir;
+  const std::string path = dir.Write("headers.mpg", bytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TRecordingHost host, modelHost;
+    EXPECT_EQ(FindTimecode(path, c.Wanted, host), c.Result);
+    EXPECT_EQ(host.Lines, c.Lines);
+    EXPECT_EQ(literal::FindTimecode({path, c.Bytes}, c.Wanted, modelHost), c.Result) << "model";
+    EXPECT_EQ(modelHost.Lines, c.Lines) << "model";
+  }
+}
+
 // Offsets are 64-bit: a sparse file over 4 GiB with headers near its start, one
 // straddling the 4 GiB mark, and one near its end.
 TEST(MpegLargeFile, SurveyAndSearchBeyondFourGiB) {

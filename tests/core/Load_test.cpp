@@ -114,18 +114,22 @@ std::vector<TGopHeader> DeepGops(int depth, std::size_t spacing = GopSpacing) {
   return gops;
 }
 
-// Counts and checks the "Gefunden: " lines instead of keeping the log.
+// Counts and checks the "Gefunden: " lines instead of keeping the log: the
+// first MaxLoggedTimecodes in order, then only the match `Wanted`.
 class TCountingHost : public THost {
  public:
+  explicit TCountingHost(int wanted) : Wanted(wanted) {}
   void LogLine(const std::string& text) override {
     if (text.rfind("Gefunden: ", 0) != 0) return;
-    if (text == "Gefunden: " + DeepTimecode(Found))
+    const int expected = Found < static_cast<int>(MaxLoggedTimecodes) ? Found : Wanted;
+    if (text == "Gefunden: " + DeepTimecode(expected))
       ++Found;
     else
       Misplaced = true;
   }
   void ProcessMessages() override {}
   TGauge& Gauge() override { return FGauge; }
+  int Wanted;
   int Found = 0;
   bool Misplaced = false;
 
@@ -135,17 +139,18 @@ class TCountingHost : public THost {
 
 }  // namespace
 
-TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndEveryHeaderMetIsLogged) {
+TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndTheFirstThousandHeadersAreLogged) {
   constexpr int Depth = 5000;
   TTempDir dir;
   TSession session;
   std::vector<TGopHeader> gops = DeepGops(Depth);
   gops.push_back({(Depth + 2) * GopSpacing, "01:00:00.00"});  // reaches past A's last second
   const std::vector<std::uint8_t> b = MakeGopStream((Depth + 3) * GopSpacing + 1000, gops, 7);
-  // A ends 192 bytes after its last header, which b holds after the seam too.
+  // A ends 192 bytes after its last header and is a cut of b from 2992 bytes
+  // before it (after A's own first header), so that the seam is proven.
   std::vector<std::uint8_t> a =
       MakeGopStream(3200, {{0, "00:00:00.00"}, {3000, DeepTimecode(Depth)}}, 8);
-  MatchOverlap(a, 3008, b, Depth * GopSpacing + 8);
+  MatchOverlap(a, 8, b, Depth * GopSpacing - 2992);
   TRecordingHost quiet;
   AddSourceFile(session, dir.Write("a.mpg", a), quiet);
   AddSourceFile(session, dir.Write("b.mpg", b), quiet);
@@ -158,12 +163,16 @@ TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndEveryHeaderMetIsLogged) {
   std::vector<std::string> found;
   for (const std::string& line : host.Lines)
     if (line.rfind("Gefunden: ", 0) == 0) found.push_back(line);
-  ASSERT_EQ(found.size(), static_cast<std::size_t>(Depth + 1));
-  for (int i = 0; i <= Depth; ++i) EXPECT_EQ(found[i], "Gefunden: " + gops[i].Timecode);
+  ASSERT_EQ(found.size(), MaxLoggedTimecodes + 1);
+  for (std::size_t i = 0; i < MaxLoggedTimecodes; ++i)
+    EXPECT_EQ(found[i], "Gefunden: " + gops[i].Timecode);
+  EXPECT_EQ(found.back(), "Gefunden: " + gops[Depth].Timecode);
   const std::uint64_t seam = Depth * GopSpacing + 9;
-  EXPECT_NE(
-      std::find(host.Lines.begin(), host.Lines.end(), "Gefunden bei: " + std::to_string(seam)),
-      host.Lines.end());
+  const auto at =
+      std::find(host.Lines.begin(), host.Lines.end(), "Gefunden bei: " + std::to_string(seam));
+  ASSERT_NE(at, host.Lines.end());
+  EXPECT_EQ(at[-1], "… 4000 weitere Timecodes übergangen.");
+  EXPECT_EQ(at[1].rfind("Überlappung geprüft: ", 0), 0u) << at[1];
   std::vector<std::uint8_t> expected(a.begin(), a.begin() + 3009);
   expected.insert(expected.end(), b.begin() + static_cast<std::ptrdiff_t>(seam), b.end());
   EXPECT_TRUE(ReadAll(session.TargetFile) == expected);
@@ -185,9 +194,10 @@ TEST(Load, SearchingASeamDeepInsideAPartTakesNoMemoryPerGop) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::alarm(120);
-      TCountingHost host;
+      TCountingHost host(depth);
       const std::uint64_t seam = FindTimecode(path, DeepTimecode(depth), host);
-      const bool right = seam == depth * Spacing + 9 && host.Found == depth + 1 && !host.Misplaced;
+      const int logged = std::min(depth, static_cast<int>(MaxLoggedTimecodes)) + 1;
+      const bool right = seam == depth * Spacing + 9 && host.Found == logged && !host.Misplaced;
       ::_exit(right ? 0 : 1);
     }
     int status = 0;

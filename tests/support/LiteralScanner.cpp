@@ -243,6 +243,7 @@ TSourceEntry SurveySource(const TSource& source, THost& host) {
 
 std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THost& host) {
   std::uint64_t result = 0;
+  std::uint64_t logged = 0, passedOver = 0;
   TScan scan(host);
   scan.Begin();
   host.ProcessMessages();
@@ -254,7 +255,13 @@ std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THo
         TTimecodeFields fields;
         if (!scan.CutFields(6, fields)) break;  // header cut off by the end: the scan ends
         const std::string text = fields.Text();
-        host.LogLine("Gefunden: " + text);
+        // The first 1000 time codes and every match are logged, the others counted.
+        if (text == wanted || logged < 1000) {
+          host.LogLine("Gefunden: " + text);
+          ++logged;
+        } else {
+          ++passedOver;
+        }
         if (text == wanted) {
           result = scan.File->Position + 1;
           host.LogLine("");
@@ -265,6 +272,8 @@ std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THo
   } catch (const TReadBeyondEnd&) {
     result = 0;
   }
+  if (passedOver > 0)
+    host.LogLine("… " + std::to_string(passedOver) + " weitere Timecodes übergangen.");
   return result;
 }
 

@@ -15,6 +15,8 @@ class TMorlintCategory : public std::error_category {
         return "read beyond the end of the file";
       case TErrc::NotARegularFile:
         return "not a regular file";
+      case TErrc::ChangedDuringJoin:
+        return "the file changed during the join";
     }
     return "morlint error " + std::to_string(code);
   }

@@ -16,6 +16,7 @@ namespace morlint {
 enum class TErrc {
   ReadBeyondEnd = 1,  // a part ended before the range planned for it
   NotARegularFile,    // a pipe, a device or a socket where a file was expected
+  ChangedDuringJoin,  // a part's size or modification time changed while it was joined
 };
 
 const std::error_category& MorlintCategory();

@@ -54,6 +54,8 @@ std::string OwnReason(TErrc code) {
       return "Versuch hinter dem Dateiende zu lesen";
     case TErrc::NotARegularFile:
       return "Keine gewöhnliche Datei, sondern eine Pipe, ein Gerät oder ein Socket";
+    case TErrc::ChangedDuringJoin:
+      return "Die Datei wurde während des Vorgangs verändert";
   }
   return "Unbekannter Fehler";
 }

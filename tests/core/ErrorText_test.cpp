@@ -50,6 +50,8 @@ TEST(ErrorText, OurOwnFailuresHaveTheirWordsToo) {
             "Versuch hinter dem Dateiende zu lesen");
   EXPECT_EQ(ErrorReason(MakeErrorCode(TErrc::NotARegularFile)),
             "Keine gewöhnliche Datei, sondern eine Pipe, ein Gerät oder ein Socket");
+  EXPECT_EQ(ErrorReason(MakeErrorCode(TErrc::ChangedDuringJoin)),
+            "Die Datei wurde während des Vorgangs verändert");
 }
 
 TEST(ErrorText, NamesTheFileAndWhereItMattersTheOffset) {

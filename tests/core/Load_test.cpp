@@ -34,18 +34,21 @@ std::size_t CountOf(const std::vector<std::string>& lines, const std::string& li
   return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
-// Part k runs from 10k s (header at 0) to 10(k+1) s (header at 2000), so each
+// Part k runs from 10k s (header at 0) to 10(k+1) s (header at 4000), so each
 // part begins with the time code the one before ends with: every seam is at
 // GOP position 8 and is copied from 9. After its last header a part holds what
-// the next one holds after its first, as cuts of one stream do.
-constexpr std::size_t ChainPartSize = 3000;
+// the next one holds after its first, as cuts of one stream do: 2992 bytes,
+// enough to prove the seam.
+constexpr std::size_t ChainPartSize = 7000;
+constexpr std::size_t ChainLastHeader = 4000;
 std::vector<std::uint8_t> ChainPartAlone(int k) {
-  return MakeGopStream(ChainPartSize, {{0, TimecodeAt(10 * k)}, {2000, TimecodeAt(10 * (k + 1))}},
+  return MakeGopStream(ChainPartSize,
+                       {{0, TimecodeAt(10 * k)}, {ChainLastHeader, TimecodeAt(10 * (k + 1))}},
                        static_cast<unsigned>(k));
 }
 std::vector<std::uint8_t> ChainPart(int k) {
   std::vector<std::uint8_t> part = ChainPartAlone(k);
-  MatchOverlap(part, 2008, ChainPartAlone(k + 1), 8);
+  MatchOverlap(part, ChainLastHeader + 8, ChainPartAlone(k + 1), 8);
   return part;
 }
 
@@ -88,7 +91,8 @@ TEST(Load, TheLongestChainJoinsByteForByteAndOneMoreIsRefused) {
   for (std::size_t k = 0; k < MaxSources; ++k) {
     const std::vector<std::uint8_t> part = ChainPart(static_cast<int>(k));
     const std::size_t from = k == 0 ? 0 : 9;
-    const std::size_t to = k + 1 == MaxSources ? ChainPartSize : 2009;  // LastPos 2008 inclusive
+    // LastPos inclusive
+    const std::size_t to = k + 1 == MaxSources ? ChainPartSize : ChainLastHeader + 9;
     expected.insert(expected.end(), part.begin() + from, part.begin() + to);
   }
   EXPECT_TRUE(ReadAll(session.TargetFile) == expected);

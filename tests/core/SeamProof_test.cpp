@@ -92,8 +92,9 @@ TEST(SeamProof, AFewAgreeingBytesAfterTheHeaderProveNothing) {
   }
 }
 
-// 20,000 headers with the seam's time code before the true seam: each costs a
-// few kilobytes read, and each part is opened once for the whole join.
+// 20,000 headers with the seam's time code before the true seam, and 1 MB of
+// overlap to compare each with: each costs a few kilobytes read, and each part
+// is opened once for the whole join.
 TEST(SeamProof, ThousandsOfCandidatesCostLittleAndEachPartIsOpenedOnce) {
   constexpr std::uint64_t Candidates = 20000;
   constexpr std::uint64_t Spacing = 64;
@@ -101,9 +102,10 @@ TEST(SeamProof, ThousandsOfCandidatesCostLittleAndEachPartIsOpenedOnce) {
   for (std::uint64_t i = 0; i < Candidates; ++i) gops.push_back({100 + i * Spacing, "00:00:10.00"});
   const std::uint64_t seam = 100 + Candidates * Spacing + 1000;
   gops.push_back({seam, "00:00:10.00"});
-  gops.push_back({seam + 20000, "00:00:20.00"});
-  const auto b = MakeGopStream(seam + 30000, gops, 2);
-  auto a = MakeGopStream(5008 + 4000, {{0, "00:00:00.00"}, {5000, "00:00:10.00"}}, 1);
+  gops.push_back({seam + 1050000, "00:00:20.00"});
+  const auto b = MakeGopStream(seam + 1100000, gops, 2);
+  // A's dropped end is 1 MB long: each candidate is compared with it.
+  auto a = MakeGopStream(5008 + 1000000, {{0, "00:00:00.00"}, {5000, "00:00:10.00"}}, 1);
   MatchOverlap(a, 5008, b, seam + 8);
 
   TTempDir dir;
@@ -119,7 +121,7 @@ TEST(SeamProof, ThousandsOfCandidatesCostLittleAndEachPartIsOpenedOnce) {
   const std::uint64_t read = TReadFile::TotalBytesRead() - readBefore;
 
   EXPECT_TRUE(Contains(host.Lines, "Gefunden bei: " + std::to_string(seam + 9)));
-  EXPECT_TRUE(Contains(host.Lines, "Überlappung geprüft: 4000 Byte stimmen überein."));
+  EXPECT_TRUE(Contains(host.Lines, "Überlappung geprüft: 1000000 Byte stimmen überein."));
   EXPECT_EQ(
       std::count_if(host.Lines.begin(), host.Lines.end(),
                     [](const std::string& line) { return line.rfind("Überlappung bei ", 0) == 0; }),

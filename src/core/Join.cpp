@@ -29,7 +29,7 @@ std::uint64_t RangeLength(std::uint64_t first, std::uint64_t last) {
 
 struct TSeam {
   std::uint64_t First = 0;  // where the part is copied from
-  bool Proven = false;      // its overlap with the part before agrees byte for byte
+  bool Proven = false;      // enough of its overlap with the part before agrees (SeamProof.h)
 };
 
 // Bytes after the seam header that both parts hold: the dropped end of the

@@ -57,7 +57,7 @@ TJoinPlan LoggedPlan(const std::vector<std::string>& log, const TSourceList& sou
     const std::size_t until = line.find(" bis ");
     const std::size_t i = plan.size();
     plan.push_back({sources[i].FileName, std::stoull(line.substr(6, until - 6)),
-                    std::stoull(line.substr(until + 5)), i + 1 == sources.size()});
+                    std::stoull(line.substr(until + 5)), i + 1 == sources.size(), nullptr});
   }
   return plan;
 }

@@ -21,14 +21,15 @@ int ExitCodeFor(TJoinOutcome outcome) {
       return 0;
     case TJoinOutcome::CompletedUnproven:
       std::fprintf(stderr,
-                   "morlint-cli: joined, but the overlap of a seam does not agree; the parts may "
-                   "not be cuts of one stream\n");
+                   "morlint-cli: joined, but the overlap of a seam does not prove it; the parts "
+                   "may not be cuts of one stream\n");
       return 4;
     case TJoinOutcome::Stopped:
       return StoppedExitCode();
     case TJoinOutcome::NotAChain:
     case TJoinOutcome::SeamNotFound:
     case TJoinOutcome::TargetRefused:
+    case TJoinOutcome::PartChanged:
     case TJoinOutcome::CopyFailed:
       break;
   }

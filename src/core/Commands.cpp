@@ -13,7 +13,7 @@ TSourceEntry SurveyPart(const std::string& fileName, THost& host) {
   try {
     return SurveySource(fileName, host);
   } catch (const TError& error) {
-    TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, error.Code()};
+    TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, error.Code(), {}};
     if (SurveyProblemOf(entry) != TSurveyProblem::Missing) entry.FirstTimecode.clear();
     return entry;
   }

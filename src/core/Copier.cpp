@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 
 #include "core/Error.h"
 #include "core/ErrorText.h"
@@ -70,13 +71,25 @@ class TRangeCopy {
   std::uint64_t mBlockStart;
 };
 
-// Copies one range; false when a block was not written in full or the file
-// ended before the range did.
-bool CopyRange(TTargetFile& target, THost& host, const TCopyRange& range) {
-  TReadFile source(range.FileName);
+enum class TRangeCopied {
+  Whole,
+  Short,    // a block was not written in full, or the file ended before the range did
+  Changed,  // the part's size or modification time is not what the join checked and proved
+};
+
+TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range) {
+  std::optional<TReadFile> opened;
+  if (range.File)
+    opened.emplace(*range.File);
+  else
+    opened.emplace(range.FileName);
+  TReadFile& source = *opened;
   source.Seek(range.First);
   host.LogLine(range.FileName + " - Byte " + std::to_string(range.First) + " bis " +
                std::to_string(range.Last));
+  // Not a byte of a part that changed since the join checked it, so the target
+  // is never a mix of two versions.
+  if (range.File && source.Identity() != range.File->OpenedAs()) return TRangeCopied::Changed;
 
   TRangeCopy copy(target, host, range);
   std::array<std::uint8_t, BlockSize> gathered;
@@ -103,7 +116,7 @@ bool CopyRange(TTargetFile& target, THost& host, const TCopyRange& range) {
     if (!copy.Blocks(gathered.data(), got)) break;
   }
   source.Close();
-  return !copy.Failed;
+  return copy.Failed ? TRangeCopied::Short : TRangeCopied::Whole;
 }
 
 }  // namespace
@@ -112,16 +125,25 @@ TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, TH
   // Until Finish, any end (a failure, an error, a stop) leaves the old file as it was.
   TTargetFile target(targetFile);
   const TCopyRange* cutShort = nullptr;  // a part that ended before its range did
+  const TCopyRange* changed = nullptr;   // a part that changed during the join
   // A short write ends this range's loop only; the next range is still tried.
-  for (const TCopyRange& range : plan)
-    if (!CopyRange(target, host, range) && target.Error() == 0 && !cutShort) cutShort = &range;
-  if (!cutShort && target.Error() == 0 && target.Finish()) {
+  for (const TCopyRange& range : plan) {
+    const TRangeCopied copied = CopyRange(target, host, range);
+    if (copied == TRangeCopied::Changed) {
+      changed = &range;
+      break;
+    }
+    if (copied == TRangeCopied::Short && target.Error() == 0 && !cutShort) cutShort = &range;
+  }
+  if (!changed && !cutShort && target.Error() == 0 && target.Finish()) {
     host.LogLine("Kopieren abgeschlossen.");
     return TJoinOutcome::Completed;
   }
   host.LogLine("Beim Kopieren ist ein Fehler aufgetreten.");
-  // A refused write names the target; otherwise a part ended before its range did.
-  if (target.Error() != 0 || !cutShort)
+  // A refused write names the target; otherwise a part changed or ended before its range did.
+  if (changed)
+    host.LogLine(ErrorText(TError(MakeErrorCode(TErrc::ChangedDuringJoin), changed->FileName)));
+  else if (target.Error() != 0 || !cutShort)
     host.LogLine(
         ErrorText(TError(SystemError(target.Error() ? target.Error() : ENOSPC), targetFile)));
   else

@@ -19,6 +19,8 @@ class TMorlintCategory : public std::error_category {
         return "another user's symbolic link in a public folder";
       case TErrc::FolderTakesNoNewFile:
         return "the folder takes no new file";
+      case TErrc::ChangedDuringJoin:
+        return "the file changed during the join";
     }
     return "morlint error " + std::to_string(code);
   }

@@ -18,6 +18,7 @@ enum class TErrc {
   NotARegularFile,       // a pipe, a device or a socket where a file was expected
   PlantedLink,           // another user's symbolic link in a public folder, not followed
   FolderTakesNoNewFile,  // the target could be written in place, but not replaced whole
+  ChangedDuringJoin,     // a part's size or modification time changed while it was joined
 };
 
 const std::error_category& MorlintCategory();

@@ -60,6 +60,8 @@ std::string OwnReason(TErrc code) {
     case TErrc::FolderTakesNoNewFile:
       return "Der Ordner nimmt keine neue Datei auf; die Zieldatei kann dort nicht sicher ersetzt "
              "werden";
+    case TErrc::ChangedDuringJoin:
+      return "Die Datei wurde während des Vorgangs verändert";
   }
   return "Unbekannter Fehler";
 }

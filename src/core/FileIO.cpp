@@ -17,6 +17,7 @@ namespace morlint {
 namespace {
 
 std::atomic<std::uint64_t> BytesReadSoFar{0};
+std::atomic<std::uint64_t> OpensSoFar{0};
 
 TFileSeam& Faults() {
   static TFileSeam seam;
@@ -40,14 +41,8 @@ void ClearNonBlocking(int fd, const std::string& name) {
   }
 }
 
-}  // namespace
-
-TReadFile::TReadFile(const std::string& name, std::size_t bufferSize)
-    : mName(name), mBufferSize(bufferSize) {
-  constexpr std::size_t PageSize = 4096;
-  const std::size_t rounded = std::max(PageSize, (bufferSize + PageSize - 1) / PageSize * PageSize);
-  mBuffer.reset(static_cast<std::uint8_t*>(std::aligned_alloc(PageSize, rounded)));
-  if (!mBuffer) throw std::bad_alloc();
+// Opens a regular file for reading; raises for anything else.
+int OpenRegularFile(const std::string& name) {
   if (Faults().Open)
     if (const int err = Faults().Open(name)) ThrowSystemError(err, name);
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -64,32 +59,106 @@ TReadFile::TReadFile(const std::string& name, std::size_t bufferSize)
     throw TError(MakeErrorCode(TErrc::NotARegularFile), name);
   }
   ClearNonBlocking(fd, name);
-  mFd = fd;
+  OpensSoFar.fetch_add(1, std::memory_order_relaxed);
 #ifdef POSIX_FADV_SEQUENTIAL
-  ::posix_fadvise(mFd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint; its failure changes nothing
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint; its failure changes nothing
 #endif
+  return fd;
+}
+
+TFileIdentity IdentityOf(int fd, const std::string& name) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) ThrowSystemError(errno, name);
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+          static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+TOpenFile::TOpenFile(const std::string& name) : mName(name), mFd(OpenRegularFile(name)) {
+  try {
+    mOpenedAs = IdentityOf(mFd, mName);
+  } catch (...) {
+    ::close(mFd);
+    throw;
+  }
+}
+
+TOpenFile::~TOpenFile() {
+  if (mFd >= 0) ::close(mFd);
+}
+
+TFileIdentity TOpenFile::Identity() const { return IdentityOf(mFd, mName); }
+
+void TOpenFile::Close() {
+  if (mFd < 0) return;
+  const int fd = mFd;
+  mFd = -1;
+  if (::close(fd) != 0) ThrowSystemError(errno, mName);
+}
+
+TReadFile::TReadFile(const std::string& name, std::size_t bufferSize)
+    : mName(name), mBufferSize(bufferSize) {
+  AllocateBuffer();
+  mFd = OpenRegularFile(name);
+}
+
+TReadFile::TReadFile(const TOpenFile& file, std::size_t bufferSize)
+    : mName(file.Name()), mFd(file.Descriptor()), mOwnsFd(false), mBufferSize(bufferSize) {
+  AllocateBuffer();
+}
+
+void TReadFile::AllocateBuffer() {
+  constexpr std::size_t PageSize = 4096;
+  const std::size_t rounded =
+      std::max(PageSize, (mBufferSize + PageSize - 1) / PageSize * PageSize);
+  mBuffer.reset(static_cast<std::uint8_t*>(std::aligned_alloc(PageSize, rounded)));
+  if (!mBuffer) throw std::bad_alloc();
 }
 
 void TReadFile::TFreeBuffer::operator()(std::uint8_t* buffer) const { std::free(buffer); }
 
 TReadFile::~TReadFile() {
-  if (mFd >= 0) ::close(mFd);
+  if (mFd >= 0 && mOwnsFd) ::close(mFd);
+}
+
+// Reads up to `count` bytes at file offset mBase + `into` into mBuffer[into]; 0 at the end.
+std::size_t TReadFile::ReadAt(std::size_t into, std::size_t count) {
+  const std::uint64_t offset = mBase + into;
+  for (;;) {
+    if (Faults().Read)
+      if (const int err = Faults().Read(mName, offset)) ThrowSystemError(err, mName, offset);
+    const ssize_t got = ::pread(mFd, mBuffer.get() + into, count, static_cast<off_t>(offset));
+    if (got >= 0) {
+      BytesReadSoFar.fetch_add(static_cast<std::uint64_t>(got), std::memory_order_relaxed);
+      return static_cast<std::size_t>(got);
+    }
+    if (errno != EINTR) ThrowSystemError(errno, mName, offset);
+  }
 }
 
 bool TReadFile::Fill() {
   mBase += mEnd;
-  mCur = mEnd = 0;
-  for (;;) {
-    if (Faults().Read)
-      if (const int err = Faults().Read(mName, mBase)) ThrowSystemError(err, mName, mBase);
-    const ssize_t got = ::pread(mFd, mBuffer.get(), mBufferSize, static_cast<off_t>(mBase));
-    if (got >= 0) {
-      mEnd = static_cast<std::size_t>(got);
-      BytesReadSoFar.fetch_add(mEnd, std::memory_order_relaxed);
-      return mEnd > 0;
-    }
-    if (errno != EINTR) ThrowSystemError(errno, mName, mBase);
+  mCur = 0;
+  mEnd = ReadAt(0, mBufferSize);
+  return mEnd > 0;
+}
+
+std::size_t TReadFile::Fetch(std::uint64_t position, std::size_t count) {
+  count = std::min(count, mBufferSize);
+  if (position >= mBase && position + count <= mBase + mEnd) {
+    mCur = static_cast<std::size_t>(position - mBase);
+    return count;
   }
+  mBase = position;
+  mCur = mEnd = 0;
+  while (mEnd < count) {
+    const std::size_t got = ReadAt(mEnd, count - mEnd);
+    if (got == 0) break;
+    mEnd += got;
+  }
+  return mEnd;
 }
 
 void SetFileSeam(TFileSeam seam) { Faults() = std::move(seam); }
@@ -109,13 +178,13 @@ std::size_t TReadFile::PeekAt(std::uint64_t offset, std::uint8_t* out, std::size
   return done;
 }
 
-std::uint64_t TReadFile::Size() const {
-  struct stat st {};
-  if (::fstat(mFd, &st) != 0) ThrowSystemError(errno, mName);
-  return static_cast<std::uint64_t>(st.st_size);
-}
+std::uint64_t TReadFile::Size() const { return Identity().Size; }
+
+TFileIdentity TReadFile::Identity() const { return IdentityOf(mFd, mName); }
 
 std::uint64_t TReadFile::TotalBytesRead() { return BytesReadSoFar.load(); }
+
+std::uint64_t TReadFile::TotalOpens() { return OpensSoFar.load(); }
 
 void TReadFile::Seek(std::uint64_t position) {
   if (position >= mBase && position <= mBase + mEnd) {
@@ -130,7 +199,7 @@ void TReadFile::Close() {
   if (mFd < 0) return;
   const int fd = mFd;
   mFd = -1;
-  if (::close(fd) != 0) ThrowSystemError(errno, mName);
+  if (mOwnsFd && ::close(fd) != 0) ThrowSystemError(errno, mName);
 }
 
 int FlushData(int fd, const std::string& name) {

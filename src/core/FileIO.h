@@ -8,7 +8,33 @@
 #include <memory>
 #include <string>
 
+#include "core/FileIdentity.h"
+
 namespace morlint {
+
+// A part held open for a whole join, so that the file checked, searched and
+// proven is the one copied, whatever its name names meanwhile. Readers over
+// it (TReadFile) share its descriptor.
+class TOpenFile {
+ public:
+  // Raises TError when the file cannot be opened or is not a regular file.
+  explicit TOpenFile(const std::string& name);
+  ~TOpenFile();
+  TOpenFile(const TOpenFile&) = delete;
+  TOpenFile& operator=(const TOpenFile&) = delete;
+
+  const std::string& Name() const { return mName; }
+  int Descriptor() const { return mFd; }
+  // The identity when it was opened, and now (fstat).
+  const TFileIdentity& OpenedAs() const { return mOpenedAs; }
+  TFileIdentity Identity() const;
+  void Close();
+
+ private:
+  std::string mName;
+  int mFd = -1;
+  TFileIdentity mOpenedAs;
+};
 
 // A part opened for reading. Reads go through one large buffer; the scanner
 // works on the buffer directly, the copier takes spans of it.
@@ -18,6 +44,8 @@ class TReadFile {
 
   // Raises TError when the file cannot be opened or is not a regular file.
   explicit TReadFile(const std::string& name, std::size_t bufferSize = DefaultBufferSize);
+  // Reads through the descriptor of `file`, which must outlive this reader.
+  explicit TReadFile(const TOpenFile& file, std::size_t bufferSize = DefaultBufferSize);
   ~TReadFile();
   TReadFile(const TReadFile&) = delete;
   TReadFile& operator=(const TReadFile&) = delete;
@@ -42,6 +70,15 @@ class TReadFile {
     return true;
   }
 
+  // Makes the `count` bytes from `position` on available (fewer at the end of
+  // the file, at most the buffer's size) and returns how many are. Reads only
+  // when the buffer does not hold them already.
+  std::size_t Fetch(std::uint64_t position, std::size_t count);
+
+  // The identity of the file read (fstat).
+  TFileIdentity Identity() const;
+
+  // Closes the descriptor when it is this reader's own.
   void Close();
 
   // Up to `count` bytes at `offset`, read past the buffer (which stays as it
@@ -51,12 +88,17 @@ class TReadFile {
   // Bytes read from all files of this process so far, so that tests can hold
   // a scan to the bytes it should need.
   static std::uint64_t TotalBytesRead();
+  // Files opened for reading by this process so far.
+  static std::uint64_t TotalOpens();
 
  private:
+  void AllocateBuffer();
   bool Fill();
+  std::size_t ReadAt(std::size_t into, std::size_t count);
 
   std::string mName;
   int mFd = -1;
+  bool mOwnsFd = true;
   // Page-aligned: the system copies into an aligned buffer faster.
   struct TFreeBuffer {
     void operator()(std::uint8_t* buffer) const;

@@ -20,7 +20,10 @@ enum class THuntResult {
   GopStartCode,
   CleanEnd,   // the file ended right after the value byte of a start code
   EndOfFile,  // the file ended before a start code and its value byte were read
+  Limit,      // the next value byte would lie at or after the hunt's limit
 };
+
+constexpr std::uint64_t NoLimit = ~std::uint64_t{0};
 
 // One scan over one file. The start-code window of the byte-wise reading rules
 // always holds the last bytes read (at most three when it is compared), except
@@ -36,12 +39,16 @@ class TScanner {
   // Moves past the value byte of the next GOP start code. Every start code met
   // on the way is one event pass, handed to the host once per buffer. Strict
   // hunt: the end of the file adds no pass. End-aware hunt: an end that comes
-  // before a start code's value byte adds one.
-  THuntResult Hunt(bool endAware) {
+  // before a start code's value byte adds one. No value byte at or after
+  // `limit` is read; the window is carried up to it.
+  THuntResult Hunt(bool endAware, std::uint64_t limit = NoLimit) {
     long long passes = 0;
     while (!mFile.AtEnd()) {
+      const std::uint64_t position = mFile.Position();
+      if (position >= limit) return THuntResult::Limit;
       const std::uint8_t* data = mFile.Data();
-      const std::size_t size = mFile.Available();
+      const std::size_t size =
+          static_cast<std::size_t>(std::min<std::uint64_t>(mFile.Available(), limit - position));
       std::size_t from = 0;
       if (mWindowHoldsPrefix) {  // data[0] is the value byte of the start code held
         mWindowHoldsPrefix = false;
@@ -96,12 +103,14 @@ class TScanner {
   bool mEndsWithValue = false;      // the last byte consumed was a start code's value byte
 };
 
-// End-aware hunts to the end of the file; every GOP header met replaces the
-// last one of the entry. True when one was met.
-bool ScanToEnd(TScanner& scanner, TReadFile& file, TSourceEntry& entry) {
+// End-aware hunts to the end of the file, or to the GOP start codes whose
+// value byte lies before `limit`; every GOP header met replaces the last one of
+// the entry. True when one was met.
+bool ScanToEnd(TScanner& scanner, TReadFile& file, TSourceEntry& entry,
+               std::uint64_t limit = NoLimit) {
   bool met = false;
-  while (!file.AtEnd()) {
-    if (scanner.Hunt(true) != THuntResult::GopStartCode) continue;
+  while (file.Position() < limit && !file.AtEnd()) {
+    if (scanner.Hunt(true, limit) != THuntResult::GopStartCode) continue;
     if (auto timecode = scanner.CutTimecode()) {
       entry.LastPos = file.Position();
       entry.LastTimecode = *timecode;
@@ -114,9 +123,10 @@ bool ScanToEnd(TScanner& scanner, TReadFile& file, TSourceEntry& entry) {
 }  // namespace
 
 TSourceEntry SurveySource(const std::string& fileName, THost& host) {
-  TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, {}};
+  TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, {}, {}};
   PassEvents(host);
   TReadFile file(fileName);
+  entry.Identity = file.Identity();
   TScanner scanner(file, host);
   // First pass: the first GOP header. A file that ends before a start code's
   // value byte has an empty first time code (the described survey's "failed").
@@ -140,20 +150,27 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   // whole kilobytes, so only files of 400,384 bytes or more are sought.
   const std::uint64_t roundedSize = file.Size() / 1024 * 1024;
   const bool sought = roundedSize > TailLength;
-  if (sought) file.Seek(roundedSize - TailLength);
-  bool tailMet = ScanToEnd(scanner, file, entry);
+  std::uint64_t scannedFrom = sought ? roundedSize - TailLength : 0;
+  if (sought) file.Seek(scannedFrom);
+  const bool tailMet = ScanToEnd(scanner, file, entry);
 
   // At high rates or with long GOPs the last header may lie further back: the
-  // tail window doubles backwards, each time with an empty window, until it
-  // meets a header or starts at the beginning. Its cost grows with the
-  // distance between headers, not with the size of the file.
-  const bool firstFound = entry.FirstPos != 0;
-  for (std::uint64_t span = 2 * TailLength; sought && firstFound && !tailMet; span *= 2) {
-    const std::uint64_t start = roundedSize > span ? roundedSize - span : 0;
-    file.Seek(start);
-    TScanner widened(file, host);
-    tailMet = ScanToEnd(widened, file, entry);
-    if (start == 0) break;
+  // tail window doubles backwards until it meets a header or reaches the first
+  // one. Each widening scans only the bytes before the part already scanned,
+  // from an empty window, and takes the headers whose start code begins there
+  // (finishing one that straddles the boundary); all after was scanned and
+  // held none. Each byte is read about once, however far back the header lies.
+  if (sought && entry.FirstPos != 0 && !tailMet) {
+    const std::uint64_t firstHeader = entry.FirstPos - 8;
+    bool met = false;
+    for (std::uint64_t span = 2 * TailLength; !met && scannedFrom > firstHeader; span *= 2) {
+      const std::uint64_t start =
+          std::max(roundedSize > span ? roundedSize - span : 0, firstHeader);
+      file.Seek(start);
+      TScanner widened(file, host);
+      met = ScanToEnd(widened, file, entry, scannedFrom + 3);
+      scannedFrom = start;
+    }
   }
   file.Close();
   return entry;
@@ -161,6 +178,7 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
 
 struct TTimecodeSearch::TState {
   TState(const std::string& fileName, THost& host) : File(fileName), Scanner(File, host) {}
+  TState(const TOpenFile& file, THost& host) : File(file), Scanner(File, host) {}
   TReadFile File;
   TScanner Scanner;
 };
@@ -169,13 +187,17 @@ TTimecodeSearch::TTimecodeSearch(const std::string& fileName, const std::string&
                                  THost& host)
     : mFileName(fileName), mWanted(wanted), mHost(host) {}
 
+TTimecodeSearch::TTimecodeSearch(const TOpenFile& file, const std::string& wanted, THost& host)
+    : mFileName(file.Name()), mOpen(&file), mWanted(wanted), mHost(host) {}
+
 TTimecodeSearch::~TTimecodeSearch() = default;
 
 std::uint64_t TTimecodeSearch::Next() {
   if (mEnded) return 0;
   if (!mState) {
     PassEvents(mHost);
-    mState = std::make_unique<TState>(mFileName, mHost);
+    mState = mOpen ? std::make_unique<TState>(*mOpen, mHost)
+                   : std::make_unique<TState>(mFileName, mHost);
   }
   TReadFile& file = mState->File;
   while (!file.AtEnd()) {
@@ -184,8 +206,14 @@ std::uint64_t TTimecodeSearch::Next() {
     if (hunt != THuntResult::GopStartCode) continue;
     const auto timecode = mState->Scanner.CutTimecode();
     if (!timecode) break;  // header cut off by the end of the file
-    mHost.LogLine("Gefunden: " + *timecode);
-    if (*timecode == mWanted) {
+    const bool match = *timecode == mWanted;
+    if (match || mLogged < MaxLoggedTimecodes) {
+      mHost.LogLine("Gefunden: " + *timecode);
+      ++mLogged;
+    } else {
+      ++mPassedOver;
+    }
+    if (match) {
       mHost.LogLine("");
       return file.Position() + 1;
     }
@@ -206,11 +234,18 @@ std::uint64_t FindTimecode(const std::string& fileName, const std::string& wante
   TTimecodeSearch search(fileName, wanted, host);
   const std::uint64_t found = search.Next();
   if (found != 0) search.Close();
+  search.LogPassedOver();
   return found;
 }
 
 void TTimecodeSearch::Close() {
   if (!mEnded) End();
+}
+
+void TTimecodeSearch::LogPassedOver() {
+  if (mPassedOver == 0) return;
+  mHost.LogLine("… " + std::to_string(mPassedOver) + " weitere Timecodes übergangen.");
+  mPassedOver = 0;
 }
 
 }  // namespace morlint

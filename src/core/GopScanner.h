@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/FileIO.h"
 #include "core/Host.h"
 #include "core/Sources.h"
 
@@ -17,15 +18,21 @@ namespace morlint {
 TSourceEntry SurveySource(const std::string& fileName, THost& host);
 
 // GOP position + 1 of the first GOP header whose time code is `wanted`, or 0
-// when there is none. Logs "Gefunden: " with every time code met. A file that
-// cannot be opened or read raises TError.
+// when there is none. Logs "Gefunden: " with the time codes met (the first
+// MaxLoggedTimecodes and every match), then how many more were passed over. A
+// file that cannot be opened or read raises TError.
 std::uint64_t FindTimecode(const std::string& fileName, const std::string& wanted, THost& host);
+
+// A part made of nothing but GOP headers would log millions of lines.
+constexpr std::uint64_t MaxLoggedTimecodes = 1000;
 
 // The same search, able to go on after a match: each Next() continues from
 // the header found last, as one scan through the file.
 class TTimecodeSearch {
  public:
   TTimecodeSearch(const std::string& fileName, const std::string& wanted, THost& host);
+  // Searches through `file`, which must outlive the search.
+  TTimecodeSearch(const TOpenFile& file, const std::string& wanted, THost& host);
   ~TTimecodeSearch();
   TTimecodeSearch(const TTimecodeSearch&) = delete;
   TTimecodeSearch& operator=(const TTimecodeSearch&) = delete;
@@ -35,14 +42,20 @@ class TTimecodeSearch {
   std::uint64_t Next();
   // Closes the file; errors of the close pass on.
   void Close();
+  // After the search: logs "… N weitere Timecodes übergangen." when time codes
+  // went unlogged.
+  void LogPassedOver();
 
  private:
   struct TState;
   std::uint64_t End();
 
   std::string mFileName;
+  const TOpenFile* mOpen = nullptr;
   std::string mWanted;
   THost& mHost;
+  std::uint64_t mLogged = 0;
+  std::uint64_t mPassedOver = 0;
   std::unique_ptr<TState> mState;
   bool mEnded = false;
 };

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/Copier.h"
+#include "core/FileIO.h"
 #include "core/FileSize.h"
 #include "core/GopScanner.h"
 #include "core/Host.h"
@@ -26,7 +29,7 @@ std::uint64_t RangeLength(std::uint64_t first, std::uint64_t last) {
 
 struct TSeam {
   std::uint64_t First = 0;  // where the part is copied from
-  bool Proven = false;      // its overlap with the part before agrees byte for byte
+  bool Proven = false;      // enough of its overlap with the part before agrees (SeamProof.h)
 };
 
 // Bytes after the seam header that both parts hold: the dropped end of the
@@ -38,38 +41,50 @@ std::uint64_t OverlapAfter(const TSourceEntry& before, std::uint64_t beforeSize,
   return std::min(dropped, held);
 }
 
+constexpr std::uint64_t GopHeaderLength = 8;
+
 // Where the part `entry` is copied from: just after the GOP header whose time
-// code is the last one of `before` and after which both parts agree. When no
+// code is the last one of `before` and around which both parts agree. When no
 // such header agrees, the first one with that time code, unproven. Nothing
 // when the part holds no such header.
-std::optional<TSeam> FindSeam(const TSourceEntry& before, const TSourceEntry& entry, THost& host) {
+std::optional<TSeam> FindSeam(const TSourceEntry& before, const TOpenFile& beforeFile,
+                              const TSourceEntry& entry, const TOpenFile& entryFile, THost& host) {
   host.LogLine("Suche Timecode " + before.LastTimecode);
   host.LogLine("");
-  TTimecodeSearch search(entry.FileName, before.LastTimecode, host);
+  TTimecodeSearch search(entryFile, before.LastTimecode, host);
   const std::uint64_t firstFound = search.Next();
-  if (firstFound == 0) return std::nullopt;
+  if (firstFound == 0) {
+    search.LogPassedOver();
+    return std::nullopt;
+  }
 
-  const std::uint64_t beforeSize = FileSizeBytes(before.FileName);
-  const std::uint64_t entrySize = FileSizeBytes(entry.FileName);
+  const std::uint64_t beforeSize = beforeFile.OpenedAs().Size;
+  const std::uint64_t entrySize = entryFile.OpenedAs().Size;
+  TSeamProof proof(beforeFile, entryFile, host);
   TSeam seam{firstFound, false};
-  std::uint64_t compared = 0;
+  std::uint64_t agreed = 0;  // by the seam, or the most by any candidate
   for (std::uint64_t found = firstFound; found != 0; found = search.Next()) {
-    compared = OverlapAfter(before, beforeSize, found, entrySize);
-    if (SameBytes(before.FileName, before.LastPos, entry.FileName, found - 1, compared, host)) {
+    const TAgreement agreement =
+        proof.Measure(before.LastPos - GopHeaderLength, found - 1 - GopHeaderLength,
+                      OverlapAfter(before, beforeSize, found, entrySize));
+    if (agreement.Proven()) {
       seam = {found, true};
+      agreed = agreement.Bytes;
       break;
     }
+    agreed = std::max(agreed, agreement.Bytes);
     host.LogLine("Überlappung bei " + Decimal(found) +
                  " stimmt nicht überein, die Suche geht weiter.");
   }
   search.Close();
+  search.LogPassedOver();
 
   host.LogLine("Gefunden bei: " + Decimal(seam.First));
   if (seam.Proven)
-    host.LogLine("Überlappung geprüft: " + Decimal(compared) + " Byte stimmen überein.");
+    host.LogLine("Überlappung geprüft: " + Decimal(agreed) + " Byte stimmen überein.");
   else
-    host.LogLine(WarningPrefix + before.FileName + " und " + entry.FileName +
-                 " stimmen in der Überlappung nicht überein.");
+    host.LogLine(WarningPrefix + before.FileName + " und " + entry.FileName + " stimmen nur in " +
+                 Decimal(agreed) + " Byte überein.");
   // The byte after the seam header normally comes from the part before. When
   // that part ends right after its last header it has no such byte, so this
   // part gives it: start one byte earlier.
@@ -109,6 +124,17 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   host.LogLine("Analyse Timecodes");
   host.LogLine(RuleLine);
 
+  // Each part is opened once: the file checked here is the one searched,
+  // proven and copied, whatever its name names meanwhile.
+  std::vector<std::unique_ptr<TOpenFile>> files;
+  for (const TSourceEntry& entry : sources)
+    files.push_back(std::make_unique<TOpenFile>(entry.FileName));
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    if (sources[i].Identity && files[i]->OpenedAs() != *sources[i].Identity) {
+      host.LogLine(PartChangedText(sources[i].FileName) + AbortSuffix);
+      return TJoinOutcome::PartChanged;
+    }
+
   TJoinPlan plan;
   bool allProven = true;
   for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -118,7 +144,8 @@ TJoinOutcome Join(const TSession& session, THost& host) {
     if (i == 0) {
       host.LogLine("Erster Timecode : " + entry.FirstTimecode + " bei " + Decimal(entry.FirstPos));
     } else {
-      const std::optional<TSeam> seam = FindSeam(sources[i - 1], entry, host);
+      const std::optional<TSeam> seam =
+          FindSeam(sources[i - 1], *files[i - 1], entry, *files[i], host);
       if (!seam) {
         host.LogLine("Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen.");
         return TJoinOutcome::SeamNotFound;
@@ -128,8 +155,8 @@ TJoinOutcome Join(const TSession& session, THost& host) {
     }
     host.LogLine("");
     const bool last = i + 1 == sources.size();
-    plan.push_back(
-        {entry.FileName, first, last ? FileSizeBytes(entry.FileName) : entry.LastPos, last});
+    plan.push_back({entry.FileName, first, last ? files[i]->OpenedAs().Size : entry.LastPos, last,
+                    files[i].get()});
   }
 
   const std::uint64_t total = LogPlan(plan, host);
@@ -144,6 +171,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   host.LogLine(RuleLine);
   const TJoinOutcome copied = CopyRanges(plan, target, host);
   if (copied != TJoinOutcome::Completed) return copied;  // nothing was created
+  for (const std::unique_ptr<TOpenFile>& file : files) file->Close();
 
   host.LogLine("");
   host.LogLine("Größe der erstellten Datei: " + Decimal(FileSizeKB(target)) + " kB");

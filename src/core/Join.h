@@ -10,8 +10,10 @@ namespace morlint {
 
 // Joins session.Sources into session.TargetFile. The chain check and the
 // target policy come first: a refusal is logged with its reason and nothing is
-// searched. The target's name is taken once, at the start. The list is not
-// changed. TError passes on.
+// searched. Then each part is opened once for the whole join; one that is not
+// the file its survey read, as it was then, is refused (PartChanged). The
+// target's name is taken once, at the start. The list is not changed. TError
+// passes on.
 TJoinOutcome RunJoin(const TSession& session, THost& host);
 
 }  // namespace morlint

@@ -7,6 +7,8 @@
 
 namespace morlint {
 
+class TOpenFile;
+
 struct TCopyRange {
   std::string FileName;
   std::uint64_t First = 0;  // offset of the first byte copied
@@ -14,6 +16,9 @@ struct TCopyRange {
   // the file's size when the join was planned, as the log shows it.
   std::uint64_t Last = 0;
   bool ToEnd = false;  // copied to the end of the file (the last part)
+  // The part as the join opened, checked and proved it, read through the same
+  // descriptor; nothing: the copier opens FileName.
+  const TOpenFile* File = nullptr;
 };
 
 using TJoinPlan = std::vector<TCopyRange>;
@@ -25,9 +30,12 @@ enum class TJoinOutcome {
   SeamNotFound,       // a part did not hold its seam; nothing was written
   TargetRefused,      // the target policy refused the target (the reason is logged); nothing
                       // was written
+  PartChanged,        // a part was replaced or changed after it was added (the part is named);
+                      // nothing was searched or written
   CopyFailed,         // "Beim Kopieren ist ein Fehler aufgetreten." and its cause (short write,
-                      // failed close or rename, or a part that has become shorter than its
-                      // range); the file of the target's name was not changed
+                      // failed close or rename, a part that has become shorter than its
+                      // range or changed during the join); the file of the target's name was
+                      // not changed
   Stopped,            // "Der Vorgang wurde abgebrochen."; the target was not changed
 };
 

@@ -49,6 +49,10 @@ std::string ChainFaultText(const TSourceList& sources, const TChainCheck& check)
   return {};
 }
 
+std::string PartChangedText(const std::string& fileName) {
+  return "Die Datei " + fileName + " hat sich seit dem Hinzufügen geändert.";
+}
+
 std::string TargetFaultText(TTargetFault fault, const std::string& target) {
   switch (fault) {
     case TTargetFault::None:

@@ -20,6 +20,9 @@ std::string PartProblemText(const TSourceEntry& entry);
 // Why the chain check failed; empty when it did not.
 std::string ChainFaultText(const TSourceList& sources, const TChainCheck& check);
 
+// Why the join refuses a part that has been replaced or changed since it was added.
+std::string PartChangedText(const std::string& fileName);
+
 // Why the target is refused; empty when it is not.
 std::string TargetFaultText(TTargetFault fault, const std::string& target);
 

@@ -10,20 +10,21 @@ namespace morlint {
 
 namespace {
 
-// Counts are compared as unsigned 32-bit numbers.
-std::optional<std::uint32_t> Frames(const std::string& timecode) {
-  const std::optional<std::int32_t> frames = TimecodeToFrames(timecode);
-  if (!frames) return std::nullopt;
-  return static_cast<std::uint32_t>(*frames);
+// Time codes are compared to the picture, as unsigned numbers (so that a
+// negative one sorts last).
+std::optional<std::uint64_t> Order(const std::string& timecode) {
+  const std::optional<std::int64_t> order = TimecodeOrder(timecode);
+  if (!order) return std::nullopt;
+  return static_cast<std::uint64_t>(*order);
 }
 
 bool HasTimecodes(const TSourceEntry& entry) {
-  return Frames(entry.FirstTimecode) && Frames(entry.LastTimecode);
+  return Order(entry.FirstTimecode) && Order(entry.LastTimecode);
 }
 
 // Sort order: by first time code; a part without one after all that have one.
 bool SortsAfter(const TSourceEntry& a, const TSourceEntry& b) {
-  const auto first = Frames(a.FirstTimecode), second = Frames(b.FirstTimecode);
+  const auto first = Order(a.FirstTimecode), second = Order(b.FirstTimecode);
   if (!second) return false;
   return !first || *first > *second;
 }
@@ -59,10 +60,10 @@ TChainCheck CheckSources(const TSourceList& sources) {
   for (std::size_t i = 0; i < sources.size(); ++i)
     if (!HasTimecodes(sources[i])) return {TChainFault::NoTimecode, i};
   for (std::size_t i = 0; i + 1 < sources.size(); ++i) {
-    const std::uint32_t aFirst = *Frames(sources[i].FirstTimecode);
-    const std::uint32_t aLast = *Frames(sources[i].LastTimecode);
-    const std::uint32_t bFirst = *Frames(sources[i + 1].FirstTimecode);
-    const std::uint32_t bLast = *Frames(sources[i + 1].LastTimecode);
+    const std::uint64_t aFirst = *Order(sources[i].FirstTimecode);
+    const std::uint64_t aLast = *Order(sources[i].LastTimecode);
+    const std::uint64_t bFirst = *Order(sources[i + 1].FirstTimecode);
+    const std::uint64_t bLast = *Order(sources[i + 1].LastTimecode);
     if (aLast < bFirst) return {TChainFault::Gap, i};
     if (aFirst == bFirst) return {TChainFault::SameStart, i};
     if (!(aLast < bLast)) return {TChainFault::NotLater, i};

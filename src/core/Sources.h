@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "core/FileIdentity.h"
 #include "core/Host.h"
 
 namespace morlint {
@@ -21,6 +23,9 @@ struct TSourceEntry {
   std::string LastTimecode;
   std::uint64_t LastPos = 0;  // just after the last GOP header
   std::error_code Cause;      // why the survey could not read the file; empty when it could
+  // The file the survey read, as it was then; the join refuses a part that
+  // has changed since. Nothing when the file could not be opened.
+  std::optional<TFileIdentity> Identity;
 };
 
 // The parts in join order (ascending first time code).

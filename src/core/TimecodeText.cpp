@@ -30,16 +30,39 @@ std::optional<std::int32_t> ParseInt(const std::string& text) {
   return static_cast<std::int32_t>(value);
 }
 
-std::optional<std::int32_t> TimecodeToFrames(const std::string& text) {
-  // Characters 1-2, 4-5, 7-8 and 10-12 of the text, as far as it reaches.
+namespace {
+
+struct TTimecodePieces {
+  std::int32_t Hours, Minutes, Seconds, Pictures;
+};
+
+// Characters 1-2, 4-5, 7-8 and 10-12 of the text, as far as it reaches.
+std::optional<TTimecodePieces> Pieces(const std::string& text) {
   auto piece = [&text](std::size_t from, std::size_t count) {
     return ParseInt(from < text.size() ? text.substr(from, count) : std::string());
   };
   const auto h = piece(0, 2), m = piece(3, 2), s = piece(6, 2), f = piece(9, 3);
   if (!h || !m || !s || !f) return std::nullopt;
+  return TTimecodePieces{*h, *m, *s, *f};
+}
+
+}  // namespace
+
+std::optional<std::int32_t> TimecodeToFrames(const std::string& text) {
+  const auto pieces = Pieces(text);
+  if (!pieces) return std::nullopt;
+  const auto [h, m, s, f] = *pieces;
   // The count is a signed 32-bit number; hours up to 31 keep it in range.
-  const std::int64_t count = ((std::int64_t{*h} * 60 + *m) * 60 + *s) * 25 + *f / 40;
+  const std::int64_t count = ((std::int64_t{h} * 60 + m) * 60 + s) * 25 + f / 40;
   return static_cast<std::int32_t>(count);
+}
+
+std::optional<std::int64_t> TimecodeOrder(const std::string& text) {
+  const auto pieces = Pieces(text);
+  if (!pieces) return std::nullopt;
+  const auto [h, m, s, p] = *pieces;
+  // Two digits of minutes and seconds, three of pictures: each place below 100 or 1000.
+  return ((std::int64_t{h} * 100 + m) * 100 + s) * 1000 + p;
 }
 
 }  // namespace morlint

@@ -19,4 +19,9 @@ std::optional<std::int32_t> ParseInt(const std::string& text);
 // "Kein" or an empty text.
 std::optional<std::int32_t> TimecodeToFrames(const std::string& text);
 
+// A number that orders time-code texts as hours, then minutes, seconds and
+// pictures do (signed, since a text may carry a minus). Nothing when a piece
+// is not a number.
+std::optional<std::int64_t> TimecodeOrder(const std::string& text);
+
 }  // namespace morlint

@@ -242,19 +242,30 @@ TEST(CliJoin, RealPartsJoinBackToTheOriginal) {
   EXPECT_EQ(Sha256Of(dir.File("film")), Sha256Of(original));
 }
 
+// Parts of two different films with overlapping time codes: their bytes after
+// the seam header differ, or agree in too few (the first part ends 5 bytes
+// after its last header) to prove anything.
 TEST(CliJoin, AnUnprovenSeamCompletesButExitsFour) {
-  TTempDir dir;
-  // Overlapping time codes, other bytes: parts of two different films.
-  const std::string a =
-      dir.Write("teil1.mpg", MakeGopStream(9000, {{0, "00:00:00.00"}, {5000, "00:00:10.00"}}, 1));
-  const std::string b = dir.Write(
-      "teil2.mpg",
-      MakeGopStream(9000, {{0, "00:00:09.00"}, {1000, "00:00:10.00"}, {8000, "00:00:20.00"}}, 2));
-  const TCliResult r = RunCli({"join", "-o", dir.File("film.mpg"), a, b});
-  EXPECT_EQ(r.ExitCode, 4) << r.Err;
-  EXPECT_NE(
-      r.Out.find("Warnung: " + a + " und " + b + " stimmen in der Überlappung nicht überein.\n"),
-      std::string::npos);
-  EXPECT_NE(r.Out.find("Kopieren abgeschlossen.\n"), std::string::npos);
-  EXPECT_NE(r.Err.find("seam"), std::string::npos);
+  struct TCase {
+    std::size_t ASize;
+    bool MatchAfter;  // A's bytes after its last header are B's
+    std::string Agreed;
+  };
+  for (const TCase& c : {TCase{9000, false, "0"}, TCase{5013, true, "5"}}) {
+    TTempDir dir;
+    auto aBytes = MakeGopStream(c.ASize, {{0, "00:00:00.00"}, {5000, "00:00:10.00"}}, 1);
+    const auto bBytes =
+        MakeGopStream(9000, {{0, "00:00:09.00"}, {1000, "00:00:10.00"}, {8000, "00:00:20.00"}}, 2);
+    if (c.MatchAfter) MatchOverlap(aBytes, 5008, bBytes, 1008);
+    const std::string a = dir.Write("teil1.mpg", aBytes);
+    const std::string b = dir.Write("teil2.mpg", bBytes);
+    const TCliResult r = RunCli({"join", "-o", dir.File("film.mpg"), a, b});
+    EXPECT_EQ(r.ExitCode, 4) << r.Err;
+    EXPECT_NE(r.Out.find("Warnung: " + a + " und " + b + " stimmen nur in " + c.Agreed +
+                         " Byte überein.\n"),
+              std::string::npos)
+        << r.Out;
+    EXPECT_NE(r.Out.find("Kopieren abgeschlossen.\n"), std::string::npos);
+    EXPECT_NE(r.Err.find("seam"), std::string::npos);
+  }
 }

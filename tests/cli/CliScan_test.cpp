@@ -100,6 +100,35 @@ TEST(CliFind, PrintsTheLogThenTheResult) {
             "morlint-cli: /proc/self/mem: Ein-/Ausgabefehler des Datenträgers (bei Byte 0)\n");
 }
 
+// A part of nothing but GOP headers: the tool prints what the search logs,
+// the first 1000 time codes and the count of the rest.
+TEST(CliFind, PrintsTheFirstThousandTimecodesAndCountsTheRest) {
+  TTempDir dir;
+  TBytes bytes;
+  for (int i = 0; i < 1500; ++i) {
+    const std::uint32_t bits = std::uint32_t(i / 1500 % 60) << 20 | 1u << 19 |
+                               std::uint32_t(i / 25 % 60) << 13 | std::uint32_t(i % 25) << 7;
+    const TBytes gop = {0x00,
+                        0x00,
+                        0x01,
+                        0xB8,
+                        std::uint8_t(bits >> 24),
+                        std::uint8_t(bits >> 16),
+                        std::uint8_t(bits >> 8),
+                        std::uint8_t(bits)};
+    bytes.insert(bytes.end(), gop.begin(), gop.end());
+  }
+  const std::string path = dir.Write("headers.mpg", bytes);
+  TRecordingHost host;
+  ASSERT_EQ(FindTimecode(path, "Kein", host), 0u);
+  ASSERT_EQ(host.Lines.back(), "… 500 weitere Timecodes übergangen.");
+  std::string expected;
+  for (const std::string& line : host.Lines) expected += line + "\n";
+  const TCliResult r = RunCli({"find", path, "Kein"});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Out, expected + "0\n");
+}
+
 TEST(CliFind, FindsTheLastHeaderOfARealStream) {
   const std::string real = MakeRealStream({"scan-pal-svcd-10h", "pal-svcd", 12, "10:00:00:00"});
   const auto headers = ReadGopHeadersIndependently(real);

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "core/Commands.h"
 #include "core/FileSize.h"
 #include "core/Join.h"
+#include "core/SeamProof.h"
 #include "support/MediaMaker.h"
 #include "support/RateStreams.h"
 #include "support/TempDir.h"
@@ -110,7 +113,12 @@ TEST(AnyRate, PartsOfTwoFilmsWithOverlappingTimecodesJoinWithAWarning) {
   session.TargetFile = dir.File("film.mpg");
   TRecordingHost host;
   EXPECT_EQ(RunJoin(session, host), TJoinOutcome::CompletedUnproven);
-  EXPECT_NE(std::find(host.Lines.begin(), host.Lines.end(),
-                      "Warnung: " + a + " und " + b + " stimmen in der Überlappung nicht überein."),
-            host.Lines.end());
+  // The headers' time codes and the picture headers after them agree, little else.
+  const std::string warning = "Warnung: " + a + " und " + b + " stimmen nur in ";
+  const auto line = std::find_if(host.Lines.begin(), host.Lines.end(),
+                                 [&](const std::string& l) { return l.rfind(warning, 0) == 0; });
+  ASSERT_NE(line, host.Lines.end());
+  EXPECT_TRUE(line->ends_with(" Byte überein.")) << *line;
+  EXPECT_LT(std::stoull(line->substr(warning.size())), MinProvenBytes) << *line;
+  std::printf("%s\n", line->c_str());
 }

@@ -20,7 +20,7 @@ using namespace morlint;
 namespace {
 
 TCopyRange Range(const std::string& file, std::uint64_t first, std::uint64_t last) {
-  return {file, first, last, false};
+  return {file, first, last, false, nullptr};
 }
 
 // Ranges and a target, as the join hands them to the copier.

@@ -56,6 +56,8 @@ TEST(ErrorText, OurOwnFailuresHaveTheirWordsToo) {
   EXPECT_EQ(ErrorReason(MakeErrorCode(TErrc::FolderTakesNoNewFile)),
             "Der Ordner nimmt keine neue Datei auf; die Zieldatei kann dort nicht sicher ersetzt "
             "werden");
+  EXPECT_EQ(ErrorReason(MakeErrorCode(TErrc::ChangedDuringJoin)),
+            "Die Datei wurde während des Vorgangs verändert");
 }
 
 TEST(ErrorText, NamesTheFileAndWhereItMattersTheOffset) {

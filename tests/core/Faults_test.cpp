@@ -22,6 +22,7 @@
 #include "core/Commands.h"
 #include "core/Error.h"
 #include "core/ErrorText.h"
+#include "core/FileIO.h"
 #include "core/FileSize.h"
 #include "core/Join.h"
 #include "core/ReasonText.h"
@@ -63,6 +64,8 @@ std::string OutcomeName(TJoinOutcome outcome) {
       return "SeamNotFound";
     case TJoinOutcome::TargetRefused:
       return "TargetRefused";
+    case TJoinOutcome::PartChanged:
+      return "PartChanged";
     case TJoinOutcome::CopyFailed:
       return "CopyFailed";
     case TJoinOutcome::CompletedUnproven:
@@ -328,17 +331,19 @@ TEST_F(Faults, AFileSizeLimitDuringTheCopyEndsInTheCopyErrorLine) {
   }
 }
 
-// A part that cannot be read any more says why, with its name; one that is
-// read and holds no seam is the missing seam.
-TEST_F(Faults, ALaterPartDeletedTruncatedOrReplacedBeforeTheJoinHasNoSeam) {
+// A part that cannot be read any more says why, with its name; one that was
+// cut or replaced since it was added is refused before the search.
+TEST_F(Faults, ALaterPartDeletedTruncatedOrReplacedBeforeTheJoinIsRefused) {
   const std::vector<std::tuple<std::string, std::function<void()>, std::string>> cases = {
       {"deleted", [this] { fs::remove(BPath); }, "raised: " + BPath + ": Datei nicht gefunden"},
-      {"cut before its seam header", [this] { fs::resize_file(BPath, 5004); }, "SeamNotFound"},
+      {"cut before its seam header", [this] { fs::resize_file(BPath, 5004); }, "PartChanged"},
       {"replaced by a part without the seam",
        [this] {
-         WriteAll(BPath, MakeGopStream(40000, {{0, "00:00:09.00"}, {30000, "00:00:20.00"}}, 3));
+         const std::string fresh = Dir.File("fresh.mpg");
+         WriteAll(fresh, MakeGopStream(40000, {{0, "00:00:09.00"}, {30000, "00:00:20.00"}}, 3));
+         fs::rename(fresh, BPath);
        },
-       "SeamNotFound"},
+       "PartChanged"},
       {"replaced by a folder",
        [this] {
          fs::remove(BPath);
@@ -353,8 +358,8 @@ TEST_F(Faults, ALaterPartDeletedTruncatedOrReplacedBeforeTheJoinHasNoSeam) {
     change();
     const TRun run = SnapshotAndJoin();
     EXPECT_EQ(run.Outcome, outcome);
-    if (outcome == "SeamNotFound") {
-      EXPECT_EQ(run.Lines.back(), SeamMissing);
+    if (outcome == "PartChanged") {
+      EXPECT_EQ(run.Lines.back(), PartChangedText(BPath) + " Der Vorgang wird abgebrochen.");
     }
     EXPECT_FALSE(fs::exists(Session.TargetFile));
     ExpectSourcesUntouched();
@@ -387,7 +392,7 @@ TEST_F(Faults, AFirstPartDeletedOrReplacedByAFolderRaisesItsError) {
 }
 
 // The first part shortened below its last GOP position after it was added:
-// its range cannot be copied in full, so the join is not right.
+// its range cannot be copied in full, so the join is refused.
 TEST_F(Faults, AFirstPartCutShortBeforeTheJoinIsNoCompletedCopy) {
   for (const std::uintmax_t size :
        {std::uintmax_t{0}, std::uintmax_t{20000}, std::uintmax_t{30007}}) {
@@ -395,26 +400,27 @@ TEST_F(Faults, AFirstPartCutShortBeforeTheJoinIsNoCompletedCopy) {
     WriteAll(APath, A);
     fs::resize_file(APath, size);
     const TRun run = SnapshotAndJoin();
-    EXPECT_EQ(run.Outcome, "CopyFailed");
-    EXPECT_TRUE(run.Logged(CopyError));
+    EXPECT_EQ(run.Outcome, "PartChanged");
+    EXPECT_EQ(run.Lines.back(), PartChangedText(APath) + " Der Vorgang wird abgebrochen.");
     EXPECT_FALSE(run.Logged(Completed));
     ExpectSourcesUntouched();
   }
 }
 
-// The last part is copied to wherever its file ends now.
-TEST_F(Faults, ALastPartCutAfterItsSeamIsJoinedAsFarAsItReaches) {
+// A last part cut after it was added is refused too: the join would not be
+// what the survey promised.
+TEST_F(Faults, ALastPartCutAfterItsSeamIsRefused) {
   fs::resize_file(BPath, 20000);
   const TRun run = SnapshotAndJoin();
-  EXPECT_EQ(run.Outcome, "Completed");
-  std::vector<std::uint8_t> expected(A.begin(), A.begin() + 30009);
-  expected.insert(expected.end(), B.begin() + 5009, B.begin() + 20000);
-  EXPECT_TRUE(ReadAll(Session.TargetFile) == expected);
+  EXPECT_EQ(run.Outcome, "PartChanged");
+  EXPECT_EQ(run.Lines.back(), PartChangedText(BPath) + " Der Vorgang wird abgebrochen.");
+  EXPECT_FALSE(fs::exists(Session.TargetFile));
   ExpectSourcesUntouched();
 }
 
-// Changes while the join runs, made from inside its event passes.
-TEST_F(Faults, APartDeletedWhileTheFirstIsCopiedRaisesFileNotFound) {
+// Changes while the join runs, made from inside its event passes. A part
+// deleted once the join has opened it is still read whole.
+TEST_F(Faults, APartDeletedWhileTheFirstIsCopiedIsStillJoinedWhole) {
   PlacePreviousTarget();
   Snapshot();
   TRecordingHost host;
@@ -425,30 +431,27 @@ TEST_F(Faults, APartDeletedWhileTheFirstIsCopiedRaisesFileNotFound) {
       fs::remove(BPath);
     }
   };
-  try {
-    RunJoin(Session, host);
-    ADD_FAILURE() << "no error";
-  } catch (const TError& e) {
-    EXPECT_EQ(ErrorText(e), BPath + ": Datei nicht gefunden");
-  }
-  EXPECT_EQ(std::count(host.Lines.begin(), host.Lines.end(), Completed), 0);
+  EXPECT_EQ(RunJoin(Session, host), TJoinOutcome::Completed);
+  EXPECT_FALSE(fs::exists(BPath));
+  EXPECT_TRUE(ReadAll(Session.TargetFile) == Expected());
   ExpectSourcesUntouched();
-  Entries.erase(std::find(Entries.begin(), Entries.end(), "b.mpg"));
-  ExpectPreviousTargetAndNothingLeft();
 }
 
-// The second part turns into one whose reads fail (EIO) while the first is
-// copied: the error goes to the error report, the previous film stays.
+// Reads of the second part fail (EIO) while the first is copied: the error
+// goes to the error report, the previous film stays.
 TEST_F(Faults, AReadErrorInTheCopyRaisesAndLeavesThePreviousFilm) {
   PlacePreviousTarget();
   Snapshot();
-  Before.erase(BPath);
   TRecordingHost host;
+  bool copying = false;
   host.OnProcessMessages = [&] {
-    if (std::find(host.Lines.begin(), host.Lines.end(), "Kopieren") != host.Lines.end() &&
-        !fs::is_symlink(BPath)) {
-      fs::remove(BPath);
-      fs::create_symlink("/proc/self/mem", BPath);
+    if (!copying &&
+        std::find(host.Lines.begin(), host.Lines.end(), "Kopieren") != host.Lines.end()) {
+      copying = true;
+      SetFileSeam(
+          {{},
+           [this](const std::string& name, std::uint64_t) { return name == BPath ? EIO : 0; },
+           {}});
     }
   };
   try {
@@ -458,6 +461,7 @@ TEST_F(Faults, AReadErrorInTheCopyRaisesAndLeavesThePreviousFilm) {
     EXPECT_EQ(e.Code(), std::errc::io_error);
     EXPECT_EQ(e.FileName(), BPath);
   }
+  SetFileSeam({});
   EXPECT_EQ(std::count(host.Lines.begin(), host.Lines.end(), Completed), 0);
   ExpectSourcesUntouched();
   ExpectPreviousTargetAndNothingLeft();

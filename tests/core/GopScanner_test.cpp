@@ -369,6 +369,47 @@ TEST(MpegSearch, FindsTheFirstMatchAndLogsEveryHeaderMet) {
   }
 }
 
+// A part made of nothing but GOP headers: the first 1000 time codes and the
+// match are logged, then one line counts those passed over.
+TEST(MpegSearch, LogsTheFirstThousandTimecodesAndCountsTheRest) {
+  constexpr int Count = 2500;
+  TBytes bytes;
+  std::vector<std::string> texts;
+  for (int i = 0; i < Count; ++i) {
+    const TBytes gop = Gop(Header(0, i / 1500 % 60, i / 25 % 60, i % 25));
+    bytes.insert(bytes.end(), gop.begin(), gop.end());
+    texts.push_back(FormatTimecode(0, i / 1500 % 60, i / 25 % 60, i % 25));
+  }
+  auto found = [&texts](int from, int to) {
+    std::vector<std::string> lines;
+    for (int i = from; i < to; ++i) lines.push_back("Gefunden: " + texts[i]);
+    return lines;
+  };
+  auto then = [](std::vector<std::string> lines, std::initializer_list<std::string> more) {
+    lines.insert(lines.end(), more);
+    return lines;
+  };
+  const std::vector<TSearchCase> cases = {
+      {"a match among the first thousand", bytes, texts[500], 500 * 8 + 9,
+       then(found(0, 501), {""})},
+      {"a match further on", bytes, texts[1800], 1800 * 8 + 9,
+       then(found(0, 1000),
+            {"Gefunden: " + texts[1800], "", "… 800 weitere Timecodes übergangen."})},
+      {"no match", bytes, "Kein", 0,
+       then(found(0, 1000), {"… 1500 weitere Timecodes übergangen."})},
+  };
+  TTempDir dir;
+  const std::string path = dir.Write("headers.mpg", bytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TRecordingHost host, modelHost;
+    EXPECT_EQ(FindTimecode(path, c.Wanted, host), c.Result);
+    EXPECT_EQ(host.Lines, c.Lines);
+    EXPECT_EQ(literal::FindTimecode({path, c.Bytes}, c.Wanted, modelHost), c.Result) << "model";
+    EXPECT_EQ(modelHost.Lines, c.Lines) << "model";
+  }
+}
+
 // Offsets are 64-bit: a sparse file over 4 GiB with headers near its start, one
 // straddling the 4 GiB mark, and one near its end.
 TEST(MpegLargeFile, SurveyAndSearchBeyondFourGiB) {
@@ -409,8 +450,31 @@ TEST(MpegLargeFile, SurveyAndSearchBeyondFourGiB) {
 
 }  // namespace
 
+// Each widening scans only the bytes before the window scanned last; a header
+// whose start code begins before that window's start is finished past it, one
+// that begins at it was the earlier window's. 1,024,000 bytes: the tail window
+// starts at 624,000, the first widening at 224,000.
+TEST(MpegSurvey, TheWidenedTailTakesTheHeadersThatBeginBeforeTheWindowScanned) {
+  constexpr std::size_t Start = 624000;
+  const std::vector<TSurveyCase> cases = {
+      {"a header that ends before the window",
+       Placed(1024000, {{0, Gop(H1)}, {Start - 8, Gop(H2)}}), T1, 8, T2, Start},
+      {"its start code's zeros before, 01 B8 in the window",
+       Placed(1024000, {{0, Gop(H1)}, {Start - 2, Gop(H2)}}), T1, 8, T2, Start + 6},
+      {"its start code before, the time code in the window",
+       Placed(1024000, {{0, Gop(H1)}, {Start - 5, Gop(H2)}}), T1, 8, T2, Start + 3},
+      {"the later of two headers before the window",
+       Placed(1024000, {{0, Gop(H1)}, {300000, Gop(H3)}, {Start - 3, Gop(H2)}}), T1, 8, T2,
+       Start + 5},
+      {"a header in the first widening's window, none in the second's",
+       Placed(1024000, {{0, Gop(H1)}, {224000, Gop(H3)}}), T1, 8, T3, 224008},
+      {"none after the first header", Placed(1024000, {{1000, Gop(H1)}}), T1, 1008, T1, 1008},
+  };
+  for (const auto& c : cases) ExpectSurvey(c);
+}
+
 // The widened tail reads about as much as the distance to the last header,
-// however large the file.
+// however large the file, and each byte at most once.
 TEST(MpegSurvey, TheWidenedTailReadsOnlyTheEndOfAPart) {
   TTempDir dir;
   struct TCase {
@@ -431,4 +495,25 @@ TEST(MpegSurvey, TheWidenedTailReadsOnlyTheEndOfAPart) {
     // The first buffer, then windows of 0.4, 0.8, 1.6 ... MB up to the first beyond the header.
     EXPECT_LT(read, (1u << 20) + 4 * c.LastHeaderBeforeEnd + (1u << 20)) << c.Size;
   }
+}
+
+// A part with a single header, 3 MB in: every byte after it is scanned once,
+// none before it twice.
+TEST(MpegSurvey, TheWidenedTailReadsEachByteOnceAndNothingBeforeTheFirstHeader) {
+  TTempDir dir;
+  const std::string path = dir.File("part.mpg");
+  constexpr std::uint64_t Size = std::uint64_t{256} << 20, First = 3000000;
+  WriteSparseGopFile(path, Size, {{First, "00:10:00.00"}});
+  TRecordingHost host;
+  const std::uint64_t before = TReadFile::TotalBytesRead();
+  const TSourceEntry entry = SurveySource(path, host);
+  const std::uint64_t read = TReadFile::TotalBytesRead() - before;
+  EXPECT_EQ(entry.LastTimecode, "00:10:00.00");
+  EXPECT_EQ(entry.LastPos, First + 8);
+  // The first pass to the header, the rest once, and a buffer past each of the
+  // 10 widenings' ends.
+  EXPECT_LT(read, Size + 12 * TReadFile::DefaultBufferSize);
+  std::printf("a %llu-byte part with one header: %llu bytes read (%.3f times its size)\n",
+              static_cast<unsigned long long>(Size), static_cast<unsigned long long>(read),
+              static_cast<double>(read) / static_cast<double>(Size));
 }

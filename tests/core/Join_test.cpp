@@ -208,6 +208,7 @@ TEST(RunJoin, AfterTheFirstEntryIsRemovedTheNewFirstIsCopiedFromZero) {
   EXPECT_EQ(ReadAll(s.Session.TargetFile), Concat(bBytes, 0, 6009, cBytes, 4009));
 }
 
+// Too small to be proven, so it completes unproven.
 TEST(RunJoin, AJoinOfLessThanOneKilobyteCompletesWithAGaugeOfZero) {
   TJoinSetup s;
   const auto b =
@@ -218,7 +219,7 @@ TEST(RunJoin, AJoinOfLessThanOneKilobyteCompletesWithAGaugeOfZero) {
   s.Add("b.mpg", b);
   s.Session.TargetFile = s.Dir.File("film.mpg");
   ASSERT_TRUE(CheckSources(s.Session.Sources));
-  ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Completed);
+  ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::CompletedUnproven);
   // 209 + (400 - 109 + 1) = 501 bytes counted
   EXPECT_TRUE(Contains(s.Host.Lines, "Voraussichtliche Größe: 0 kb"));
   EXPECT_EQ(s.Host.Gauge().MaxValue(), 0);
@@ -228,7 +229,7 @@ TEST(RunJoin, AJoinOfLessThanOneKilobyteCompletesWithAGaugeOfZero) {
 
 // One stream cut into two parts that overlap; the join must give the stream
 // back whatever the cut points, also when the first part ends right after its
-// last GOP header.
+// last GOP header. With less than 2048 bytes in common the seam is unproven.
 TEST(RunJoin, TwoOverlappingCutsGiveTheOriginalBack) {
   std::vector<TGopHeader> gops;
   for (int i = 0; i < 30; ++i) {
@@ -242,6 +243,7 @@ TEST(RunJoin, TwoOverlappingCutsGiveTheOriginalBack) {
     const char* What;
     std::uint64_t AEnd;    // A is whole[0, AEnd)
     std::uint64_t BBegin;  // B is whole[BBegin, end)
+    TJoinOutcome Outcome = TJoinOutcome::Completed;
   };
   const TCase cases[] = {
       {"A ends right after the header", header + 8, 1500000},
@@ -249,7 +251,8 @@ TEST(RunJoin, TwoOverlappingCutsGiveTheOriginalBack) {
       {"A holds more after the header", header + 50000, 1234567},
       {"A ends inside the next header", header + 100003, 1777777},
       {"B begins on a header", header + 8, 1900077},
-      {"B begins just before the seam header", header + 8, header - 1},
+      {"B begins just before the seam header", header + 8, header - 1,
+       TJoinOutcome::CompletedUnproven},
   };
   for (const TCase& c : cases) {
     TJoinSetup s;
@@ -257,7 +260,7 @@ TEST(RunJoin, TwoOverlappingCutsGiveTheOriginalBack) {
     s.Add("a.mpg", Part(whole, 0, c.AEnd));
     s.Session.TargetFile = s.Dir.File("film.mpg");
     ASSERT_TRUE(CheckSources(s.Session.Sources)) << c.What;
-    ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Completed) << c.What;
+    ASSERT_EQ(RunJoin(s.Session, s.Host), c.Outcome) << c.What;
     EXPECT_TRUE(ReadAll(s.Session.TargetFile) == whole) << c.What;
   }
 }
@@ -419,6 +422,6 @@ TEST(RunJoin, AnOverlapThatDiffersFarBehindTheHeaderIsWarnedAbout) {
   ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::CompletedUnproven);
   EXPECT_TRUE(Contains(s.Host.Lines, "Gefunden bei: 1009"));
   EXPECT_TRUE(Contains(s.Host.Lines, "Warnung: " + aPath + " und " + bPath +
-                                         " stimmen in der Überlappung nicht überein."));
+                                         " stimmen nur in 1200000 Byte überein."));
   EXPECT_TRUE(Contains(s.Host.Lines, "Kopieren abgeschlossen."));
 }

@@ -34,18 +34,21 @@ std::size_t CountOf(const std::vector<std::string>& lines, const std::string& li
   return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
-// Part k runs from 10k s (header at 0) to 10(k+1) s (header at 2000), so each
+// Part k runs from 10k s (header at 0) to 10(k+1) s (header at 4000), so each
 // part begins with the time code the one before ends with: every seam is at
 // GOP position 8 and is copied from 9. After its last header a part holds what
-// the next one holds after its first, as cuts of one stream do.
-constexpr std::size_t ChainPartSize = 3000;
+// the next one holds after its first, as cuts of one stream do: 2992 bytes,
+// enough to prove the seam.
+constexpr std::size_t ChainPartSize = 7000;
+constexpr std::size_t ChainLastHeader = 4000;
 std::vector<std::uint8_t> ChainPartAlone(int k) {
-  return MakeGopStream(ChainPartSize, {{0, TimecodeAt(10 * k)}, {2000, TimecodeAt(10 * (k + 1))}},
+  return MakeGopStream(ChainPartSize,
+                       {{0, TimecodeAt(10 * k)}, {ChainLastHeader, TimecodeAt(10 * (k + 1))}},
                        static_cast<unsigned>(k));
 }
 std::vector<std::uint8_t> ChainPart(int k) {
   std::vector<std::uint8_t> part = ChainPartAlone(k);
-  MatchOverlap(part, 2008, ChainPartAlone(k + 1), 8);
+  MatchOverlap(part, ChainLastHeader + 8, ChainPartAlone(k + 1), 8);
   return part;
 }
 
@@ -88,7 +91,8 @@ TEST(Load, TheLongestChainJoinsByteForByteAndOneMoreIsRefused) {
   for (std::size_t k = 0; k < MaxSources; ++k) {
     const std::vector<std::uint8_t> part = ChainPart(static_cast<int>(k));
     const std::size_t from = k == 0 ? 0 : 9;
-    const std::size_t to = k + 1 == MaxSources ? ChainPartSize : 2009;  // LastPos 2008 inclusive
+    // LastPos inclusive
+    const std::size_t to = k + 1 == MaxSources ? ChainPartSize : ChainLastHeader + 9;
     expected.insert(expected.end(), part.begin() + from, part.begin() + to);
   }
   EXPECT_TRUE(ReadAll(session.TargetFile) == expected);
@@ -114,18 +118,22 @@ std::vector<TGopHeader> DeepGops(int depth, std::size_t spacing = GopSpacing) {
   return gops;
 }
 
-// Counts and checks the "Gefunden: " lines instead of keeping the log.
+// Counts and checks the "Gefunden: " lines instead of keeping the log: the
+// first MaxLoggedTimecodes in order, then only the match `Wanted`.
 class TCountingHost : public THost {
  public:
+  explicit TCountingHost(int wanted) : Wanted(wanted) {}
   void LogLine(const std::string& text) override {
     if (text.rfind("Gefunden: ", 0) != 0) return;
-    if (text == "Gefunden: " + DeepTimecode(Found))
+    const int expected = Found < static_cast<int>(MaxLoggedTimecodes) ? Found : Wanted;
+    if (text == "Gefunden: " + DeepTimecode(expected))
       ++Found;
     else
       Misplaced = true;
   }
   void ProcessMessages() override {}
   TGauge& Gauge() override { return FGauge; }
+  int Wanted;
   int Found = 0;
   bool Misplaced = false;
 
@@ -135,17 +143,18 @@ class TCountingHost : public THost {
 
 }  // namespace
 
-TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndEveryHeaderMetIsLogged) {
+TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndTheFirstThousandHeadersAreLogged) {
   constexpr int Depth = 5000;
   TTempDir dir;
   TSession session;
   std::vector<TGopHeader> gops = DeepGops(Depth);
   gops.push_back({(Depth + 2) * GopSpacing, "01:00:00.00"});  // reaches past A's last second
   const std::vector<std::uint8_t> b = MakeGopStream((Depth + 3) * GopSpacing + 1000, gops, 7);
-  // A ends 192 bytes after its last header, which b holds after the seam too.
+  // A ends 192 bytes after its last header and is a cut of b from 2992 bytes
+  // before it (after A's own first header), so that the seam is proven.
   std::vector<std::uint8_t> a =
       MakeGopStream(3200, {{0, "00:00:00.00"}, {3000, DeepTimecode(Depth)}}, 8);
-  MatchOverlap(a, 3008, b, Depth * GopSpacing + 8);
+  MatchOverlap(a, 8, b, Depth * GopSpacing - 2992);
   TRecordingHost quiet;
   AddSourceFile(session, dir.Write("a.mpg", a), quiet);
   AddSourceFile(session, dir.Write("b.mpg", b), quiet);
@@ -158,12 +167,16 @@ TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndEveryHeaderMetIsLogged) {
   std::vector<std::string> found;
   for (const std::string& line : host.Lines)
     if (line.rfind("Gefunden: ", 0) == 0) found.push_back(line);
-  ASSERT_EQ(found.size(), static_cast<std::size_t>(Depth + 1));
-  for (int i = 0; i <= Depth; ++i) EXPECT_EQ(found[i], "Gefunden: " + gops[i].Timecode);
+  ASSERT_EQ(found.size(), MaxLoggedTimecodes + 1);
+  for (std::size_t i = 0; i < MaxLoggedTimecodes; ++i)
+    EXPECT_EQ(found[i], "Gefunden: " + gops[i].Timecode);
+  EXPECT_EQ(found.back(), "Gefunden: " + gops[Depth].Timecode);
   const std::uint64_t seam = Depth * GopSpacing + 9;
-  EXPECT_NE(
-      std::find(host.Lines.begin(), host.Lines.end(), "Gefunden bei: " + std::to_string(seam)),
-      host.Lines.end());
+  const auto at =
+      std::find(host.Lines.begin(), host.Lines.end(), "Gefunden bei: " + std::to_string(seam));
+  ASSERT_NE(at, host.Lines.end());
+  EXPECT_EQ(at[-1], "… 4000 weitere Timecodes übergangen.");
+  EXPECT_EQ(at[1].rfind("Überlappung geprüft: ", 0), 0u) << at[1];
   std::vector<std::uint8_t> expected(a.begin(), a.begin() + 3009);
   expected.insert(expected.end(), b.begin() + static_cast<std::ptrdiff_t>(seam), b.end());
   EXPECT_TRUE(ReadAll(session.TargetFile) == expected);
@@ -185,9 +198,10 @@ TEST(Load, SearchingASeamDeepInsideAPartTakesNoMemoryPerGop) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::alarm(120);
-      TCountingHost host;
+      TCountingHost host(depth);
       const std::uint64_t seam = FindTimecode(path, DeepTimecode(depth), host);
-      const bool right = seam == depth * Spacing + 9 && host.Found == depth + 1 && !host.Misplaced;
+      const int logged = std::min(depth, static_cast<int>(MaxLoggedTimecodes)) + 1;
+      const bool right = seam == depth * Spacing + 9 && host.Found == logged && !host.Misplaced;
       ::_exit(right ? 0 : 1);
     }
     int status = 0;

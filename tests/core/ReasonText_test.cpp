@@ -15,7 +15,7 @@ namespace {
 
 TSourceEntry Entry(const std::string& name, const std::string& first, const std::string& last,
                    std::error_code cause = {}) {
-  return {name, first, 0, last, 0, cause};
+  return {name, first, 0, last, 0, cause, {}};
 }
 
 }  // namespace

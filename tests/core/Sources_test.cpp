@@ -73,12 +73,15 @@ TEST(SortSources, CarriesTheNewEntryToItsPlaceAndKeepsEqualCountsInAddingOrder) 
        {"00:10:00.00", "00:20:00.00", "00:30:00.00"},
        {"0", "1", "2"}},
       {"one goes in between", {"00:10:00.00", "00:30:00.00", "00:20:00.00"}, {"0", "2", "1"}},
-      // picture counts below 40 count nothing, so these are equal
-      {"an equal count stays behind",
+      // within a second the pictures order
+      {"a later picture of the same second goes behind",
        {"00:10:00.00", "00:20:00.00", "00:10:00.24"},
        {"0", "2", "1"}},
-      {"pictures of 40 and more count one",
-       {"00:10:00.39", "00:10:00.40", "00:10:00.00"},
+      {"an earlier picture of the same second goes in front",
+       {"00:10:00.24", "00:20:00.00", "00:10:00.03"},
+       {"2", "0", "1"}},
+      {"an equal time code stays behind",
+       {"00:10:00.12", "00:20:00.00", "00:10:00.12"},
        {"0", "2", "1"}},
   };
   for (const TCase& c : cases) {
@@ -90,7 +93,7 @@ TEST(SortSources, CarriesTheNewEntryToItsPlaceAndKeepsEqualCountsInAddingOrder) 
 }
 
 TEST(SortSources, ComparesAsUnsignedSoNegativeCountsSortLast) {
-  // "-1:00:00.00" counts -90000, which as an unsigned number is the largest.
+  // "-1:00:00.00" orders below zero, which as an unsigned number is the largest.
   TSourceList sources;
   Add(sources, Entry("a", "00:00:01.00", "x"));
   Add(sources, Entry("negative", "-1:00:00.00", "x"));
@@ -121,24 +124,40 @@ TEST(CheckSources, TellsTheFirstFaultAndWhere) {
        {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:00.00", "01:00:00.00")},
        F::None,
        0},
-      {"seam counts equal: no gap",
+      {"b begins a few pictures before a ends: no gap",
        {Entry("a", "00:00:00.00", "00:15:00.10"), Entry("b", "00:15:00.03", "00:30:00.00")},
        F::None,
+       0},
+      {"b begins at a's last picture: no gap",
+       {Entry("a", "00:00:00.00", "00:15:00.10"), Entry("b", "00:15:00.10", "00:30:00.00")},
+       F::None,
+       0},
+      {"b begins one picture after a ends: gap",
+       {Entry("a", "00:00:00.00", "00:15:00.10"), Entry("b", "00:15:00.11", "00:30:00.00")},
+       F::Gap,
        0},
       {"gap",
        {Entry("a", "00:00:00.00", "00:14:59.24"), Entry("b", "00:15:00.00", "00:30:00.00")},
        F::Gap,
        0},
-      {"equal last counts: b reaches no further",
+      {"b reaches half a second further",
        {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:50.00", "00:30:00.12")},
+       F::None,
+       0},
+      {"equal last time codes: b reaches no further",
+       {Entry("a", "00:00:00.00", "00:30:00.12"), Entry("b", "00:29:50.00", "00:30:00.12")},
        F::NotLater,
        0},
       {"b ends before a",
        {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:10:00.00", "00:20:00.00")},
        F::NotLater,
        0},
-      {"equal first counts",
+      {"first time codes in one second, at other pictures",
        {Entry("a", "00:10:00.00", "00:30:00.00"), Entry("b", "00:10:00.20", "00:40:00.00")},
+       F::None,
+       0},
+      {"equal first time codes",
+       {Entry("a", "00:10:00.20", "00:30:00.00"), Entry("b", "00:10:00.20", "00:40:00.00")},
        F::SameStart,
        0},
       {"three in a chain",

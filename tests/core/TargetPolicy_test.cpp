@@ -29,7 +29,7 @@ TEST(TargetPolicy, AdmitsOnlyANewNameOrARegularFileThatIsNoPart) {
   const std::string socketPath = dir.File("socket");
   socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const TSourceList parts = {{a, "", 0, "", 0, {}}, {b, "", 0, "", 0, {}}};
+  const TSourceList parts = {{a, "", 0, "", 0, {}, {}}, {b, "", 0, "", 0, {}, {}}};
 
   using F = TTargetFault;
   const std::vector<std::pair<std::string, TTargetFault>> cases = {

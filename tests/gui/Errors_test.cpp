@@ -59,11 +59,13 @@ void TErrorsTest::APartWithoutTimecodesIsRefusedInTheLogNotInADialog() {
   const std::string none = kit.Dir.File("nicht-da.mpg");
   kit.Add(none);  // no such file: both time codes "Kein"
   QCOMPARE(kit.Window.SourceGrid->Cell(1, 0), QString("Kein"));
-  kit.Add(kit.PartA());
+  // Written once: a part written again after it was added is refused by the join.
+  const std::string a = kit.PartA();
+  kit.Add(a);
   kit.SetTarget(kit.Dir.File("out.mpg"));
   const QString why = Q(none) + " hat keinen Timecode: Die Datei existiert nicht.";
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
-  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), Q(kit.PartA()));
+  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), Q(a));
   QCOMPARE(kit.Window.SourceGrid->Cell(0, 1), Q(none));
   QCOMPARE(kit.Window.JoinButton->toolTip(), why);
   QCOMPARE(kit.Log().count(why), 1);

@@ -100,6 +100,18 @@ class TScan {
     return B == GopValue;
   }
 
+  // A hunt that reads no value byte at or after `limit`: false when it met no
+  // start code before; `gop` tells whether the one met is a GOP start code.
+  bool BoundedHunt(std::uint64_t limit, bool& gop) {
+    while (File->Position < limit && Window != GopPrefixWindow) WindowStep();
+    if (File->Position >= limit) return false;
+    B = File->Read();
+    Window += ByteToHex(B);
+    Host.ProcessMessages();
+    gop = B == GopValue;
+    return true;
+  }
+
   bool EndAwareHunt() {
     while (!File->AtEnd() && Window != GopPrefixWindow) WindowStep();
     bool read = false;
@@ -159,6 +171,22 @@ bool TailPass(TScan& scan, TSourceEntry& entry) {
   return met;
 }
 
+// Bounded hunts: the headers whose start code begins before `until`; every
+// header met becomes the last one.
+bool WidenedPass(TScan& scan, TSourceEntry& entry, std::uint64_t until) {
+  bool met = false;
+  bool gop = false;
+  while (scan.BoundedHunt(until + 3, gop)) {
+    TTimecodeFields fields;
+    if (gop && scan.CutFields(8, fields)) {
+      entry.LastPos = scan.File->Position;
+      entry.LastTimecode = fields.Text();
+      met = true;
+    }
+  }
+  return met;
+}
+
 }  // namespace
 
 TSourceEntry SurveySource(const TSource& source, THost& host) {
@@ -195,15 +223,19 @@ TSourceEntry SurveySource(const TSource& source, THost& host) {
 
   bool met = TailPass(scan, entry);
 
-  // No header in the tail: windows twice, four times ... as long, each with an
-  // empty window, until one meets a header or starts at 0.
+  // No header in the tail: windows twice, four times ... as long, but never
+  // before the first header. Each scans, with an empty window, only the bytes
+  // before the window scanned last: the headers whose start code begins there.
   if (size > 400000 && entry.FirstPos != 0) {
-    for (std::uint64_t span = 800000; !met; span *= 2) {
-      const std::uint64_t start = size > span ? size - span : 0;
+    const std::uint64_t firstHeader = entry.FirstPos - 8;
+    std::uint64_t scanned = size - 400000;
+    for (std::uint64_t span = 800000; !met && scanned > firstHeader; span *= 2) {
+      std::uint64_t start = size > span ? size - span : 0;
+      if (start < firstHeader) start = firstHeader;
       scan.Begin();
       scan.File->Seek(start);
-      met = TailPass(scan, entry);
-      if (start == 0) break;
+      met = WidenedPass(scan, entry, scanned);
+      scanned = start;
     }
   }
   return entry;
@@ -211,6 +243,7 @@ TSourceEntry SurveySource(const TSource& source, THost& host) {
 
 std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THost& host) {
   std::uint64_t result = 0;
+  std::uint64_t logged = 0, passedOver = 0;
   TScan scan(host);
   scan.Begin();
   host.ProcessMessages();
@@ -222,7 +255,13 @@ std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THo
         TTimecodeFields fields;
         if (!scan.CutFields(6, fields)) break;  // header cut off by the end: the scan ends
         const std::string text = fields.Text();
-        host.LogLine("Gefunden: " + text);
+        // The first 1000 time codes and every match are logged, the others counted.
+        if (text == wanted || logged < 1000) {
+          host.LogLine("Gefunden: " + text);
+          ++logged;
+        } else {
+          ++passedOver;
+        }
         if (text == wanted) {
           result = scan.File->Position + 1;
           host.LogLine("");
@@ -233,6 +272,8 @@ std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THo
   } catch (const TReadBeyondEnd&) {
     result = 0;
   }
+  if (passedOver > 0)
+    host.LogLine("… " + std::to_string(passedOver) + " weitere Timecodes übergangen.");
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/ErrorText.h"
+#include "core/FileIO.h"
 #include "core/GopScanner.h"
 #include "core/Host.h"
 #include "core/ReasonText.h"
@@ -47,6 +48,30 @@ TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost&
   host.LogLine("");
   SortSources(session.Sources);
   return TAddOutcome::Added;
+}
+
+namespace {
+
+bool ChangedSinceSurvey(const TSourceEntry& entry) {
+  if (!entry.Identity) return false;
+  try {
+    return TOpenFile(entry.FileName).OpenedAs() != *entry.Identity;
+  } catch (const TError&) {
+    return true;  // gone or unreadable: the new survey says why
+  }
+}
+
+}  // namespace
+
+std::size_t ResurveyChangedParts(TSession& session, THost& host) {
+  std::vector<std::string> changed;
+  for (std::size_t i = session.Sources.size(); i-- > 0;)
+    if (ChangedSinceSurvey(session.Sources[i])) {
+      changed.insert(changed.begin(), session.Sources[i].FileName);
+      RemoveSource(session.Sources, i);
+    }
+  for (const std::string& name : changed) AddSourceFile(session, name, host);
+  return changed.size();
 }
 
 std::string TargetFileName(const std::string& chosen) {

@@ -29,6 +29,11 @@ TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost&
 // file is missing, an empty first one otherwise). EStopped passes on.
 TSourceEntry SurveyPart(const std::string& fileName, THost& host);
 
+// The parts whose file is no longer the one surveyed (replaced, cut, grown,
+// rewritten, gone) are taken out and added again, as Add does, with its log.
+// Returns how many. EStopped passes on.
+std::size_t ResurveyChangedParts(TSession& session, THost& host);
+
 // The target name rule: an extension other than .mpg/.mpeg (any case) becomes .mpg.
 std::string TargetFileName(const std::string& chosen);
 

@@ -328,6 +328,11 @@ void TMainWindow::JoinClicked() {
     {
       const TBusyGuard busy(*this);
       outcome = RunJoin(mSession, *this);
+      // The survey taken when a part was added no longer holds: take it anew.
+      if (outcome == TJoinOutcome::PartChanged && ResurveyChangedParts(mSession, *this) > 0) {
+        mSelectedIndex = -1;
+        FillSourceGrid();
+      }
     }
     // The copier counts whole kilobytes per block, which may leave the bar short of its end.
     if (outcome == TJoinOutcome::Completed || outcome == TJoinOutcome::CompletedUnproven)

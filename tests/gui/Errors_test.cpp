@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -30,6 +31,7 @@ class TErrorsTest : public QObject {
   void APartWithoutTimecodesIsRefusedInTheLogNotInADialog();
   void AFailedJoinGivesTheButtonsBack();
   void AnUnprovenSeamEndsInAWarningBox();
+  void APartChangedSinceItWasAddedIsRefusedAndSurveyedAgain();
   void ClosingDuringAnOperationAsksWhetherToStop_data();
   void ClosingDuringAnOperationAsksWhetherToStop();
   void ClosingWhenIdleClosesAtOnce();
@@ -126,6 +128,32 @@ void TErrorsTest::AnUnprovenSeamEndsInAWarningBox() {
   proven.SetTarget(proven.Dir.File("out.mpg"));
   proven.Window.JoinButton->click();
   QCOMPARE(proven.Dialogs.Warnings.size(), 0);
+}
+
+void TErrorsTest::APartChangedSinceItWasAddedIsRefusedAndSurveyedAgain() {
+  TWindowKit kit;
+  const std::string a = kit.PartA(), b = kit.PartB();
+  kit.Add(a);
+  kit.Add(b);
+  kit.SetTarget(kit.Dir.File("out.mpg"));
+  // Another program cuts the second part by 1000 bytes after it was added.
+  std::vector<std::uint8_t> cut = ReadAll(b);
+  cut.resize(cut.size() - 1000);
+  WriteAll(b, cut);
+  const qsizetype mark = kit.Log().size();
+  kit.Window.JoinButton->click();
+  const QStringList after = kit.LogFrom(mark);
+  QVERIFY(after.contains("Die Datei " + Q(b) +
+                         " hat sich seit dem Hinzufügen geändert. Der Vorgang wird abgebrochen."));
+  QVERIFY(after.contains("Quelldatei: " + Q(b)));  // surveyed again
+  QVERIFY(!after.contains("Kopieren abgeschlossen."));
+  QVERIFY(!QFileInfo::exists(Q(kit.Dir.File("out.mpg"))));
+  QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
+  QCOMPARE(kit.Dialogs.Reports.size(), 0);
+
+  // The new survey holds: the join runs with the part as it is now.
+  kit.Window.JoinButton->click();
+  QVERIFY(kit.Log().contains("Kopieren abgeschlossen."));
 }
 
 void TErrorsTest::ClosingDuringAnOperationAsksWhetherToStop_data() {

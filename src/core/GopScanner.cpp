@@ -7,6 +7,7 @@
 #include "core/FileIO.h"
 #include "core/StartCodeScan.h"
 #include "core/TimecodeText.h"
+#include "core/VideoPayload.h"
 
 namespace morlint {
 
@@ -25,6 +26,13 @@ enum class THuntResult {
 
 constexpr std::uint64_t NoLimit = ~std::uint64_t{0};
 
+// The four header bytes after a GOP start code, cut into their time code.
+struct TTimecodeCut {
+  bool Complete = false;  // false: the file ended inside the header
+  bool Possible = true;   // false: fields no GOP header holds (judged in containers only)
+  std::string Text;
+};
+
 // One scan over one file. The start-code window of the byte-wise reading rules
 // always holds the last bytes read (at most three when it is compared), except
 // that the four header bytes after a GOP start code never enter it and that a
@@ -32,9 +40,13 @@ constexpr std::uint64_t NoLimit = ~std::uint64_t{0};
 // of its last two bytes are zero, and whether it already holds 00 00 01 with
 // the value byte still unread. Those two facts are carried here, so the fast
 // search over the buffer finds exactly the start codes the window would.
+// In a program or transport stream the scan reads the video payload only, so a
+// start code is one of the video; there a time code that no GOP header can
+// hold marks bytes that only look like one.
 class TScanner {
  public:
-  TScanner(TReadFile& file, THost& host) : mFile(file), mHost(host) {}
+  TScanner(TPayloadCursor& file, THost& host, bool judgeTimecodes)
+      : mFile(file), mHost(host), mJudgeTimecodes(judgeTimecodes) {}
 
   // Moves past the value byte of the next GOP start code. Every start code met
   // on the way is one event pass, handed to the host once per buffer. Strict
@@ -73,18 +85,29 @@ class TScanner {
     return THuntResult::EndOfFile;
   }
 
-  // Reads the four header bytes after a GOP start code and returns the time-code
-  // text; nothing when the file ends inside the header.
-  std::optional<std::string> CutTimecode() {
+  // Reads the four header bytes after a GOP start code and cuts the time code.
+  TTimecodeCut CutTimecode() {
     std::uint32_t bits = 0;
     for (int i = 0; i < 4; ++i) {
       std::uint8_t b = 0;
-      if (!mFile.ReadByte(b)) return std::nullopt;
+      if (!mFile.ReadByte(b)) return {};
       bits = bits << 8 | b;
     }
     // drop-frame 1, hours 5, minutes 6, marker 1, seconds 6, pictures 6 bits
-    return FormatTimecode(static_cast<int>(bits >> 26 & 0x1F), static_cast<int>(bits >> 20 & 0x3F),
-                          static_cast<int>(bits >> 13 & 0x3F), static_cast<int>(bits >> 7 & 0x3F));
+    const int hours = static_cast<int>(bits >> 26 & 0x1F);
+    const int minutes = static_cast<int>(bits >> 20 & 0x3F);
+    const bool marker = (bits >> 19 & 1) != 0;
+    const int seconds = static_cast<int>(bits >> 13 & 0x3F);
+    const int pictures = static_cast<int>(bits >> 7 & 0x3F);
+    TTimecodeCut cut{true, true, FormatTimecode(hours, minutes, seconds, pictures)};
+    if (mJudgeTimecodes &&
+        (!marker || hours > 23 || minutes > 59 || seconds > 59 || pictures > 59)) {
+      // No header: its four bytes are data, whose last zeros a start code may follow.
+      cut.Possible = false;
+      mTrailingZeros = (bits & 0xFF) != 0 ? 0 : (bits & 0xFF00) != 0 ? 1 : 2;
+      mEndsWithValue = false;
+    }
+    return cut;
   }
 
  private:
@@ -96,8 +119,9 @@ class TScanner {
     return THuntResult::GopStartCode;
   }
 
-  TReadFile& mFile;
+  TPayloadCursor& mFile;
   THost& mHost;
+  bool mJudgeTimecodes;
   int mTrailingZeros = 0;           // of the window's last two bytes
   bool mWindowHoldsPrefix = false;  // the window is exactly 00 00 01
   bool mEndsWithValue = false;      // the last byte consumed was a start code's value byte
@@ -106,14 +130,15 @@ class TScanner {
 // End-aware hunts to the end of the file, or to the GOP start codes whose
 // value byte lies before `limit`; every GOP header met replaces the last one of
 // the entry. True when one was met.
-bool ScanToEnd(TScanner& scanner, TReadFile& file, TSourceEntry& entry,
+bool ScanToEnd(TScanner& scanner, TPayloadCursor& file, TSourceEntry& entry,
                std::uint64_t limit = NoLimit) {
   bool met = false;
   while (file.Position() < limit && !file.AtEnd()) {
     if (scanner.Hunt(true, limit) != THuntResult::GopStartCode) continue;
-    if (auto timecode = scanner.CutTimecode()) {
+    const TTimecodeCut cut = scanner.CutTimecode();
+    if (cut.Complete && cut.Possible) {
       entry.LastPos = file.Position();
-      entry.LastTimecode = *timecode;
+      entry.LastTimecode = cut.Text;
       met = true;
     }
   }
@@ -125,11 +150,15 @@ bool ScanToEnd(TScanner& scanner, TReadFile& file, TSourceEntry& entry,
 TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, {}, {}};
   PassEvents(host);
-  TReadFile file(fileName);
-  entry.Identity = file.Identity();
-  TScanner scanner(file, host);
+  TReadFile part(fileName);
+  entry.Identity = part.Identity();
+  const TContainer container = DetectContainer(part);
+  const std::unique_ptr<TVideoPayload> payload = OpenVideoPayload(part, container);
+  TPayloadCursor file(*payload);
+  const bool judge = container != TContainer::Bare;
+  TScanner scanner(file, host, judge);
   // First pass: the first GOP header. A file that ends before a start code's
-  // value byte has an empty first time code (the described survey's "failed").
+  // value byte has an empty first time code (a failed first pass).
   bool found = false;
   while (!found && !file.AtEnd()) {
     const THuntResult hunt = scanner.Hunt(false);
@@ -138,17 +167,19 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
       break;
     }
     if (hunt == THuntResult::GopStartCode) {
+      const TTimecodeCut cut = scanner.CutTimecode();
+      if (!cut.Possible) continue;
       found = true;
-      if (auto timecode = scanner.CutTimecode()) {
+      if (cut.Complete) {
         entry.FirstPos = file.Position();
-        entry.FirstTimecode = *timecode;
+        entry.FirstTimecode = cut.Text;
       }
     }
   }
 
   // Tail pass, with the window as the first pass left it. The size is taken in
   // whole kilobytes, so only files of 400,384 bytes or more are sought.
-  const std::uint64_t roundedSize = file.Size() / 1024 * 1024;
+  const std::uint64_t roundedSize = part.Size() / 1024 * 1024;
   const bool sought = roundedSize > TailLength;
   std::uint64_t scannedFrom = sought ? roundedSize - TailLength : 0;
   if (sought) file.Seek(scannedFrom);
@@ -167,19 +198,23 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
       const std::uint64_t start =
           std::max(roundedSize > span ? roundedSize - span : 0, firstHeader);
       file.Seek(start);
-      TScanner widened(file, host);
+      TScanner widened(file, host, judge);
       met = ScanToEnd(widened, file, entry, scannedFrom + 3);
       scannedFrom = start;
     }
   }
-  file.Close();
+  part.Close();
   return entry;
 }
 
 struct TTimecodeSearch::TState {
-  TState(const std::string& fileName, THost& host) : File(fileName), Scanner(File, host) {}
-  TState(const TOpenFile& file, THost& host) : File(file), Scanner(File, host) {}
+  TState(const std::string& fileName, THost& host) : File(fileName), Scanner(Cursor, host, Judge) {}
+  TState(const TOpenFile& file, THost& host) : File(file), Scanner(Cursor, host, Judge) {}
   TReadFile File;
+  const TContainer Container = DetectContainer(File);
+  const bool Judge = Container != TContainer::Bare;
+  const std::unique_ptr<TVideoPayload> Payload = OpenVideoPayload(File, Container);
+  TPayloadCursor Cursor{*Payload};
   TScanner Scanner;
 };
 
@@ -199,16 +234,18 @@ std::uint64_t TTimecodeSearch::Next() {
     mState = mOpen ? std::make_unique<TState>(*mOpen, mHost)
                    : std::make_unique<TState>(mFileName, mHost);
   }
-  TReadFile& file = mState->File;
+  TPayloadCursor& file = mState->Cursor;
   while (!file.AtEnd()) {
     const THuntResult hunt = mState->Scanner.Hunt(false);
     if (hunt == THuntResult::EndOfFile) break;  // read beyond the end: no match
     if (hunt != THuntResult::GopStartCode) continue;
-    const auto timecode = mState->Scanner.CutTimecode();
-    if (!timecode) break;  // header cut off by the end of the file
-    const bool match = *timecode == mWanted;
+    const TTimecodeCut cut = mState->Scanner.CutTimecode();
+    if (!cut.Complete) break;  // header cut off by the end of the file
+    if (!cut.Possible) continue;
+    const std::string& timecode = cut.Text;
+    const bool match = timecode == mWanted;
     if (match || mLogged < MaxLoggedTimecodes) {
-      mHost.LogLine("Gefunden: " + *timecode);
+      mHost.LogLine("Gefunden: " + timecode);
       ++mLogged;
     } else {
       ++mPassedOver;

@@ -32,6 +32,48 @@ class TVideoPayload {
   virtual void Seek(std::uint64_t offset) = 0;
 };
 
+// The payload's runs read as one sequence of bytes, with the read position
+// as a file offset: the scanner's view of a part.
+class TPayloadCursor {
+ public:
+  explicit TPayloadCursor(TVideoPayload& payload) : mPayload(payload) {}
+
+  // True when no byte is left; takes the next run when this one is used up.
+  bool AtEnd() { return mCur == mRun.Size && !Fetch(); }
+  const std::uint8_t* Data() const { return mRun.Data + mCur; }
+  std::size_t Available() const { return mRun.Size - mCur; }
+  void Skip(std::size_t count) { mCur += count; }
+  // The file offset of the next byte, or of the end of the last run.
+  std::uint64_t Position() const { return mRun.Offset + mCur; }
+  bool ReadByte(std::uint8_t& b) {
+    if (AtEnd()) return false;
+    b = mRun.Data[mCur++];
+    return true;
+  }
+  void Seek(std::uint64_t offset) {
+    mPayload.Seek(offset);
+    mRun = {nullptr, 0, offset};
+    mCur = 0;
+  }
+
+ private:
+  bool Fetch() {
+    const TPayloadRun next = mPayload.Next();
+    if (next.Size == 0) {
+      mRun = {nullptr, 0, Position()};
+      mCur = 0;
+      return false;
+    }
+    mRun = next;
+    mCur = 0;
+    return true;
+  }
+
+  TVideoPayload& mPayload;
+  TPayloadRun mRun;
+  std::size_t mCur = 0;
+};
+
 // Looks at the first 64 KiB of the file: a program stream (MPEG-1 or -2 packs),
 // a transport stream of 188- or 192-byte packets, or bare bytes.
 TContainer DetectContainer(TReadFile& file);

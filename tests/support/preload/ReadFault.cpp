@@ -31,9 +31,9 @@ struct TFault {
 const TFault& Fault() {
   static const TFault fault = [] {
     TFault f;
-    const char* spec = std::getenv("MORLINT_READ_FAULT");
-    if (!spec) return f;
-    const std::string text = spec;
+    const char* setting = std::getenv("MORLINT_READ_FAULT");
+    if (!setting) return f;
+    const std::string text = setting;
     const std::size_t first = text.find(':'), second = text.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos) return f;
     f.Errno = std::atoi(text.substr(0, first).c_str());

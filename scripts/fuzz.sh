@@ -56,6 +56,21 @@ for recipe in "plain:" "late:-timecode 00:59:58:20"; do
   echo "seeded from a real stream of $size bytes with $n GOP pieces"
 done
 
+# Containers: the start of an MPEG-1 program stream and of transport streams
+# (188 and 192 bytes), so that packs, packets, PAT and PMT are taken apart.
+for recipe in "mpeg1:-c:v mpeg1video -f mpeg" "ts:-c:v mpeg2video -f mpegts"; do
+  name=${recipe%%:*}
+  # shellcheck disable=SC2086
+  ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \
+    -i testsrc=size=176x144:rate=25:duration=1 -g 6 -b:v 150k ${recipe#*:} "$seeds/.stream-$name"
+  head -c 3000 "$seeds/.stream-$name" >"$seeds/.cut"
+  seed "$name-begin" '\x00' "$seeds/.cut"
+done
+# 192-byte packets: each 188-byte one behind a 4-byte prefix.
+head -c 2820 "$seeds/.stream-ts" | perl -e 'local $/ = \188; print "\0\0\0\0$_" while <STDIN>' >"$seeds/.cut"
+seed m2ts-begin '\x00' "$seeds/.cut"
+seed ps-split '\x00' "$(bytes '\x00\x00\x01\xba\x44\x00\x04\x00\x04\x01\x01\x89\xc3\xf8\x00\x00\x01\xe0\x00\x07\x81\x00\x02\x00\x00\x00\x00\x00\x00\x01\xba\x44\x00\x04\x00\x04\x01\x01\x89\xc3\xf8\x00\x00\x01\xe0\x00\x0b\x81\x00\x00\x01\xb8\x04\x28\x20\x80\x11\x22\x00\x00\x01\xb9')"
+
 # Synthetic: the corner cases of the reading rules.
 seed empty '\x00'
 seed gop-at-0 '\x00' "$(bytes '\x00\x00\x01\xb8\x04\x28\x20\x80')"

@@ -105,7 +105,6 @@ class TScanner {
       // No header: its four bytes are data, whose last zeros a start code may follow.
       cut.Possible = false;
       mTrailingZeros = (bits & 0xFF) != 0 ? 0 : (bits & 0xFF00) != 0 ? 1 : 2;
-      mEndsWithValue = false;
     }
     return cut;
   }

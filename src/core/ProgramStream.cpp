@@ -138,6 +138,33 @@ bool TProgramStreamPayload::ReadVideoPesHeader(std::size_t length) {
   return true;
 }
 
+// The common headers, read in place when the buffer holds them whole: most
+// of the time spent between two runs of video would go to byte-wise reads.
+bool TProgramStreamPayload::ReadHeaderInBuffer() {
+  constexpr std::size_t Room = 24;
+  if (mFile.AtEnd() || mFile.Available() < Room) return false;
+  const std::uint8_t* d = mFile.Data();
+  if (!IsStartCode(d)) return false;
+  const std::uint8_t code = d[3];
+  if (code == PackStartCode && (d[4] & 0xC0) == 0x40) {
+    mFile.Skip(14);
+    mSkip = d[13] & 0x07;
+    return true;
+  }
+  if (code < SystemHeaderCode) return false;
+  const std::size_t length = std::size_t{d[4]} << 8 | d[5];
+  if (code < FirstVideoStream || code > LastVideoStream) {
+    mFile.Skip(6);
+    mSkip = length;
+    return true;
+  }
+  if ((d[6] & 0xC0) != 0x80 || 3 + std::size_t{d[8]} > length) return false;
+  mFile.Skip(9);
+  mSkip = d[8];
+  mVideo = length - 3 - d[8];
+  return true;
+}
+
 TPayloadRun TProgramStreamPayload::Next() {
   for (;;) {
     if (mSkip > 0 || mVideo > 0) {
@@ -154,6 +181,7 @@ TPayloadRun TProgramStreamPayload::Next() {
     }
     if (!mSynced && !FindPack()) return {};
     mSynced = true;
+    if (ReadHeaderInBuffer()) continue;
     const std::uint64_t at = mFile.Position();
     if (!ReadHeader()) {
       if (mFile.AtEnd()) return {};

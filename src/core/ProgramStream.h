@@ -36,6 +36,7 @@ class TProgramStreamPayload : public TVideoPayload {
   bool FindPack();
   // Reads the header at the current position; false when it is none.
   bool ReadHeader();
+  bool ReadHeaderInBuffer();
   bool ReadVideoPesHeader(std::size_t length);
 
   TReadFile& mFile;

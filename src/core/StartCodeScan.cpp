@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -243,6 +244,39 @@ std::size_t ScanBlocks(const std::uint8_t*, std::size_t p, std::size_t, TBufferS
 }
 #endif
 
+// The bytes the blocks left at the end of a buffer, through the same compares
+// on a copy padded with bytes that begin no start code: a short buffer (one
+// packet's payload) would spend most of its time in the byte loop. True when
+// that settled the scan (a GOP start code, or the buffer ends in 00 00 01);
+// otherwise `p` has moved to the end. False and `p` as it was when the copy
+// cannot be used (too short or too long a tail, or no wide compares).
+bool ScanPaddedTail(const std::uint8_t* data, std::size_t& p, std::size_t size, TBufferScan& scan,
+                    TScanWidth width) {
+  constexpr std::size_t Shortest = 16, Longest = 256, Padded = 512;
+  const std::size_t n = size - p;
+  if (width == TScanWidth::Bytes || n < Shortest || n > Longest) return false;
+  alignas(64) std::uint8_t padded[Padded];
+  std::memcpy(padded, data + p, n);
+  std::memset(padded + n, 0xFF, Padded - n);
+  TBufferScan tail;
+  const std::size_t looked = ScanBlocks(padded, 0, Padded, tail, width);
+  if (looked == NoMore) {  // a GOP start code, whose value byte is one of the real bytes
+    scan.StartCodes += tail.StartCodes;
+    scan.GopValueAt = p + tail.GopValueAt;
+    return true;
+  }
+  if (looked < n) return false;
+  scan.StartCodes += tail.StartCodes;
+  if (IsPrefixAt(data, size - 3)) {  // counted with a padding byte as its value
+    --scan.StartCodes;
+    scan.EndsInPrefix = true;
+    return true;
+  }
+  scan.EndsWithValue = IsPrefixAt(data, size - 4);
+  p = size;
+  return false;
+}
+
 }  // namespace
 
 TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t size,
@@ -262,6 +296,7 @@ TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t s
 
   std::size_t p = ScanBlocks(data, from, size, scan, width);
   if (p == NoMore) return scan;
+  if (ScanPaddedTail(data, p, size, scan, width)) return scan;
   for (; p + 3 <= size; ++p)
     if (IsPrefixAt(data, p) && !Meet(data, static_cast<std::ptrdiff_t>(p), size, scan)) return scan;
 

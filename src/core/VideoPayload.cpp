@@ -31,17 +31,31 @@ class TBarePayload : public TVideoPayload {
 }  // namespace
 
 TContainer DetectContainer(TReadFile& file) {
-  std::vector<std::uint8_t> head(DetectWindow + 4 * 192);
-  head.resize(file.PeekAt(0, head.data(), head.size()));
-  // A transport stream has its sync bytes from the first packet on.
-  for (const std::size_t size : {TsPacketSize, std::size_t{192}}) {
-    const std::size_t at = FindTsSync(head.data(), head.size(), size);
-    if (at != NoSync && at < size)
-      return size == TsPacketSize ? TContainer::TransportStream188 : TContainer::TransportStream192;
+  // The file's first buffer holds what is needed; it is read anyway.
+  constexpr std::size_t Needed = DetectWindow + 4 * 192;
+  std::vector<std::uint8_t> copy;
+  file.Seek(0);
+  const std::uint8_t* head = nullptr;
+  std::size_t size = 0;
+  if (!file.AtEnd() && file.Available() >= Needed) {
+    head = file.Data();
+    size = file.Available();
+  } else {
+    copy.resize(Needed);
+    copy.resize(file.PeekAt(0, copy.data(), copy.size()));
+    head = copy.data();
+    size = copy.size();
   }
-  for (std::size_t at = 0; at + 4 <= std::min(head.size(), DetectWindow); ++at)
+  // A transport stream has its sync bytes from the first packet on.
+  for (const std::size_t packet : {TsPacketSize, std::size_t{192}}) {
+    const std::size_t at = FindTsSync(head, size, packet);
+    if (at != NoSync && at < packet)
+      return packet == TsPacketSize ? TContainer::TransportStream188
+                                    : TContainer::TransportStream192;
+  }
+  for (std::size_t at = 0; at + 4 <= std::min(size, DetectWindow); ++at)
     if (head[at] == 0 && head[at + 1] == 0 && head[at + 2] == 1 && head[at + 3] == PackStartCode &&
-        LooksLikeProgramStream(head.data(), head.size(), at))
+        LooksLikeProgramStream(head, size, at))
       return TContainer::ProgramStream;
   return TContainer::Bare;
 }

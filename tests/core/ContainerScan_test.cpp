@@ -101,12 +101,18 @@ TEST(ContainerScan, AHeaderSplitByAPacketHeaderIsFoundAtItsOffset) {
   };
   const TCase cases[] = {
       {"MPEG-2 pack and PES",
-       [](const TBytes& es) { return WrapProgramStream(es, {false, {2000}, {}, {}}); }},
+       [](const TBytes& es) {
+         return WrapProgramStream(es, {false, {2000}, {}, {}});
+       }},
       {"MPEG-1 pack and PES",
-       [](const TBytes& es) { return WrapProgramStream(es, {true, {2000}, {}, {}}); }},
+       [](const TBytes& es) {
+         return WrapProgramStream(es, {true, {2000}, {}, {}});
+       }},
       {"188-byte packets", [](const TBytes& es) { return WrapTransportStream(es, {}); }},
       {"188-byte packets with adaptation fields",
-       [](const TBytes& es) { return WrapTransportStream(es, {188, 0x100, 0x02, 1, 8}); }},
+       [](const TBytes& es) {
+         return WrapTransportStream(es, {188, 0x100, 0x02, 1, 8});
+       }},
       {"192-byte packets", [](const TBytes& es) { return WrapTransportStream(es, {192}); }},
   };
   for (const TCase& c : cases) {
@@ -164,7 +170,7 @@ TEST(ContainerScan, CutsNextToFalseHeadersJoinBack) {
   Put(es, 2000 * 200, WithoutZeros("06:31:63.60"));
   const TWrapped w = WrapProgramStream(es, layout);
   const std::uint64_t aEnd = w.EsOffsets[2000 * 300 + 5] + 1;  // just after the false header
-  const std::uint64_t bBegin = w.EsOffsets[2000 * 200] - 20;  // just before the other one
+  const std::uint64_t bBegin = w.EsOffsets[2000 * 200] - 20;   // just before the other one
   const std::string a = dir.Write("a.mpg", {w.Bytes.begin(), w.Bytes.begin() + aEnd});
   const std::string b = dir.Write("b.mpg", {w.Bytes.begin() + bBegin, w.Bytes.end()});
   TSession session;

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "core/Error.h"
+#include "core/FileIO.h"
+#include "core/VideoPayload.h"
 
 namespace morlint {
 
@@ -43,27 +45,64 @@ constexpr std::uint8_t GopValue = 0xB8;
 struct TReadBeyondEnd {};
 
 // The source opened for reading: a position over the bytes. A file that is
-// not there or cannot be opened raises as the core's files do.
+// not there or cannot be opened raises as the core's files do. A program or
+// transport stream is read as the bytes of its video stream, which the core's
+// container layer gives (held against ffmpeg's own elsewhere); the rules
+// below apply to them as to a bare file.
 class TFile {
  public:
   explicit TFile(const TSource& source) : Bytes(source.Bytes) {
     if (source.Access == TAccess::Absent) ThrowSystemError(ENOENT, source.FileName);
     if (source.Access == TAccess::Unreadable) ThrowSystemError(EACCES, source.FileName);
+    if (source.FileName.empty() || Bytes.empty()) return;
+    Reader = std::make_unique<TReadFile>(source.FileName);
+    const TContainer container = DetectContainer(*Reader);
+    if (container == TContainer::Bare) {
+      Reader.reset();
+      return;
+    }
+    Payload = OpenVideoPayload(*Reader, container);
+    Cursor = std::make_unique<TPayloadCursor>(*Payload);
   }
-  bool AtEnd() const { return Position >= Bytes.size(); }
+  bool InContainer() const { return Cursor != nullptr; }
+  bool AtEnd() { return Cursor ? Cursor->AtEnd() : Position >= Bytes.size(); }
   std::uint8_t Read() {
     if (AtEnd()) throw TReadBeyondEnd();
-    return Bytes[Position++];
+    if (!Cursor) return Bytes[Position++];
+    std::uint8_t b = 0;
+    Cursor->ReadByte(b);
+    return b;
   }
-  void Seek(std::uint64_t position) { Position = position; }
-  std::uint64_t Position = 0;
+  void Seek(std::uint64_t position) {
+    if (Cursor)
+      Cursor->Seek(position);
+    else
+      Position = position;
+  }
+  // The offset just after the byte read last.
+  std::uint64_t After() const { return Cursor ? Cursor->Position() : Position; }
+  // The offset of the next byte to be read (the end of the file at its end).
+  std::uint64_t Next() {
+    if (!Cursor) return Position;
+    Cursor->AtEnd();
+    return Cursor->Position();
+  }
 
  private:
   const std::vector<std::uint8_t>& Bytes;
+  std::uint64_t Position = 0;
+  std::unique_ptr<TReadFile> Reader;
+  std::unique_ptr<TVideoPayload> Payload;
+  std::unique_ptr<TPayloadCursor> Cursor;
 };
 
 struct TTimecodeFields {
   int Hours = 0, Minutes = 0, Seconds = 0, Pictures = 0;
+  bool Marker = true;
+  // Fields no GOP header holds: in a container, such bytes only look like one.
+  bool Impossible() const {
+    return !Marker || Hours > 23 || Minutes > 59 || Seconds > 59 || Pictures > 59;
+  }
   std::string Text() const {
     char text[32];
     std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d.%.2d", Hours, Minutes, Seconds, Pictures);
@@ -103,8 +142,8 @@ class TScan {
   // A hunt that reads no value byte at or after `limit`: false when it met no
   // start code before; `gop` tells whether the one met is a GOP start code.
   bool BoundedHunt(std::uint64_t limit, bool& gop) {
-    while (File->Position < limit && Window != GopPrefixWindow) WindowStep();
-    if (File->Position >= limit) return false;
+    while (File->Next() < limit && Window != GopPrefixWindow) WindowStep();
+    if (File->Next() >= limit) return false;
     B = File->Read();
     Window += ByteToHex(B);
     Host.ProcessMessages();
@@ -129,22 +168,32 @@ class TScan {
   bool CutFields(int fieldCount, TTimecodeFields& fields) {
     static const int Widths[8] = {1, 5, 6, 1, 6, 6, 1, 1};
     Bits.clear();
+    Passed = false;
+    std::string read;
     for (int field = 0; field < fieldCount; ++field) {
       const std::size_t width = static_cast<std::size_t>(Widths[field]);
       while (Bits.size() < width && !File->AtEnd()) {
         B = File->Read();
         Bits += ByteToBits(B);
+        read += ByteToHex(B);
       }
       if (Bits.size() < width) return false;
       const int value = BitsToInt(Bits.substr(0, width));
       Bits.erase(0, width);
+      if (field == 3) fields.Marker = value == 1;
       if (field == 1) fields.Hours = value;
       if (field == 2) fields.Minutes = value;
       if (field == 4) fields.Seconds = value;
       if (field == 5) fields.Pictures = value;
     }
+    Passed = File->InContainer() && fields.Impossible();
+    // Bytes that were no header are data: the window holds the last two.
+    if (Passed) Window = read.substr(read.size() - 4);
     return true;
   }
+
+  // The last header cut was passed over: its fields are impossible in a container.
+  bool Passed = false;
 
   std::optional<TFile> File;
 
@@ -161,8 +210,8 @@ bool TailPass(TScan& scan, TSourceEntry& entry) {
   while (!scan.File->AtEnd()) {
     if (scan.EndAwareHunt()) {
       TTimecodeFields fields;
-      if (scan.CutFields(8, fields)) {
-        entry.LastPos = scan.File->Position;
+      if (scan.CutFields(8, fields) && !scan.Passed) {
+        entry.LastPos = scan.File->After();
         entry.LastTimecode = fields.Text();
         met = true;
       }
@@ -178,8 +227,8 @@ bool WidenedPass(TScan& scan, TSourceEntry& entry, std::uint64_t until) {
   bool gop = false;
   while (scan.BoundedHunt(until + 3, gop)) {
     TTimecodeFields fields;
-    if (gop && scan.CutFields(8, fields)) {
-      entry.LastPos = scan.File->Position;
+    if (gop && scan.CutFields(8, fields) && !scan.Passed) {
+      entry.LastPos = scan.File->After();
       entry.LastTimecode = fields.Text();
       met = true;
     }
@@ -205,10 +254,12 @@ TSourceEntry SurveySource(const TSource& source, THost& host) {
     bool found = false;
     while (!scan.File->AtEnd() && !found) {
       if (scan.StrictHunt()) {
-        found = true;
         TTimecodeFields fields;
-        if (scan.CutFields(6, fields)) {
-          entry.FirstPos = scan.File->Position;
+        const bool cut = scan.CutFields(6, fields);
+        if (cut && scan.Passed) continue;
+        found = true;
+        if (cut) {
+          entry.FirstPos = scan.File->After();
           entry.FirstTimecode = fields.Text();
         }
       }
@@ -254,6 +305,7 @@ std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THo
       if (scan.StrictHunt()) {
         TTimecodeFields fields;
         if (!scan.CutFields(6, fields)) break;  // header cut off by the end: the scan ends
+        if (scan.Passed) continue;
         const std::string text = fields.Text();
         // The first 1000 time codes and every match are logged, the others counted.
         if (text == wanted || logged < 1000) {
@@ -263,7 +315,7 @@ std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THo
           ++passedOver;
         }
         if (text == wanted) {
-          result = scan.File->Position + 1;
+          result = scan.File->After() + 1;
           host.LogLine("");
           matched = true;
         }

@@ -55,7 +55,7 @@ bool TProgramStreamPayload::Read(std::uint8_t* out, std::size_t count) {
 void TProgramStreamPayload::Seek(std::uint64_t offset) {
   mFile.Seek(offset);
   mSynced = false;
-  mSkip = mVideo = 0;
+  mRest = {};
 }
 
 bool TProgramStreamPayload::FindPack() {
@@ -90,13 +90,13 @@ bool TProgramStreamPayload::ReadHeader() {
     const bool mpeg2 = (head[4] & 0xC0) == 0x40;
     if (!mpeg2 && (head[4] & 0xF0) != 0x20) return false;
     if (!Read(head.data() + 5, mpeg2 ? 9 : 7)) return false;
-    mSkip = mpeg2 ? head[13] & 0x07 : 0;
+    mRest.Skip = mpeg2 ? head[13] & 0x07 : 0;
     return true;
   }
   if (code < SystemHeaderCode || !Read(head.data() + 4, 2)) return false;
   const std::size_t length = std::size_t{head[4]} << 8 | head[5];
   if (code >= FirstVideoStream && code <= LastVideoStream) return ReadVideoPesHeader(length);
-  mSkip = length;
+  mRest.Skip = length;
   return true;
 }
 
@@ -112,8 +112,8 @@ bool TProgramStreamPayload::ReadVideoPesHeader(std::size_t length) {
     if (!Read(flags.data(), 2)) return false;
     used = 3 + flags[1];
     if (used > length) return false;
-    mSkip = flags[1];
-    mVideo = length - used;
+    mRest.Skip = flags[1];
+    mRest.Video = length - used;
     return true;
   }
   for (int stuffing = 0; b == 0xFF && stuffing < 16; ++stuffing, ++used)
@@ -133,8 +133,8 @@ bool TProgramStreamPayload::ReadVideoPesHeader(std::size_t length) {
     return false;
   used += stamps;
   if (used > length) return false;
-  mSkip = stamps;
-  mVideo = length - used;
+  mRest.Skip = stamps;
+  mRest.Video = length - used;
   return true;
 }
 
@@ -148,35 +148,30 @@ bool TProgramStreamPayload::ReadHeaderInBuffer() {
   const std::uint8_t code = d[3];
   if (code == PackStartCode && (d[4] & 0xC0) == 0x40) {
     mFile.Skip(14);
-    mSkip = d[13] & 0x07;
+    mRest.Skip = d[13] & 0x07;
     return true;
   }
   if (code < SystemHeaderCode) return false;
   const std::size_t length = std::size_t{d[4]} << 8 | d[5];
   if (code < FirstVideoStream || code > LastVideoStream) {
     mFile.Skip(6);
-    mSkip = length;
+    mRest.Skip = length;
     return true;
   }
   if ((d[6] & 0xC0) != 0x80 || 3 + std::size_t{d[8]} > length) return false;
   mFile.Skip(9);
-  mSkip = d[8];
-  mVideo = length - 3 - d[8];
+  mRest.Skip = d[8];
+  mRest.Video = length - 3 - d[8];
   return true;
 }
 
 TPayloadRun TProgramStreamPayload::Next() {
   for (;;) {
-    if (mSkip > 0 || mVideo > 0) {
-      if (mFile.AtEnd()) return {};
-      const bool video = mSkip == 0;
-      std::uint64_t& left = video ? mVideo : mSkip;
-      const std::size_t take =
-          static_cast<std::size_t>(std::min<std::uint64_t>(left, mFile.Available()));
-      const TPayloadRun run{mFile.Data(), take, mFile.Position()};
-      mFile.Skip(take);
-      left -= take;
-      if (video) return run;
+    if (!mRest.Empty()) {
+      TPayloadRun run;
+      bool ended = false;
+      if (mRest.Step(mFile, run, ended)) return run;
+      if (ended) return {};
       continue;
     }
     if (!mSynced && !FindPack()) return {};
@@ -187,7 +182,7 @@ TPayloadRun TProgramStreamPayload::Next() {
       if (mFile.AtEnd()) return {};
       // Lost: look for the next pack after the start of this header.
       mSynced = false;
-      mSkip = mVideo = 0;
+      mRest = {};
       mFile.Seek(at + 1);
     }
   }

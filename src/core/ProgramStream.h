@@ -41,8 +41,7 @@ class TProgramStreamPayload : public TVideoPayload {
 
   TReadFile& mFile;
   bool mSynced = false;
-  std::uint64_t mSkip = 0;   // bytes to pass before anything else
-  std::uint64_t mVideo = 0;  // video payload bytes that follow
+  TPacketRest mRest;
 };
 
 }  // namespace morlint

@@ -104,7 +104,7 @@ TVideoStreamInfo VideoStreamOf(const std::vector<std::uint8_t>& pmt) {
 void TTransportStreamPayload::Seek(std::uint64_t offset) {
   mFile.Seek(offset);
   mSynced = false;
-  mSkip = mVideoLeft = 0;
+  mRest = {};
   mPesHeaderLeft = 0;
 }
 
@@ -151,7 +151,7 @@ bool TTransportStreamPayload::ReadPacket() {
   // Bytes of the payload already read (the fifth byte, when there is no adaptation field).
   const std::size_t read = have - std::min(have, header.PayloadOffset);
   if (!video || size == 0) {
-    mSkip = size - read;
+    mRest.Skip = size - read;
     return true;
   }
   // The video's PES header is no part of the elementary stream.
@@ -170,26 +170,21 @@ bool TTransportStreamPayload::ReadPacket() {
   if (consumed > pesHeader) {
     // The byte read to look at the header was video: give it back.
     mFile.Seek(mFile.Position() - (consumed - pesHeader));
-    mSkip = 0;
+    mRest.Skip = 0;
   } else {
-    mSkip = pesHeader - consumed;
+    mRest.Skip = pesHeader - consumed;
   }
-  mVideoLeft = size - pesHeader;
+  mRest.Video = size - pesHeader;
   return true;
 }
 
 TPayloadRun TTransportStreamPayload::Next() {
   for (;;) {
-    if (mSkip > 0 || mVideoLeft > 0) {
-      if (mFile.AtEnd()) return {};
-      const bool video = mSkip == 0;
-      std::uint64_t& left = video ? mVideoLeft : mSkip;
-      const std::size_t take =
-          static_cast<std::size_t>(std::min<std::uint64_t>(left, mFile.Available()));
-      const TPayloadRun run{mFile.Data(), take, mFile.Position()};
-      mFile.Skip(take);
-      left -= take;
-      if (video) return run;
+    if (!mRest.Empty()) {
+      TPayloadRun run;
+      bool ended = false;
+      if (mRest.Step(mFile, run, ended)) return run;
+      if (ended) return {};
       continue;
     }
     if (!mSynced && !FindSync()) return {};

@@ -81,8 +81,7 @@ class TTransportStreamPayload : public TVideoPayload {
   int mPmtPid = -1;
   TVideoStreamInfo mVideo;
   TSectionReader mPat, mPmt;
-  std::uint64_t mSkip = 0;
-  std::uint64_t mVideoLeft = 0;
+  TPacketRest mRest;
   std::size_t mPesHeaderLeft = 0;  // of the video's PES header, in later packets
 };
 

@@ -1,5 +1,6 @@
 #include "core/VideoPayload.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/ProgramStream.h"
@@ -29,6 +30,19 @@ class TBarePayload : public TVideoPayload {
 };
 
 }  // namespace
+
+bool TPacketRest::Step(TReadFile& file, TPayloadRun& run, bool& ended) {
+  ended = file.AtEnd();
+  if (ended) return false;
+  const bool video = Skip == 0;
+  std::uint64_t& left = video ? Video : Skip;
+  const std::size_t take =
+      static_cast<std::size_t>(std::min<std::uint64_t>(left, file.Available()));
+  run = {file.Data(), take, file.Position()};
+  file.Skip(take);
+  left -= take;
+  return video;
+}
 
 TContainer DetectContainer(TReadFile& file) {
   // The file's first buffer holds what is needed; it is read anyway.

@@ -32,6 +32,17 @@ class TVideoPayload {
   virtual void Seek(std::uint64_t offset) = 0;
 };
 
+// What is left of the packet being read: bytes to pass over, then video
+// bytes. Step() passes over or hands out what the read buffer holds of them:
+// true with `run` set when it hands out video, false when it passed over
+// bytes or the file ended (then `ended`).
+struct TPacketRest {
+  std::uint64_t Skip = 0;
+  std::uint64_t Video = 0;
+  bool Empty() const { return Skip == 0 && Video == 0; }
+  bool Step(TReadFile& file, TPayloadRun& run, bool& ended);
+};
+
 // The payload's runs read as one sequence of bytes, with the read position
 // as a file offset: the scanner's view of a part.
 class TPayloadCursor {

@@ -88,26 +88,25 @@ TWrapped WrapTransportStream(const TBytes& video, const TTransportStreamLayout& 
   TWrapped out;
   const std::size_t prefix = layout.PacketSize - 188;
   int patCc = 0, pmtCc = 0, videoCc = 0;
-  const auto put = [&](const TBytes& packet, std::size_t payloadFrom, std::size_t esFrom,
-                       std::size_t esCount) {
+  // A packet behind its prefix; `esCount` bytes of the stream from `payloadFrom` in it.
+  const auto put = [&](const TBytes& packet, std::size_t payloadFrom, std::size_t esCount) {
     for (std::size_t i = 0; i < prefix; ++i) out.Bytes.push_back(0);
     const std::size_t base = out.Bytes.size();
     Append(out.Bytes, packet);
     for (std::size_t i = 0; i < esCount; ++i) out.EsOffsets.push_back(base + payloadFrom + i);
-    (void)esFrom;
   };
   const int pmtPid = 0x1000;
   const TBytes pat = Section({0x00, 0xB0, 0x0D, 0x00, 0x01, 0xC1, 0x00, 0x00, 0x00, 0x01,
                               static_cast<std::uint8_t>(0xE0 | pmtPid >> 8),
                               static_cast<std::uint8_t>(pmtPid & 0xFF)});
-  put(TsPacket(0, true, patCc, pat, 0), 0, 0, 0);
+  put(TsPacket(0, true, patCc, pat, 0), 0, 0);
   const TBytes pmt = Section({0x02, 0xB0, 0x12, 0x00, 0x01, 0xC1, 0x00, 0x00,
                               static_cast<std::uint8_t>(0xE0 | layout.VideoPid >> 8),
                               static_cast<std::uint8_t>(layout.VideoPid & 0xFF), 0xF0, 0x00,
                               static_cast<std::uint8_t>(layout.StreamType),
                               static_cast<std::uint8_t>(0xE0 | layout.VideoPid >> 8),
                               static_cast<std::uint8_t>(layout.VideoPid & 0xFF), 0xF0, 0x00});
-  put(TsPacket(pmtPid, true, pmtCc, pmt, 0), 0, 0, 0);
+  put(TsPacket(pmtPid, true, pmtCc, pmt, 0), 0, 0);
 
   const TBytes pesHeader = {0x00, 0x00, 0x01, 0xE0, 0x00, 0x00, 0x80, 0x00, 0x00};
   std::size_t at = 0;
@@ -124,7 +123,7 @@ TWrapped WrapTransportStream(const TBytes& video, const TTransportStreamLayout& 
     payload.insert(payload.end(), video.begin() + static_cast<std::ptrdiff_t>(at),
                    video.begin() + static_cast<std::ptrdiff_t>(at + size));
     const TBytes packet = TsPacket(layout.VideoPid, first, videoCc, payload, adaptation);
-    put(packet, packet.size() - payload.size() + esStart, at, size);
+    put(packet, packet.size() - payload.size() + esStart, size);
     at += size;
   }
   return out;

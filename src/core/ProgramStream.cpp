@@ -52,13 +52,7 @@ bool TProgramStreamPayload::Read(std::uint8_t* out, std::size_t count) {
   return true;
 }
 
-void TProgramStreamPayload::Seek(std::uint64_t offset) {
-  mFile.Seek(offset);
-  mSynced = false;
-  mRest = {};
-}
-
-bool TProgramStreamPayload::FindPack() {
+bool TProgramStreamPayload::FindFooting() {
   // 00 00 01 BA, looked for over the buffer; the zeros before a buffer's end
   // are carried into the next.
   int zeros = 0;
@@ -80,7 +74,9 @@ bool TProgramStreamPayload::FindPack() {
   return false;
 }
 
-bool TProgramStreamPayload::ReadHeader() {
+bool TProgramStreamPayload::ReadHeader() { return ReadHeaderInBuffer() || ReadHeaderByBytes(); }
+
+bool TProgramStreamPayload::ReadHeaderByBytes() {
   std::array<std::uint8_t, 14> head{};
   if (!Read(head.data(), 4) || !IsStartCode(head.data())) return false;
   const std::uint8_t code = head[3];
@@ -163,29 +159,6 @@ bool TProgramStreamPayload::ReadHeaderInBuffer() {
   mRest.Skip = d[8];
   mRest.Video = length - 3 - d[8];
   return true;
-}
-
-TPayloadRun TProgramStreamPayload::Next() {
-  for (;;) {
-    if (!mRest.Empty()) {
-      TPayloadRun run;
-      bool ended = false;
-      if (mRest.Step(mFile, run, ended)) return run;
-      if (ended) return {};
-      continue;
-    }
-    if (!mSynced && !FindPack()) return {};
-    mSynced = true;
-    if (ReadHeaderInBuffer()) continue;
-    const std::uint64_t at = mFile.Position();
-    if (!ReadHeader()) {
-      if (mFile.AtEnd()) return {};
-      // Lost: look for the next pack after the start of this header.
-      mSynced = false;
-      mRest = {};
-      mFile.Seek(at + 1);
-    }
-  }
 }
 
 }  // namespace morlint

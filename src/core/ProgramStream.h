@@ -24,24 +24,18 @@ std::optional<std::size_t> ProgramStreamHeaderLength(const std::uint8_t* data, s
 bool LooksLikeProgramStream(const std::uint8_t* data, std::size_t size, std::size_t at,
                             int headers = 3);
 
-class TProgramStreamPayload : public TVideoPayload {
+class TProgramStreamPayload : public TPacketPayload {
  public:
-  explicit TProgramStreamPayload(TReadFile& file) : mFile(file) {}
-  TPayloadRun Next() override;
-  void Seek(std::uint64_t offset) override;
+  using TPacketPayload::TPacketPayload;
 
  private:
-  bool Read(std::uint8_t* out, std::size_t count);
-  // Moves to the next pack start code; false at the end of the file.
-  bool FindPack();
-  // Reads the header at the current position; false when it is none.
-  bool ReadHeader();
+  // The next pack start code.
+  bool FindFooting() override;
+  bool ReadHeader() override;
   bool ReadHeaderInBuffer();
+  bool ReadHeaderByBytes();
   bool ReadVideoPesHeader(std::size_t length);
-
-  TReadFile& mFile;
-  bool mSynced = false;
-  TPacketRest mRest;
+  bool Read(std::uint8_t* out, std::size_t count);
 };
 
 }  // namespace morlint

@@ -102,17 +102,15 @@ TVideoStreamInfo VideoStreamOf(const std::vector<std::uint8_t>& pmt) {
 }
 
 void TTransportStreamPayload::Seek(std::uint64_t offset) {
-  mFile.Seek(offset);
-  mSynced = false;
-  mRest = {};
+  TPacketPayload::Seek(offset);
   mPesHeaderLeft = 0;
 }
 
-bool TTransportStreamPayload::FindSync() {
-  std::vector<std::uint8_t> window(64 * 1024 + SyncPackets * mPacketSize);
+bool TTransportStreamPayload::FindFooting() {
+  std::vector<std::uint8_t> copy;
   const std::uint64_t from = mFile.Position();
-  const std::size_t got = mFile.PeekAt(from, window.data(), window.size());
-  const std::size_t at = FindTsSync(window.data(), got, mPacketSize);
+  const TLookAhead ahead = LookAhead(mFile, 64 * 1024 + SyncPackets * mPacketSize, copy);
+  const std::size_t at = FindTsSync(ahead.Data, ahead.Size, mPacketSize);
   if (at == NoSync) return false;
   mFile.Seek(from + at - (mPacketSize - TsPacketSize));
   return true;
@@ -121,7 +119,7 @@ bool TTransportStreamPayload::FindSync() {
 // Only the header, the adaptation field and what a table or a PES header
 // needs are read byte by byte; the rest of the payload is passed over or
 // handed out from the read buffer.
-bool TTransportStreamPayload::ReadPacket() {
+bool TTransportStreamPayload::ReadHeader() {
   std::array<std::uint8_t, TsPacketSize> packet{};
   for (std::size_t i = 0; i < mPacketSize - TsPacketSize; ++i)
     if (!mFile.ReadByte(packet[0])) return false;  // the prefix of a 192-byte packet
@@ -176,26 +174,6 @@ bool TTransportStreamPayload::ReadPacket() {
   }
   mRest.Video = size - pesHeader;
   return true;
-}
-
-TPayloadRun TTransportStreamPayload::Next() {
-  for (;;) {
-    if (!mRest.Empty()) {
-      TPayloadRun run;
-      bool ended = false;
-      if (mRest.Step(mFile, run, ended)) return run;
-      if (ended) return {};
-      continue;
-    }
-    if (!mSynced && !FindSync()) return {};
-    mSynced = true;
-    const std::uint64_t at = mFile.Position();
-    if (!ReadPacket()) {
-      if (mFile.AtEnd()) return {};
-      mSynced = false;
-      mFile.Seek(at + 1);
-    }
-  }
 }
 
 }  // namespace morlint

@@ -60,28 +60,25 @@ struct TVideoStreamInfo {
 };
 TVideoStreamInfo VideoStreamOf(const std::vector<std::uint8_t>& pmt);
 
-class TTransportStreamPayload : public TVideoPayload {
+class TTransportStreamPayload : public TPacketPayload {
  public:
   TTransportStreamPayload(TReadFile& file, std::size_t packetSize)
-      : mFile(file), mPacketSize(packetSize) {}
-  TPayloadRun Next() override;
+      : TPacketPayload(file), mPacketSize(packetSize) {}
   void Seek(std::uint64_t offset) override;
 
   const TVideoStreamInfo& Video() const { return mVideo; }
 
  private:
-  bool FindSync();
-  // Reads one packet's header and what the payload of a table or a PES
-  // header needs; sets what of the rest is video.
-  bool ReadPacket();
+  // The next position with sync bytes a packet apart.
+  bool FindFooting() override;
+  // One packet's header and what the payload of a table or a PES header
+  // needs; sets what of the rest is video.
+  bool ReadHeader() override;
 
-  TReadFile& mFile;
   std::size_t mPacketSize;
-  bool mSynced = false;
   int mPmtPid = -1;
   TVideoStreamInfo mVideo;
   TSectionReader mPat, mPmt;
-  TPacketRest mRest;
   std::size_t mPesHeaderLeft = 0;  // of the video's PES header, in later packets
 };
 

@@ -31,35 +31,53 @@ class TBarePayload : public TVideoPayload {
 
 }  // namespace
 
-bool TPacketRest::Step(TReadFile& file, TPayloadRun& run, bool& ended) {
-  ended = file.AtEnd();
-  if (ended) return false;
-  const bool video = Skip == 0;
-  std::uint64_t& left = video ? Video : Skip;
-  const std::size_t take =
-      static_cast<std::size_t>(std::min<std::uint64_t>(left, file.Available()));
-  run = {file.Data(), take, file.Position()};
-  file.Skip(take);
-  left -= take;
-  return video;
+TPayloadRun TPacketPayload::Next() {
+  for (;;) {
+    if (!mRest.Empty()) {
+      if (mFile.AtEnd()) return {};
+      const bool video = mRest.Skip == 0;
+      std::uint64_t& left = video ? mRest.Video : mRest.Skip;
+      const std::size_t take =
+          static_cast<std::size_t>(std::min<std::uint64_t>(left, mFile.Available()));
+      const TPayloadRun run{mFile.Data(), take, mFile.Position()};
+      mFile.Skip(take);
+      left -= take;
+      if (video) return run;
+      continue;
+    }
+    if (!mSynced && !FindFooting()) return {};
+    mSynced = true;
+    const std::uint64_t at = mFile.Position();
+    if (!ReadHeader()) {
+      if (mFile.AtEnd()) return {};
+      // No header: look again from the byte after where it should have begun.
+      mSynced = false;
+      mRest = {};
+      mFile.Seek(at + 1);
+    }
+  }
+}
+
+void TPacketPayload::Seek(std::uint64_t offset) {
+  mFile.Seek(offset);
+  mSynced = false;
+  mRest = {};
+}
+
+TLookAhead LookAhead(TReadFile& file, std::size_t count, std::vector<std::uint8_t>& copy) {
+  if (!file.AtEnd() && file.Available() >= count) return {file.Data(), file.Available()};
+  copy.resize(count);
+  copy.resize(file.PeekAt(file.Position(), copy.data(), copy.size()));
+  return {copy.data(), copy.size()};
 }
 
 TContainer DetectContainer(TReadFile& file) {
   // The file's first buffer holds what is needed; it is read anyway.
-  constexpr std::size_t Needed = DetectWindow + 4 * 192;
   std::vector<std::uint8_t> copy;
   file.Seek(0);
-  const std::uint8_t* head = nullptr;
-  std::size_t size = 0;
-  if (!file.AtEnd() && file.Available() >= Needed) {
-    head = file.Data();
-    size = file.Available();
-  } else {
-    copy.resize(Needed);
-    copy.resize(file.PeekAt(0, copy.data(), copy.size()));
-    head = copy.data();
-    size = copy.size();
-  }
+  const TLookAhead ahead = LookAhead(file, DetectWindow + 4 * 192, copy);
+  const std::uint8_t* head = ahead.Data;
+  const std::size_t size = ahead.Size;
   // A transport stream has its sync bytes from the first packet on.
   for (const std::size_t packet : {TsPacketSize, std::size_t{192}}) {
     const std::size_t at = FindTsSync(head, size, packet);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/FileIO.h"
 
@@ -32,16 +33,43 @@ class TVideoPayload {
   virtual void Seek(std::uint64_t offset) = 0;
 };
 
-// What is left of the packet being read: bytes to pass over, then video
-// bytes. Step() passes over or hands out what the read buffer holds of them:
-// true with `run` set when it hands out video, false when it passed over
-// bytes or the file ended (then `ended`).
+// What is left of the packet being read: bytes to pass over, then video bytes.
 struct TPacketRest {
   std::uint64_t Skip = 0;
   std::uint64_t Video = 0;
   bool Empty() const { return Skip == 0 && Video == 0; }
-  bool Step(TReadFile& file, TPayloadRun& run, bool& ended);
 };
+
+// The loop both containers share: find footing, read a header (which says
+// what of the packet to pass over and what is video), hand out the video
+// from the read buffer, and after a header that is none look again one byte on.
+class TPacketPayload : public TVideoPayload {
+ public:
+  explicit TPacketPayload(TReadFile& file) : mFile(file) {}
+  TPayloadRun Next() override;
+  void Seek(std::uint64_t offset) override;
+
+ protected:
+  // Moves to the next pack or packet start; false at the end of the file.
+  virtual bool FindFooting() = 0;
+  // Reads the header at the current position and sets mRest; false when it is none.
+  virtual bool ReadHeader() = 0;
+
+  TReadFile& mFile;
+  TPacketRest mRest;
+
+ private:
+  bool mSynced = false;
+};
+
+// At least `count` bytes from the read position, in place when the read
+// buffer holds them (so nothing is read twice), else read into `copy`;
+// fewer at the end of the file.
+struct TLookAhead {
+  const std::uint8_t* Data = nullptr;
+  std::size_t Size = 0;
+};
+TLookAhead LookAhead(TReadFile& file, std::size_t count, std::vector<std::uint8_t>& copy);
 
 // The payload's runs read as one sequence of bytes, with the read position
 // as a file offset: the scanner's view of a part.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Gauge.h"
+#include "core/Seam.h"
 
 namespace morlint {
 
@@ -26,6 +27,9 @@ class THost {
   // True once the user asked to stop the running command. Looked at after
   // every event pass; a host that cannot stop keeps the default.
   virtual bool StopRequested() { return false; }
+  // The seams of the running join as far as they are known: called when a
+  // seam's kind or proof is found. A host that does not draw them ignores it.
+  virtual void ShowSeams(const TSeamList& /*seams*/) {}
 };
 
 // Thrown at an event pass when a stop was asked for. It is not an error, so it

@@ -1,0 +1,44 @@
+#pragma once
+// How two neighbouring parts meet: the kind of each seam and what the join
+// proved about it. The window draws it, the log words it, the tests read it.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace morlint {
+
+enum class TSeamKind {
+  Unknown,                 // not looked at yet, or a part without time codes
+  OverlapAtGopHeader,      // the later part holds the earlier part's last GOP header
+  OverlapAfterLastHeader,  // the later part begins after the earlier part's last GOP header
+  FollowsOn,               // no overlap: packets, clock and time codes run on
+  Gap,                     // bytes are missing between the two parts
+};
+
+// What did not run on at a gap.
+enum class TGapCause {
+  None,
+  Time,     // the clock or the time code steps too far
+  Packets,  // the packet structure breaks at the boundary
+  Clock,    // the clock does not run on (goes back or is missing)
+};
+
+enum class TSeamProof {
+  NotJoined,  // before a join, or the join ended before this seam
+  Proven,     // the overlap agreed, or the pair follows on
+  Unproven,   // the overlap agreed in fewer bytes than a proof needs
+};
+
+// The seam between the part at index I and the part at I + 1.
+struct TSeam {
+  TSeamKind Kind = TSeamKind::Unknown;
+  TSeamProof Proof = TSeamProof::NotJoined;
+  std::uint64_t AgreeingBytes = 0;  // the overlap compared (overlap kinds)
+  TGapCause Cause = TGapCause::None;
+  std::optional<double> MissingSeconds;  // a gap's missing time, where the clock tells it
+};
+
+using TSeamList = std::vector<TSeam>;
+
+}  // namespace morlint

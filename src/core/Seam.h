@@ -24,7 +24,7 @@ enum class TGapCause {
   Clock,    // the clock does not run on (goes back or is missing)
 };
 
-enum class TProofState {
+enum class TSeamProof {
   NotJoined,  // before a join, or the join ended before this seam
   Proven,     // the overlap agreed, or the pair follows on
   Unproven,   // the overlap agreed in fewer bytes than a proof needs
@@ -33,7 +33,7 @@ enum class TProofState {
 // The seam between the part at index I and the part at I + 1.
 struct TSeam {
   TSeamKind Kind = TSeamKind::Unknown;
-  TProofState Proof = TProofState::NotJoined;
+  TSeamProof Proof = TSeamProof::NotJoined;
   std::uint64_t AgreeingBytes = 0;  // the overlap compared (overlap kinds)
   TGapCause Cause = TGapCause::None;
   std::optional<double> MissingSeconds;  // a gap's missing time, where the clock tells it

@@ -27,7 +27,7 @@ std::uint64_t RangeLength(std::uint64_t first, std::uint64_t last) {
   return last + 1 > first ? last + 1 - first : 0;
 }
 
-struct TSeam {
+struct TFoundSeam {
   std::uint64_t First = 0;  // where the part is copied from
   bool Proven = false;      // enough of its overlap with the part before agrees (SeamProof.h)
 };
@@ -47,7 +47,7 @@ constexpr std::uint64_t GopHeaderLength = 8;
 // code is the last one of `before` and around which both parts agree. When no
 // such header agrees, the first one with that time code, unproven. Nothing
 // when the part holds no such header.
-std::optional<TSeam> FindSeam(const TSourceEntry& before, const TOpenFile& beforeFile,
+std::optional<TFoundSeam> FindSeam(const TSourceEntry& before, const TOpenFile& beforeFile,
                               const TSourceEntry& entry, const TOpenFile& entryFile, THost& host) {
   host.LogLine("Suche Timecode " + before.LastTimecode);
   host.LogLine("");
@@ -61,7 +61,7 @@ std::optional<TSeam> FindSeam(const TSourceEntry& before, const TOpenFile& befor
   const std::uint64_t beforeSize = beforeFile.OpenedAs().Size;
   const std::uint64_t entrySize = entryFile.OpenedAs().Size;
   TOverlapProof proof(beforeFile, entryFile, host);
-  TSeam seam{firstFound, false};
+  TFoundSeam seam{firstFound, false};
   std::uint64_t agreed = 0;  // by the seam, or the most by any candidate
   for (std::uint64_t found = firstFound; found != 0; found = search.Next()) {
     const TAgreement agreement =
@@ -144,7 +144,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
     if (i == 0) {
       host.LogLine("Erster Timecode : " + entry.FirstTimecode + " bei " + Decimal(entry.FirstPos));
     } else {
-      const std::optional<TSeam> seam =
+      const std::optional<TFoundSeam> seam =
           FindSeam(sources[i - 1], *files[i - 1], entry, *files[i], host);
       if (!seam) {
         host.LogLine("Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen.");

@@ -26,6 +26,9 @@ enum class THuntResult {
 
 constexpr std::uint64_t NoLimit = ~std::uint64_t{0};
 
+// How many scanned bytes the event passes of a hunt are handed over after.
+constexpr std::size_t HandOverBytes = 64 * 1024;
+
 // The four header bytes after a GOP start code, cut into their time code.
 struct TTimecodeCut {
   bool Complete = false;  // false: the file ended inside the header
@@ -55,9 +58,13 @@ class TScanner {
   // `limit` is read; the window is carried up to it.
   THuntResult Hunt(bool endAware, std::uint64_t limit = NoLimit) {
     long long passes = 0;
+    std::size_t unpassed = 0;  // bytes scanned since the last hand-over
     while (!mFile.AtEnd()) {
       const std::uint64_t position = mFile.Position();
-      if (position >= limit) return THuntResult::Limit;
+      if (position >= limit) {
+        PassEvents(mHost, passes);
+        return THuntResult::Limit;
+      }
       const std::uint8_t* data = mFile.Data();
       const std::size_t size =
           static_cast<std::size_t>(std::min<std::uint64_t>(mFile.Available(), limit - position));
@@ -77,9 +84,16 @@ class TScanner {
       mWindowHoldsPrefix = scan.EndsInPrefix;
       mTrailingZeros = scan.EndsInPrefix ? 0 : scan.TrailingZeros;
       mFile.Skip(size);
-      PassEvents(mHost, passes);
-      passes = 0;
+      // A container's runs are one packet long; the host needs the passes far
+      // less often than that.
+      unpassed += size;
+      if (unpassed >= HandOverBytes) {
+        PassEvents(mHost, passes);
+        passes = 0;
+        unpassed = 0;
+      }
     }
+    PassEvents(mHost, passes);
     if (mEndsWithValue) return THuntResult::CleanEnd;
     if (endAware) PassEvents(mHost);
     return THuntResult::EndOfFile;

@@ -135,30 +135,48 @@ bool TProgramStreamPayload::ReadVideoPesHeader(std::size_t length) {
 }
 
 // The common headers, read in place when the buffer holds them whole: most
-// of the time spent between two runs of video would go to byte-wise reads.
+// of the time spent between two runs of video would go to byte-wise reads. A
+// pack header, and a packet of another stream, that the buffer holds whole are
+// passed over here, so a pack costs one call. True when a header was read.
 bool TProgramStreamPayload::ReadHeaderInBuffer() {
   constexpr std::size_t Room = 24;
-  if (mFile.AtEnd() || mFile.Available() < Room) return false;
-  const std::uint8_t* d = mFile.Data();
-  if (!IsStartCode(d)) return false;
-  const std::uint8_t code = d[3];
-  if (code == PackStartCode && (d[4] & 0xC0) == 0x40) {
-    mFile.Skip(14);
-    mRest.Skip = d[13] & 0x07;
+  bool read = false;
+  while (!mFile.AtEnd() && mFile.Available() >= Room) {
+    const std::uint8_t* d = mFile.Data();
+    if (!IsStartCode(d)) return read;
+    const std::uint8_t code = d[3];
+    if (code == PackStartCode && (d[4] & 0xC0) == 0x40) {
+      const std::size_t stuffing = d[13] & 0x07;
+      if (mFile.Available() < 14 + stuffing + Room) {
+        mFile.Skip(14);
+        mRest.Skip = stuffing;
+        return true;
+      }
+      mFile.Skip(14 + stuffing);
+      read = true;
+      continue;
+    }
+    if (code < SystemHeaderCode) return read;
+    const std::size_t length = std::size_t{d[4]} << 8 | d[5];
+    if (code < FirstVideoStream || code > LastVideoStream) {
+      if (mFile.Available() < 6 + length + Room) {
+        mFile.Skip(6);
+        mRest.Skip = length;
+        return true;
+      }
+      mFile.Skip(6 + length);
+      read = true;
+      continue;
+    }
+    if ((d[6] & 0xC0) != 0x80 || 3 + std::size_t{d[8]} > length) return read;
+    const std::size_t fields = d[8];
+    const bool inBuffer = mFile.Available() >= 9 + fields;
+    mFile.Skip(inBuffer ? 9 + fields : 9);
+    mRest.Skip = inBuffer ? 0 : fields;
+    mRest.Video = length - 3 - fields;
     return true;
   }
-  if (code < SystemHeaderCode) return false;
-  const std::size_t length = std::size_t{d[4]} << 8 | d[5];
-  if (code < FirstVideoStream || code > LastVideoStream) {
-    mFile.Skip(6);
-    mRest.Skip = length;
-    return true;
-  }
-  if ((d[6] & 0xC0) != 0x80 || 3 + std::size_t{d[8]} > length) return false;
-  mFile.Skip(9);
-  mRest.Skip = d[8];
-  mRest.Video = length - 3 - d[8];
-  return true;
+  return read;
 }
 
 }  // namespace morlint

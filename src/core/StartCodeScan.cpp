@@ -219,11 +219,58 @@ __attribute__((target("avx512f,avx512bw,popcnt"))) std::size_t ScanBlocksAvx512(
   return p;
 }
 
+// The last bytes of a buffer, loaded under a mask: the bytes past the end are
+// never read and load as zeros, which begin no 00 00 01 within the buffer. A
+// start code whose value byte would be past the end is counted and taken back.
+// True when that settled the scan, as for the padded copy below; otherwise `p`
+// has moved to the end.
+__attribute__((target("avx512f,avx512bw"))) inline TByteMasks MaskedAvx512(const std::uint8_t* at,
+                                                                          std::size_t n) {
+  const __mmask64 keep = n >= BlockSize ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
+  const __m512i bytes = _mm512_maskz_loadu_epi8(keep, at);
+  return {_mm512_testn_epi8_mask(bytes, bytes) & keep,
+          _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(1)),
+          _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(GopValue)))};
+}
+
+__attribute__((target("avx512f,avx512bw,popcnt"))) bool ScanTailAvx512(const std::uint8_t* data,
+                                                                      std::size_t& p,
+                                                                      std::size_t size,
+                                                                      TBufferScan& scan) {
+  std::size_t count = 0;
+  TByteMasks block = MaskedAvx512(data + p, size - p);
+  for (std::size_t at = p; at < size; at += BlockSize) {
+    const TByteMasks next =
+        at + BlockSize < size ? MaskedAvx512(data + at + BlockSize, size - at - BlockSize)
+                              : TByteMasks{0, 0, 0};
+    const std::uint64_t prefixes = PrefixBits(block, next);
+    const std::uint64_t gops = GopBits(prefixes, block, next);
+    if (gops != 0) {
+      EndAtGop(at, prefixes, gops, count, scan);
+      return true;
+    }
+    count += static_cast<std::size_t>(std::popcount(prefixes));
+    block = next;
+  }
+  if (IsPrefixAt(data, size - 3)) {
+    scan.StartCodes += count - 1;
+    scan.EndsInPrefix = true;
+    return true;
+  }
+  scan.StartCodes += count;
+  scan.EndsWithValue = IsPrefixAt(data, size - 4);
+  p = size;
+  return false;
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+}
+
 // The widest the processor has (looked up once); SSE2 is on every x86-64.
 std::size_t ScanBlocks(const std::uint8_t* data, std::size_t p, std::size_t size, TBufferScan& scan,
                        TScanWidth width) {
-  static const bool HasAvx512 =
-      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   static const bool HasAvx2 = __builtin_cpu_supports("avx2");
   switch (width) {
     case TScanWidth::Bytes:
@@ -235,7 +282,7 @@ std::size_t ScanBlocks(const std::uint8_t* data, std::size_t p, std::size_t size
     case TScanWidth::Widest:
       break;
   }
-  if (HasAvx512) return ScanBlocksAvx512(data, p, size, scan);
+  if (HasAvx512()) return ScanBlocksAvx512(data, p, size, scan);
   return HasAvx2 ? ScanBlocksAvx2(data, p, size, scan) : ScanBlocksSse2(data, p, size, scan);
 }
 #else
@@ -254,7 +301,11 @@ bool ScanPaddedTail(const std::uint8_t* data, std::size_t& p, std::size_t size, 
                     TScanWidth width) {
   constexpr std::size_t Shortest = 16, Longest = 256, Padded = 512;
   const std::size_t n = size - p;
-  if (width == TScanWidth::Bytes || n < Shortest || n > Longest) return false;
+  if (width == TScanWidth::Bytes || n < Shortest) return false;
+#if defined(__x86_64__)
+  if (width == TScanWidth::Widest && HasAvx512()) return ScanTailAvx512(data, p, size, scan);
+#endif
+  if (n > Longest) return false;
   alignas(64) std::uint8_t padded[Padded];
   std::memcpy(padded, data + p, n);
   std::memset(padded + n, 0xFF, Padded - n);

@@ -48,7 +48,8 @@ constexpr std::uint64_t GopHeaderLength = 8;
 // such header agrees, the first one with that time code, unproven. Nothing
 // when the part holds no such header.
 std::optional<TFoundSeam> FindSeam(const TSourceEntry& before, const TOpenFile& beforeFile,
-                              const TSourceEntry& entry, const TOpenFile& entryFile, THost& host) {
+                                   const TSourceEntry& entry, const TOpenFile& entryFile,
+                                   THost& host) {
   host.LogLine("Suche Timecode " + before.LastTimecode);
   host.LogLine("");
   TTimecodeSearch search(entryFile, before.LastTimecode, host);

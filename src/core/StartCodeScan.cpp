@@ -225,7 +225,7 @@ __attribute__((target("avx512f,avx512bw,popcnt"))) std::size_t ScanBlocksAvx512(
 // True when that settled the scan, as for the padded copy below; otherwise `p`
 // has moved to the end.
 __attribute__((target("avx512f,avx512bw"))) inline TByteMasks MaskedAvx512(const std::uint8_t* at,
-                                                                          std::size_t n) {
+                                                                           std::size_t n) {
   const __mmask64 keep = n >= BlockSize ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
   const __m512i bytes = _mm512_maskz_loadu_epi8(keep, at);
   return {_mm512_testn_epi8_mask(bytes, bytes) & keep,
@@ -234,15 +234,15 @@ __attribute__((target("avx512f,avx512bw"))) inline TByteMasks MaskedAvx512(const
 }
 
 __attribute__((target("avx512f,avx512bw,popcnt"))) bool ScanTailAvx512(const std::uint8_t* data,
-                                                                      std::size_t& p,
-                                                                      std::size_t size,
-                                                                      TBufferScan& scan) {
+                                                                       std::size_t& p,
+                                                                       std::size_t size,
+                                                                       TBufferScan& scan) {
   std::size_t count = 0;
   TByteMasks block = MaskedAvx512(data + p, size - p);
   for (std::size_t at = p; at < size; at += BlockSize) {
-    const TByteMasks next =
-        at + BlockSize < size ? MaskedAvx512(data + at + BlockSize, size - at - BlockSize)
-                              : TByteMasks{0, 0, 0};
+    const TByteMasks next = at + BlockSize < size
+                                ? MaskedAvx512(data + at + BlockSize, size - at - BlockSize)
+                                : TByteMasks{0, 0, 0};
     const std::uint64_t prefixes = PrefixBits(block, next);
     const std::uint64_t gops = GopBits(prefixes, block, next);
     if (gops != 0) {

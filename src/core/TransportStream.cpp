@@ -109,8 +109,9 @@ void TTransportStreamPayload::Seek(std::uint64_t offset) {
 bool TTransportStreamPayload::FindFooting() {
   std::vector<std::uint8_t> copy;
   const std::uint64_t from = mFile.Position();
-  const TLookAhead ahead = LookAhead(mFile, 64 * 1024 + SyncPackets * mPacketSize, copy);
-  const std::size_t at = FindTsSync(ahead.Data, ahead.Size, mPacketSize);
+  const std::size_t reach = 64 * 1024 + SyncPackets * mPacketSize;
+  const TLookAhead ahead = LookAhead(mFile, reach, copy);
+  const std::size_t at = FindTsSync(ahead.Data, std::min(ahead.Size, reach), mPacketSize);
   if (at == NoSync) return false;
   mFile.Seek(from + at - (mPacketSize - TsPacketSize));
   return true;

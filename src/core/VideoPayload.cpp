@@ -80,7 +80,8 @@ TContainer DetectContainer(TReadFile& file) {
   const std::size_t size = ahead.Size;
   // A transport stream has its sync bytes from the first packet on.
   for (const std::size_t packet : {TsPacketSize, std::size_t{192}}) {
-    const std::size_t at = FindTsSync(head, size, packet);
+    // Only a sync in the first packet counts, with the syncs that confirm it.
+    const std::size_t at = FindTsSync(head, std::min(size, 5 * packet), packet);
     if (at != NoSync && at < packet)
       return packet == TsPacketSize ? TContainer::TransportStream188
                                     : TContainer::TransportStream192;

@@ -33,6 +33,18 @@ std::optional<std::size_t> ProgramStreamHeaderLength(const std::uint8_t* data, s
   return 6 + length;
 }
 
+std::optional<std::uint64_t> PackClock(const std::uint8_t* data, std::size_t size) {
+  if (size < 12 || !IsStartCode(data) || data[3] != PackStartCode) return std::nullopt;
+  const auto b = [&](int i) { return std::uint64_t{data[i]}; };
+  if ((data[4] & 0xC0) == 0x40) {
+    if (size < 14) return std::nullopt;
+    return (b(4) >> 3 & 7) << 30 | (b(4) & 3) << 28 | b(5) << 20 | (b(6) >> 3 & 0x1F) << 15 |
+           (b(6) & 3) << 13 | b(7) << 5 | (b(8) >> 3 & 0x1F);
+  }
+  if ((data[4] & 0xF0) != 0x20) return std::nullopt;
+  return (b(4) >> 1 & 7) << 30 | b(5) << 22 | (b(6) >> 1) << 15 | b(7) << 7 | b(8) >> 1;
+}
+
 bool LooksLikeProgramStream(const std::uint8_t* data, std::size_t size, std::size_t at,
                             int headers) {
   if (at + 4 > size || !IsStartCode(data + at) || data[at + 3] != PackStartCode) return false;

@@ -19,6 +19,10 @@ constexpr std::uint8_t ProgramEndCode = 0xB9;
 // header, or when `size` is too short to tell.
 std::optional<std::size_t> ProgramStreamHeaderLength(const std::uint8_t* data, std::size_t size);
 
+// The system clock reference of a pack header at `data[0]` (MPEG-1 or -2), in
+// 90 kHz ticks; nothing when the bytes are no pack header.
+std::optional<std::uint64_t> PackClock(const std::uint8_t* data, std::size_t size);
+
 // True when a pack header at `at` is followed by at least `headers` further
 // program-stream headers, each where the one before ends, within the bytes.
 bool LooksLikeProgramStream(const std::uint8_t* data, std::size_t size, std::size_t at,

@@ -60,7 +60,7 @@ std::optional<TSeam> FindSeam(const TSourceEntry& before, const TOpenFile& befor
 
   const std::uint64_t beforeSize = beforeFile.OpenedAs().Size;
   const std::uint64_t entrySize = entryFile.OpenedAs().Size;
-  TSeamProof proof(beforeFile, entryFile, host);
+  TOverlapProof proof(beforeFile, entryFile, host);
   TSeam seam{firstFound, false};
   std::uint64_t agreed = 0;  // by the seam, or the most by any candidate
   for (std::uint64_t found = firstFound; found != 0; found = search.Next()) {

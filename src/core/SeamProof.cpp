@@ -63,14 +63,14 @@ std::uint64_t AgreeingBefore(TReadFile& a, std::uint64_t aEnd, TReadFile& b, std
 
 }  // namespace
 
-TSeamProof::TSeamProof(const TOpenFile& earlier, const TOpenFile& later, THost& host)
+TOverlapProof::TOverlapProof(const TOpenFile& earlier, const TOpenFile& later, THost& host)
     : mEarlierAfter(earlier),
       mLaterAfter(later),
       mEarlierBefore(earlier),
       mLaterBefore(later),
       mHost(host) {}
 
-TAgreement TSeamProof::Measure(std::uint64_t earlierHeader, std::uint64_t laterHeader,
+TAgreement TOverlapProof::Measure(std::uint64_t earlierHeader, std::uint64_t laterHeader,
                                std::uint64_t afterCount) {
   TAgreement agreement;
   const std::uint64_t after =

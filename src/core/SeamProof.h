@@ -30,10 +30,10 @@ struct TAgreement {
 // candidate that differs early costs a few kilobytes, and the earlier part's
 // bytes, the same for every candidate, are read once. Passes events between
 // steps; input/output errors pass on.
-class TSeamProof {
+class TOverlapProof {
  public:
   // Both files must outlive the proof.
-  TSeamProof(const TOpenFile& earlier, const TOpenFile& later, THost& host);
+  TOverlapProof(const TOpenFile& earlier, const TOpenFile& later, THost& host);
 
   // `earlierHeader` and `laterHeader`: offsets of the first byte of the seam
   // header in each part; `afterCount`: the bytes after the header to compare.

@@ -71,7 +71,7 @@ TOverlapProof::TOverlapProof(const TOpenFile& earlier, const TOpenFile& later, T
       mHost(host) {}
 
 TAgreement TOverlapProof::Measure(std::uint64_t earlierHeader, std::uint64_t laterHeader,
-                               std::uint64_t afterCount) {
+                                  std::uint64_t afterCount) {
   TAgreement agreement;
   const std::uint64_t after =
       AgreeingAfter(mEarlierAfter, earlierHeader + HeaderLength, mLaterAfter,

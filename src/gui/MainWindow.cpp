@@ -162,8 +162,7 @@ void TMainWindow::CreateControls() {
   lowerLayout->addWidget(Timeline);
   lowerLayout->addWidget(LogPane, 1);
   // The buttons of both panels one width, so that they line up.
-  const int buttonWidth = std::max({AddButton->sizeHint().width(),
-                                    RemoveButton->sizeHint().width(),
+  const int buttonWidth = std::max({AddButton->sizeHint().width(), RemoveButton->sizeHint().width(),
                                     TargetButton->sizeHint().width(),
                                     QPushButton(tr("&Abbrechen")).sizeHint().width()});
   for (QPushButton* button : {AddButton, RemoveButton, TargetButton, JoinButton})
@@ -402,9 +401,9 @@ void TMainWindow::TargetClicked() {
 
 bool TMainWindow::MayReplace(const QString& name) {
   if (!Exists(FileNameBytes(name))) return true;
-  return mApplication.Dialogs().Ask(
-      this, mApplication.Title(),
-      tr("Die Datei %1 existiert bereits. Soll sie ersetzt werden?").arg(FromCore(FileNameBytes(name))));
+  return mApplication.Dialogs().Ask(this, mApplication.Title(),
+                                    tr("Die Datei %1 existiert bereits. Soll sie ersetzt werden?")
+                                        .arg(FromCore(FileNameBytes(name))));
 }
 
 void TMainWindow::TargetEdited(const QString& text) {
@@ -475,9 +474,8 @@ void TMainWindow::JoinClicked() {
 }
 
 void TMainWindow::JoinEnded(TJoinOutcome outcome, const QString& error) {
-  const bool completed =
-      error.isEmpty() &&
-      (outcome == TJoinOutcome::Completed || outcome == TJoinOutcome::CompletedUnproven);
+  const bool completed = error.isEmpty() && (outcome == TJoinOutcome::Completed ||
+                                             outcome == TJoinOutcome::CompletedUnproven);
   // The copier counts whole kilobytes per block, which may leave the bar short of its end;
   // a stop or a failure leaves nothing done.
   if (completed)
@@ -501,9 +499,9 @@ void TMainWindow::JoinEnded(TJoinOutcome outcome, const QString& error) {
   if (!failure.isEmpty()) mApplication.ShowException(this, failure);
   ApplyButtonRule();
   if (ShouldNotify(std::chrono::milliseconds(mJoinClock.elapsed()), isActiveWindow()))
-    NotifyDesktop(tr("Morlint: Verbinden beendet"),
-                  failure.isEmpty() ? last + QLatin1Char('\n') + FromCore(mSession.TargetFile)
-                                    : failure);
+    NotifyDesktop(
+        tr("Morlint: Verbinden beendet"),
+        failure.isEmpty() ? last + QLatin1Char('\n') + FromCore(mSession.TargetFile) : failure);
   // A seam that could not be proven must not pass for a plain success.
   if (outcome == TJoinOutcome::CompletedUnproven && error.isEmpty())
     mApplication.Dialogs().ShowWarning(
@@ -609,8 +607,8 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (mAskingToClose) return;
   mAskingToClose = true;
-  const bool stop = mApplication.Dialogs().Ask(this, mApplication.Title(),
-                                               tr("Der Vorgang läuft noch. Abbrechen und beenden?"));
+  const bool stop = mApplication.Dialogs().Ask(
+      this, mApplication.Title(), tr("Der Vorgang läuft noch. Abbrechen und beenden?"));
   mAskingToClose = false;
   if (stop && Busy()) {
     mCloseRequested = true;

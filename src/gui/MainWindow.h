@@ -134,12 +134,12 @@ class TMainWindow : public QMainWindow, public THost {
   bool mJoining = false;
   bool mCloseRequested = false;
   bool mAskingToClose = false;
-  QStringList mPendingFiles;      // given at once, still to be surveyed
-  std::string mConfirmedTarget;   // a target that may be replaced: asked, or new when chosen
-  std::string mLoggedTarget;      // the target the log named last
-  QStringList mWarnings;          // the "Warnung: " lines of the running join
-  QStringList mJoinLines;         // the running join's last lines, for its result
-  QString mLoggedFault;           // the fault of the parts or the target when the rule last ran
+  QStringList mPendingFiles;     // given at once, still to be surveyed
+  std::string mConfirmedTarget;  // a target that may be replaced: asked, or new when chosen
+  std::string mLoggedTarget;     // the target the log named last
+  QStringList mWarnings;         // the "Warnung: " lines of the running join
+  QStringList mJoinLines;        // the running join's last lines, for its result
+  QString mLoggedFault;          // the fault of the parts or the target when the rule last ran
   QElapsedTimer mJoinClock;
 };
 

@@ -62,8 +62,7 @@ TTimelineLayout LayOutTimeline(const std::vector<std::optional<TTimeSpan>>& span
       default:
         mark.X = startX;
     }
-    if (later->First < earlier->Last)
-      mark.Overlap = QRectF(startX, top, endX - startX, height);
+    if (later->First < earlier->Last) mark.Overlap = QRectF(startX, top, endX - startX, height);
     const double reach = std::max(laneHeight / 2, mark.Gap.width() / 2);
     mark.HitRect = QRectF(mark.X - reach, top, 2 * reach, height);
     layout.Seams.append(mark);

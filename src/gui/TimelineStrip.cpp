@@ -31,7 +31,7 @@ QString SecondsText(double seconds) { return QLocale().toString(seconds, 'f', 1)
 
 // A step for the axis's marks that leaves room for `fit` labels.
 double AxisStep(double length, int fit) {
-  static constexpr double Steps[] = {1,   2,   5,    10,   15,   30,   60,    120,  300,
+  static constexpr double Steps[] = {1,   2,   5,    10,   15,   30,    60,    120,  300,
                                      600, 900, 1800, 3600, 7200, 14400, 28800, 86400};
   for (const double step : Steps)
     if (length / step <= fit) return step;
@@ -201,8 +201,8 @@ void TTimelineStrip::PaintSeam(QPainter& painter, const TTimelineSeam& seam) con
     fill.setAlpha(70);
     painter.setPen(QPen(GapColour(dark), pen));
     painter.setBrush(fill);
-    painter.drawRect(seam.Gap.adjusted(0, 0, 0, 0).united(QRectF(seam.X - pen, hit.top(), 2 * pen,
-                                                                   hit.height())));
+    painter.drawRect(seam.Gap.adjusted(0, 0, 0, 0)
+                         .united(QRectF(seam.X - pen, hit.top(), 2 * pen, hit.height())));
     painter.setPen(GapColour(dark));
     const QString missing = tr("−%1 s").arg(SecondsText(seam.MissingSeconds.value_or(0)));
     const double width = fontMetrics().horizontalAdvance(missing) + pen * 2;

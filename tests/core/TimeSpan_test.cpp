@@ -10,14 +10,16 @@ TEST(TimeSpan, TimecodesAreSecondsOnTheFilmsAxis) {
     const char* Text;
     std::optional<double> Seconds;
   } cases[] = {
-      {"00:00:00.00", 0.0}, {"00:00:20.00", 20.0},    {"01:02:03.05", 3723.2},
+      {"00:00:00.00", 0.0},      {"00:00:20.00", 20.0},  {"01:02:03.05", 3723.2},
       {"10:00:00.24", 36000.96}, {"Kein", std::nullopt}, {"", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
     const std::optional<double> seconds = TimecodeSeconds(c.Text);
     ASSERT_EQ(seconds.has_value(), c.Seconds.has_value());
-    if (seconds) EXPECT_DOUBLE_EQ(*seconds, *c.Seconds);
+    if (seconds) {
+      EXPECT_DOUBLE_EQ(*seconds, *c.Seconds);
+    }
   }
 }
 

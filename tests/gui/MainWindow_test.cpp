@@ -72,8 +72,8 @@ void TMainWindowTest::ButtonsAndListHaveTheirCaptionsAndHeaders() {
   const QAbstractItemModel& model = kit.Window.SourceModel();
   for (int column = 0; column < model.columnCount(); ++column)
     headers << model.headerData(column, Qt::Horizontal).toString();
-  QCOMPARE(headers, QStringList({"Datei", "Erster Timecode", "Position", "Letzter Timecode",
-                                 "Position"}));
+  QCOMPARE(headers,
+           QStringList({"Datei", "Erster Timecode", "Position", "Letzter Timecode", "Position"}));
   QVERIFY(!kit.Window.SourceView->horizontalHeader()->isHidden());
   QCOMPARE(kit.Rows(), 0);
   // The desktop's font, not one of the window's own.
@@ -85,13 +85,20 @@ void TMainWindowTest::MenusHoldTheCommandsWithTheirKeys_data() {
   QTest::addColumn<QString>("menu");
   QTest::addColumn<QString>("command");
   QTest::addColumn<QKeySequence>("key");
-  QTest::newRow("add") << "Datei" << "Teile hinzufügen…" << QKeySequence("Ctrl+O");
-  QTest::newRow("target") << "Datei" << "Zieldatei wählen…" << QKeySequence("Ctrl+S");
-  QTest::newRow("join") << "Datei" << "Verbinden" << QKeySequence("Ctrl+Return");
-  QTest::newRow("quit") << "Datei" << "Beenden" << QKeySequence("Ctrl+Q");
-  QTest::newRow("remove") << "Bearbeiten" << "Entfernen" << QKeySequence(Qt::Key_Delete);
-  QTest::newRow("remove all") << "Bearbeiten" << "Alle entfernen" << QKeySequence();
-  QTest::newRow("about") << "Hilfe" << "Über Morlint" << QKeySequence(Qt::Key_F1);
+  QTest::newRow("add") << "Datei"
+                       << "Teile hinzufügen…" << QKeySequence("Ctrl+O");
+  QTest::newRow("target") << "Datei"
+                          << "Zieldatei wählen…" << QKeySequence("Ctrl+S");
+  QTest::newRow("join") << "Datei"
+                        << "Verbinden" << QKeySequence("Ctrl+Return");
+  QTest::newRow("quit") << "Datei"
+                        << "Beenden" << QKeySequence("Ctrl+Q");
+  QTest::newRow("remove") << "Bearbeiten"
+                          << "Entfernen" << QKeySequence(Qt::Key_Delete);
+  QTest::newRow("remove all") << "Bearbeiten"
+                              << "Alle entfernen" << QKeySequence();
+  QTest::newRow("about") << "Hilfe"
+                         << "Über Morlint" << QKeySequence(Qt::Key_F1);
 }
 
 void TMainWindowTest::MenusHoldTheCommandsWithTheirKeys() {
@@ -432,7 +439,7 @@ void TMainWindowTest::WhileACommandRunsOnlyTheStopButtonIsOfferedAndTheWindowGoe
   const std::string b = kit.PartB();
   {
     // The survey's first read blocks.
-    TReadGate gate(b, 0);
+    TReadGate gate(kit, b, 0);
     kit.Window.AddFiles({Q(b)});
     QVERIFY(gate.WaitHeld());
     QCOMPARE(kit.Buttons(), QString("0001"));
@@ -459,7 +466,7 @@ void TMainWindowTest::WhileACommandRunsOnlyTheStopButtonIsOfferedAndTheWindowGoe
 
   QString title;
   {
-    TReadGate gate(b, 0);  // the search for the seam
+    TReadGate gate(kit, b, 0);  // the search for the seam
     kit.Window.JoinButton->click();
     QVERIFY(gate.WaitHeld());
     QCOMPARE(kit.Buttons(), QString("0001"));

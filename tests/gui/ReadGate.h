@@ -1,6 +1,7 @@
 #pragma once
 // A read that blocks, as a scratched disc blocks it: the first read of a file
-// at an offset waits on the reading thread until the test releases it.
+// at an offset waits on the reading thread until the test releases it. The
+// gate ends with the window's command, so that no read meets it gone.
 
 #include <QEventLoop>
 #include <QObject>
@@ -10,23 +11,26 @@
 #include <mutex>
 #include <string>
 
+#include "WindowKit.h"
 #include "core/FileIO.h"
 
 namespace morlint {
 
 class TReadGate {
  public:
-  TReadGate(std::string fileName, std::uint64_t offset)
-      : mFileName(std::move(fileName)), mOffset(offset) {
+  TReadGate(TWindowKit& kit, std::string fileName, std::uint64_t offset)
+      : mKit(kit), mFileName(std::move(fileName)), mOffset(offset) {
     SetFileSeam({.Open = {},
-                 .Read = [this](const std::string& name, std::uint64_t at) {
-                   Hold(name, at);
-                   return 0;
-                 },
+                 .Read =
+                     [this](const std::string& name, std::uint64_t at) {
+                       Hold(name, at);
+                       return 0;
+                     },
                  .Flushed = {}});
   }
   ~TReadGate() {
     Release();
+    mKit.WaitIdle();
     SetFileSeam({});
   }
 
@@ -62,6 +66,7 @@ class TReadGate {
     mChanged.wait(lock, [this] { return mReleased; });
   }
 
+  TWindowKit& mKit;
   std::string mFileName;
   std::uint64_t mOffset;
   QObject mContext;  // lives on the test's thread

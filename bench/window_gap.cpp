@@ -1,9 +1,11 @@
 // How responsive the window stays during a long copy: joins two sparse parts
-// through the real window on the offscreen platform and measures the largest
-// gap between two passes of event processing (a zero-interval timer fires once
-// per pass). Usage: window_gap [MiB per part, default 1024]
+// through the real window on the offscreen platform (the join runs on the
+// window's worker thread) and measures the largest gap between two passes of
+// the window's event loop (a zero-interval timer fires once per pass).
+// Usage: window_gap [MiB per part, default 1024]
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -37,9 +39,17 @@ int main(int argc, char* argv[]) {
   TApplication application(dialogs);
   TMainWindow form(application);
   form.show();
+  // Runs the window's loop until the command that runs has ended.
+  const auto waitIdle = [&form] {
+    if (!form.Busy()) return;
+    QEventLoop loop;
+    QObject::connect(&form, &TMainWindow::Idle, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
   for (const std::string& path : {a, b}) {
     dialogs.OpenAnswers.append(QString::fromStdString(path));
     form.AddButton->click();
+    waitIdle();
   }
   dialogs.SaveAnswers.append(QString::fromStdString(target));
   form.TargetButton->click();
@@ -55,9 +65,9 @@ int main(int argc, char* argv[]) {
   tick.setInterval(0);
   QObject::connect(&tick, &QTimer::timeout, [&passes] { passes.push_back(TClock::now()); });
   tick.start();
-  const long long pumpBefore = application.EventPump().Passes();
   const TClock::time_point start = TClock::now();
   form.JoinButton->click();
+  waitIdle();
   const TClock::time_point end = TClock::now();
   tick.stop();
 
@@ -75,10 +85,9 @@ int main(int argc, char* argv[]) {
   std::vector<double> sorted = gaps;
   std::sort(sorted.begin(), sorted.end());
   std::printf(
-      "window join of 2 x %llu MiB: %.1f s, %zu event passes seen (%lld by the pump), largest gap "
+      "window join of 2 x %llu MiB: %.1f s, %zu event passes seen, largest gap "
       "%.1f ms, median gap %.1f ms, 99th percentile %.1f ms\n",
       static_cast<unsigned long long>(partMiB), std::chrono::duration<double>(end - start).count(),
-      passes.size(), application.EventPump().Passes() - pumpBefore, sorted.back(),
-      sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100]);
+      passes.size(), sorted.back(), sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100]);
   return 0;
 }

@@ -138,6 +138,8 @@ TJoinOutcome Join(const TSession& session, THost& host) {
 
   TJoinPlan plan;
   bool allProven = true;
+  // What the host draws: each seam once it is proven or not.
+  TSeamList shown(sources.size() - 1);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const TSourceEntry& entry = sources[i];
     host.LogLine("Datei " + Decimal(i + 1) + ": " + entry.FileName);
@@ -153,6 +155,9 @@ TJoinOutcome Join(const TSession& session, THost& host) {
       }
       first = seam->First;
       allProven = allProven && seam->Proven;
+      shown[i - 1].Kind = TSeamKind::OverlapAtGopHeader;
+      shown[i - 1].Proof = seam->Proven ? TSeamProof::Proven : TSeamProof::Unproven;
+      host.ShowSeams(shown);
     }
     host.LogLine("");
     const bool last = i + 1 == sources.size();

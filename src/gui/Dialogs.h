@@ -26,6 +26,8 @@ class TDialogs {
   virtual void ShowError(QWidget* owner, const QString& caption, const QString& text) = 0;
   // A modal message box with the warning icon and an OK button.
   virtual void ShowWarning(QWidget* owner, const QString& caption, const QString& text) = 0;
+  // The program's about box: its name, version, licence and address.
+  virtual void ShowAbout(QWidget* owner, const QString& caption, const QString& text) = 0;
 };
 
 }  // namespace morlint

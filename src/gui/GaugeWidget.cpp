@@ -15,6 +15,18 @@ void TGaugeWidget::SetForeColor(const QColor& color) {
   update();
 }
 
+void TGaugeWidget::SetValues(std::int64_t min, std::int64_t max, std::int64_t progress) {
+  // The order that never puts the maximum below the minimum on the way.
+  if (min <= MaxValue()) {
+    SetMinValue(min);
+    SetMaxValue(max);
+  } else {
+    SetMaxValue(max);
+    SetMinValue(min);
+  }
+  SetProgress(progress);
+}
+
 void TGaugeWidget::Fill() {
   if (MaxValue() <= MinValue()) SetMaxValue(MinValue() + 1);
   SetProgress(MaxValue());
@@ -25,6 +37,10 @@ int TGaugeWidget::BarWidth() const {
   const std::int64_t range = MaxValue() - MinValue();
   if (range <= 0) return 0;
   return static_cast<int>((Progress() - MinValue()) * inner / range);
+}
+
+QSize TGaugeWidget::sizeHint() const {
+  return {10 * fontMetrics().averageCharWidth(), fontMetrics().height() + 8};
 }
 
 void TGaugeWidget::Changed() {
@@ -38,9 +54,10 @@ void TGaugeWidget::paintEvent(QPaintEvent*) {
 
   QPainter painter(this);
   const QRect inner = rect().adjusted(1, 1, -1, -1);
-  painter.setPen(Qt::black);
+  const QColor back = palette().color(QPalette::Base);
+  painter.setPen(palette().color(QPalette::WindowText));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  painter.fillRect(inner, mBackColor);
+  painter.fillRect(inner, back);
   const QRect bar(inner.left(), inner.top(), mShownBar, inner.height());
   painter.fillRect(bar, mForeColor);
 
@@ -51,7 +68,7 @@ void TGaugeWidget::paintEvent(QPaintEvent*) {
   painter.setPen(mForeColor);
   painter.drawText(inner, Qt::AlignCenter, text);
   painter.setClipRect(bar);
-  painter.setPen(mBackColor);
+  painter.setPen(back);
   painter.drawText(inner, Qt::AlignCenter, text);
 }
 

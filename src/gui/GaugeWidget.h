@@ -1,6 +1,6 @@
 #pragma once
-// The progress gauge: a horizontal bar with a single border on a white ground and
-// the percentage in its middle.
+// The progress gauge: a horizontal bar with a single border on the palette's
+// ground and the percentage in its middle.
 
 #include <QColor>
 #include <QWidget>
@@ -16,10 +16,13 @@ class TGaugeWidget : public QWidget, public TGauge {
   explicit TGaugeWidget(QWidget* parent = nullptr);
 
   void SetForeColor(const QColor& color);
+  // All three at once, as the worker's gauge hands them over (min <= max).
+  void SetValues(std::int64_t min, std::int64_t max, std::int64_t progress);
   // The whole bar and 100 %, also when minimum and maximum are equal.
   void Fill();
   // Width in pixels of the bar inside the border.
   int BarWidth() const;
+  QSize sizeHint() const override;
 
  protected:
   void Changed() override;
@@ -27,7 +30,6 @@ class TGaugeWidget : public QWidget, public TGauge {
 
  private:
   QColor mForeColor = Qt::black;
-  QColor mBackColor = Qt::white;
   // What the last paint showed; the copier changes the progress every block.
   int mShownPercent = -1;
   int mShownBar = -1;

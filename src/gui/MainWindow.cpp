@@ -1,22 +1,28 @@
 #include "gui/MainWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSocketNotifier>
-#include <QTimer>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <filesystem>
-#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,129 +32,161 @@
 #include "core/ErrorText.h"
 #include "core/Join.h"
 #include "core/ReasonText.h"
+#include "core/SeamPreview.h"
 #include "core/Sources.h"
 #include "core/StopSignals.h"
 #include "core/TargetPolicy.h"
 #include "gui/FileNames.h"
 #include "gui/GaugeWidget.h"
 #include "gui/JoinReadiness.h"
-#include "gui/PathElide.h"
+#include "gui/ListColours.h"
+#include "gui/Notification.h"
+#include "gui/PathDelegate.h"
+#include "gui/RelayHost.h"
 #include "gui/Settings.h"
-#include "gui/StringGrid.h"
+#include "gui/SourceModel.h"
+#include "gui/TimelineStrip.h"
+#include "gui/Worker.h"
 
 namespace morlint {
 
 namespace {
 
-// The form was laid out for a window of 557 x 365 with the classic frame of
-// 4 pixels and a caption of 19; the client area is what remains.
-constexpr int FormWidth = 557;
-constexpr int FormHeight = 365;
-constexpr int ClientWidth = FormWidth - 2 * 4;
-constexpr int ClientHeight = FormHeight - 19 - 2 * 4;
-
-constexpr int GridRows = 4;
-constexpr int GridRowHeight = 19;
-constexpr int GridHeight = 84;
-constexpr int PathWidth = 290;
-constexpr int PathWidthScrolled = 273;
-constexpr int TimecodeWidth = 80;
-constexpr int CellMargin = 2;
+// The window's start size, which is also its smallest.
+constexpr QSize StartSize(549, 338);
 
 constexpr int MaxLogLines = 10000;
 
-const QString JoinCaption = QStringLiteral("Kopieren");
-const QString StopCaption = QStringLiteral("Abbrechen");
-
-const QColor TextColor(0, 0, 255);
-const QColor EvenRowColor(255, 255, 192);
-const QColor OddRowColor(223, 235, 255);
-const QColor SelectedRowColor(224, 0, 224);
+const QString WindowTitle = QStringLiteral("Morlint");
 
 // The core's texts and names, for the eye.
 QString FromCore(const std::string& text) { return ShownText(text); }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setGeometry(geometry);
-  return button;
-}
-
-QFrame* MakeBevel(QWidget* parent, const char* name, const QRect& geometry) {
-  auto* bevel = new QFrame(parent);
-  bevel->setObjectName(QLatin1String(name));
-  bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  bevel->setGeometry(geometry);
-  return bevel;
+bool Exists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0;
 }
 
 }  // namespace
 
 TMainWindow::TMainWindow(TApplication& application, QWidget* parent)
-    : QWidget(parent), mApplication(application), mAnchors(QSize(ClientWidth, ClientHeight)) {
-  setObjectName(QStringLiteral("Form1"));
-  QFont formFont(QStringLiteral("MS Sans Serif"));
-  formFont.setStyleHint(QFont::SansSerif);
-  formFont.setPixelSize(11);
-  setFont(formFont);
-  resize(ClientWidth, ClientHeight);
-  // The form's size is the smallest; the list and the log take what is more.
-  setMinimumSize(ClientWidth, ClientHeight);
+    : QMainWindow(parent),
+      mApplication(application),
+      mModel(new TSourceModel(this)),
+      mWorker(new TWorker(this)) {
+  setWindowTitle(WindowTitle);
   setAcceptDrops(true);
   CreateControls();
-  SetUpControls();
-  AnchorControls();
+  CreateMenus();
+  ApplyColours();
+  ShowSources();
+  ApplyButtonRule();
+  PlaceAtStart();
+}
+
+TMainWindow::~TMainWindow() {
+  // The worker uses the host; it stops at its next step.
+  if (mHost) mHost->RequestStop();
+  delete mWorker;
 }
 
 void TMainWindow::CreateControls() {
-  AddButton = MakeButton(this, "Bu_SVCDHinzu", QStringLiteral("Hinzufügen"), {8, 8, 75, 25});
-  RemoveButton = MakeButton(this, "Bu_SVCDWeg", QStringLiteral("Löschen"), {8, 36, 75, 25});
+  SourceView = new QTableView;
+  SourceView->setModel(mModel);
+  SourceView->setItemDelegateForColumn(TSourceModel::FileColumn, new TPathDelegate(SourceView));
+  SourceView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  SourceView->setSelectionMode(QAbstractItemView::SingleSelection);
+  SourceView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  SourceView->setAlternatingRowColors(true);
+  SourceView->setWordWrap(false);
+  SourceView->setTabKeyNavigation(false);
+  SourceView->verticalHeader()->hide();
+  QHeaderView* header = SourceView->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(TSourceModel::FileColumn, QHeaderView::Stretch);
+  header->setHighlightSections(false);
+  SourceView->verticalHeader()->setDefaultSectionSize(SourceView->fontMetrics().height() + 6);
+  // A header and two rows: the splitter gives the list the rest.
+  SourceView->setMinimumHeight(header->sizeHint().height() +
+                               2 * SourceView->verticalHeader()->defaultSectionSize() + 4);
 
-  SourceGrid = new TStringGrid(this);
-  SourceGrid->setObjectName(QStringLiteral("SG_SVCD"));
-  SourceGrid->setGeometry(88, 8, 457, 83);
-  SourceGrid->OnDrawCell = [this](int col, int row, const QRect& rect, QPainter& canvas) {
-    DrawSourceCell(col, row, rect, canvas);
-  };
-  SourceGrid->OnSelectCell = [this](int col, int row) { SelectSourceCell(col, row); };
-
-  UpperBevel = MakeBevel(this, "Bevel1", {0, 97, 549, 3});
-  TargetButton = MakeButton(this, "Bu_MPEG", QStringLiteral("MPEG"), {8, 104, 75, 25});
-
-  TargetEdit = new QLineEdit(this);
-  TargetEdit->setObjectName(QStringLiteral("Ed_MPEG"));
-  TargetEdit->setGeometry(88, 106, 457, 21);
+  AddButton = new QPushButton(tr("Hin&zufügen"));
+  RemoveButton = new QPushButton(tr("&Löschen"));
+  TargetEdit = new QLineEdit;
   // A dropped file is a part to add (the window takes it), not text to paste.
   TargetEdit->setAcceptDrops(false);
+  TargetEdit->setClearButtonEnabled(true);
+  TargetButton = new QPushButton(tr("&MPEG"));
+  ProgressGauge = new TGaugeWidget;
+  JoinButton = new QPushButton(tr("&Kopieren"));
+  // Enter on a focused button presses it, as Space does.
+  for (QPushButton* button : {AddButton, RemoveButton, TargetButton, JoinButton})
+    button->setAutoDefault(true);
 
-  LowerBevel = MakeBevel(this, "Bevel2", {0, 135, 549, 3});
-  JoinButton = MakeButton(this, "Bu_Kopieren", JoinCaption, {8, 144, 75, 25});
+  Timeline = new TTimelineStrip;
 
-  ProgressGauge = new TGaugeWidget(this);
-  ProgressGauge->setObjectName(QStringLiteral("Ga_Kopieren"));
-  ProgressGauge->setGeometry(88, 144, 457, 25);
-
-  LogPane = new QPlainTextEdit(this);
-  LogPane->setObjectName(QStringLiteral("Me_Log"));
-  LogPane->setGeometry(0, 176, 545, 153);
+  LogPane = new QPlainTextEdit;
   LogPane->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   LogPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  LogPane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   LogPane->setReadOnly(true);
   // Header-dense parts log many lines; the oldest go first.
   LogPane->setMaximumBlockCount(MaxLogLines);
   LogPane->setAcceptDrops(false);
   LogPane->viewport()->setAcceptDrops(false);
   LogPane->setTabChangesFocus(true);
+  // No "New Courier" exists anywhere; the name stays, the desktop's fixed font stands in.
+  QFont logFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  logFont.setFamilies({QStringLiteral("New Courier"), logFont.family()});
+  logFont.setStyleHint(QFont::TypeWriter);
+  logFont.setFixedPitch(true);
+  LogPane->setFont(logFont);
+  LogPane->setMinimumHeight(3 * QFontMetrics(logFont).lineSpacing() + 8);
 
-  QWidget::setTabOrder(AddButton, TargetButton);
-  QWidget::setTabOrder(TargetButton, TargetEdit);
-  QWidget::setTabOrder(TargetEdit, JoinButton);
-  QWidget::setTabOrder(JoinButton, RemoveButton);
-  QWidget::setTabOrder(RemoveButton, SourceGrid);
-  QWidget::setTabOrder(SourceGrid, LogPane);
+  auto* listPanel = new QWidget;
+  auto* listLayout = new QGridLayout(listPanel);
+  listLayout->setContentsMargins(0, 0, 0, 0);
+  listLayout->addWidget(SourceView, 0, 0, 3, 1);
+  listLayout->addWidget(AddButton, 0, 1);
+  listLayout->addWidget(RemoveButton, 1, 1);
+  listLayout->setRowStretch(2, 1);
+
+  auto* lowerPanel = new QWidget;
+  auto* lowerLayout = new QVBoxLayout(lowerPanel);
+  lowerLayout->setContentsMargins(0, 0, 0, 0);
+  auto* targetLayout = new QGridLayout;
+  targetLayout->addWidget(TargetEdit, 0, 0);
+  targetLayout->addWidget(TargetButton, 0, 1);
+  targetLayout->addWidget(ProgressGauge, 1, 0);
+  targetLayout->addWidget(JoinButton, 1, 1);
+  lowerLayout->addLayout(targetLayout);
+  lowerLayout->addWidget(Timeline);
+  lowerLayout->addWidget(LogPane, 1);
+  // The buttons of both panels one width, so that they line up.
+  const int buttonWidth = std::max({AddButton->sizeHint().width(), RemoveButton->sizeHint().width(),
+                                    TargetButton->sizeHint().width(),
+                                    QPushButton(tr("&Abbrechen")).sizeHint().width()});
+  for (QPushButton* button : {AddButton, RemoveButton, TargetButton, JoinButton})
+    button->setMinimumWidth(buttonWidth);
+
+  Splitter = new QSplitter(Qt::Vertical);
+  Splitter->addWidget(listPanel);
+  Splitter->addWidget(lowerPanel);
+  Splitter->setChildrenCollapsible(false);
+  Splitter->setStretchFactor(0, 1);
+  Splitter->setStretchFactor(1, 1);
+  // The style's margins around it all, as a dialog has them.
+  auto* central = new QWidget;
+  auto* centralLayout = new QVBoxLayout(central);
+  centralLayout->addWidget(Splitter);
+  setCentralWidget(central);
+  statusBar()->setSizeGripEnabled(false);
+
+  QWidget::setTabOrder(SourceView, AddButton);
+  QWidget::setTabOrder(AddButton, RemoveButton);
+  QWidget::setTabOrder(RemoveButton, TargetEdit);
+  QWidget::setTabOrder(TargetEdit, TargetButton);
+  QWidget::setTabOrder(TargetButton, JoinButton);
+  QWidget::setTabOrder(JoinButton, LogPane);
   AddButton->setFocus();
 
   connect(AddButton, &QPushButton::clicked, this, &TMainWindow::AddClicked);
@@ -156,6 +194,8 @@ void TMainWindow::CreateControls() {
   connect(TargetButton, &QPushButton::clicked, this, &TMainWindow::TargetClicked);
   connect(JoinButton, &QPushButton::clicked, this, &TMainWindow::JoinClicked);
   connect(TargetEdit, &QLineEdit::textChanged, this, &TMainWindow::TargetEdited);
+  connect(SourceView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TMainWindow::ApplyButtonRule);
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
           &TMainWindow::RequestStop);
   // The signal handler only writes a byte; the event loop brings it here.
@@ -164,69 +204,133 @@ void TMainWindow::CreateControls() {
             &TMainWindow::StopSignalled);
 }
 
-void TMainWindow::SetUpControls() {
+void TMainWindow::CreateMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&Datei"));
+  AddAction = file->addAction(tr("Teile &hinzufügen…"), this, &TMainWindow::AddClicked);
+  AddAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  TargetAction = file->addAction(tr("&Zieldatei wählen…"), this, &TMainWindow::TargetClicked);
+  TargetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  JoinAction = file->addAction(tr("&Verbinden"), this, &TMainWindow::JoinClicked);
+  JoinAction->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+  file->addSeparator();
+  QuitAction = file->addAction(tr("&Beenden"), this, &QWidget::close);
+  QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  QMenu* edit = menuBar()->addMenu(tr("&Bearbeiten"));
+  RemoveAction = edit->addAction(tr("&Entfernen"), this, &TMainWindow::RemoveClicked);
+  RemoveAction->setShortcut(QKeySequence(Qt::Key_Delete));
+  // Entf removes a part where the list has the focus; in the target field it deletes a letter.
+  RemoveAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  SourceView->addAction(RemoveAction);
+  RemoveAllAction = edit->addAction(tr("&Alle entfernen"), this, &TMainWindow::RemoveAllClicked);
+
+  QMenu* help = menuBar()->addMenu(tr("&Hilfe"));
+  AboutAction = help->addAction(tr("Ü&ber Morlint"), this, &TMainWindow::AboutClicked);
+  AboutAction->setShortcut(QKeySequence(Qt::Key_F1));
+}
+
+void TMainWindow::PlaceAtStart() {
+  setMinimumSize(StartSize);
+  if (restoreGeometry(WindowGeometry())) return;
+  resize(StartSize);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - QPoint(FormWidth / 2, FormHeight / 2));
-  setWindowTitle(QStringLiteral("Morlint"));
-
-  SourceGrid->resize(SourceGrid->width(), GridHeight);
-  // Crisp cell texts in the one text colour, as the bitmap font drew them.
-  QFont gridFont = SourceGrid->font();
-  gridFont.setStyleStrategy(QFont::NoAntialias);
-  SourceGrid->setFont(gridFont);
-  SourceGrid->SetRowCount(GridRows);
-  SourceGrid->SetColCount(3);
-  SourceGrid->SetDefaultRowHeight(GridRowHeight);
-  SourceGrid->SetColWidth(0, PathWidth);
-  SourceGrid->SetColWidth(1, TimecodeWidth);
-  SourceGrid->SetColWidth(2, TimecodeWidth);
-
-  mSelectedIndex = -1;
-  RemoveButton->setEnabled(false);
-  ProgressGauge->SetForeColor(Qt::blue);
-
-  // No "New Courier" exists anywhere; the name stays, the system's fixed font stands in.
-  QFont logFont = LogPane->font();
-  logFont.setFamilies({QStringLiteral("New Courier"),
-                       QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
-  logFont.setStyleHint(QFont::TypeWriter);
-  logFont.setFixedPitch(true);
-  LogPane->setFont(logFont);
-
-  JoinButton->setEnabled(false);
-  ApplyJoinButtonRule();
+    move(screen->availableGeometry().center() - rect().center());
 }
 
-void TMainWindow::AnchorControls() {
-  const QList<QWidget*> widening = {SourceGrid, UpperBevel, TargetEdit, LowerBevel, ProgressGauge};
-  for (QWidget* control : widening) mAnchors.Add(control, TAnchors::Width);
-  mAnchors.Add(LogPane, TAnchors::Width | TAnchors::Height);
+void TMainWindow::ApplyColours() {
+  SourceView->setPalette(ListPalette(palette()));
+  ProgressGauge->SetForeColor(GaugeColour(palette()));
 }
 
-void TMainWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  mAnchors.Apply(size());
-  SourceGrid->SetColWidth(0, PathColumnWidth());
+void TMainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) ApplyColours();
 }
 
-int TMainWindow::PathColumnWidth() const {
-  const int base = SourceGrid->RowCount() > GridRows ? PathWidthScrolled : PathWidth;
-  return base + mAnchors.ExtraWidth(size());
+int TMainWindow::SelectedIndex() const {
+  const QModelIndexList rows = SourceView->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.constFirst().row();
 }
+
+bool TMainWindow::Busy() const { return mWorker->Running(); }
 
 void TMainWindow::LogLine(const std::string& text) {
-  if (mBusy && text.starts_with(WarningPrefix))
-    mWarnings << FromCore(text.substr(WarningPrefix.size()));
-  LogPane->appendPlainText(FromCore(text));
+  if (mJoining) {
+    if (text.starts_with(WarningPrefix)) mWarnings << FromCore(text.substr(WarningPrefix.size()));
+    mJoinLines << FromCore(text);
+    if (mJoinLines.size() > 2) mJoinLines.removeFirst();
+  }
+  AppendLog(FromCore(text));
 }
 
-void TMainWindow::ProcessMessages() { mApplication.ProcessMessages(); }
-
-void TMainWindow::ProcessMessagesTimes(long long count) { mApplication.ProcessMessages(count); }
+void TMainWindow::AppendLog(const QString& line) {
+  // The log follows its newest line unless the user has scrolled up.
+  QScrollBar* bar = LogPane->verticalScrollBar();
+  const bool following = bar->value() == bar->maximum();
+  LogPane->appendPlainText(line);
+  if (following) bar->setValue(bar->maximum());
+}
 
 TGauge& TMainWindow::Gauge() { return *ProgressGauge; }
 
+void TMainWindow::ShowSeams(const TSeamList& seams) { Timeline->SetSeams(seams); }
+
+void TMainWindow::StartCommand(bool join, std::function<void(THost&)> command,
+                               std::function<void(const QString& error)> done) {
+  mHost = std::make_unique<TRelayHost>(
+      this, TRelayHost::TShow{
+                [this](const std::string& line) { LogLine(line); },
+                [this](std::int64_t min, std::int64_t max, std::int64_t progress) {
+                  ProgressGauge->SetValues(min, max, progress);
+                  ShowProgressInTitle();
+                },
+                [this](const TSeamList& seams) { ShowSeams(seams); },
+            });
+  SetBusy(true, join);
+  TRelayHost* host = mHost.get();
+  mWorker->Run([command = std::move(command), host] { command(*host); },
+               [this, done = std::move(done)](const QString& error) {
+                 mHost.reset();
+                 SetBusy(false, false);
+                 done(error);
+                 if (Busy()) return;  // the next file is surveyed
+                 if (mCloseRequested) close();
+                 emit Idle();
+               });
+}
+
+void TMainWindow::SetBusy(bool busy, bool join) {
+  mJoining = busy && join;
+  // While a command runs the list must not change; the join button stops it.
+  // Afterwards the button rule gives the rest back, after any error report.
+  for (QPushButton* button : {AddButton, RemoveButton, TargetButton}) button->setEnabled(false);
+  for (QAction* action : {AddAction, TargetAction, JoinAction, RemoveAction, RemoveAllAction})
+    action->setEnabled(false);
+  TargetEdit->setReadOnly(busy);
+  JoinButton->setText(busy ? tr("&Abbrechen") : tr("&Kopieren"));
+  JoinButton->setToolTip(QString());
+  // Off until the button rule gives it back, also during an error report.
+  JoinButton->setEnabled(busy);
+  statusBar()->clearMessage();
+  if (busy && join) {
+    mWarnings.clear();
+    mJoinLines.clear();
+    mJoinClock.start();
+  }
+  if (busy && join)
+    ShowProgressInTitle();
+  else
+    setWindowTitle(WindowTitle);
+}
+
+void TMainWindow::ShowProgressInTitle() {
+  if (!mJoining) return;
+  setWindowTitle(tr("%1 % – %2").arg(ProgressGauge->PercentDone()).arg(WindowTitle));
+}
+
 void TMainWindow::AddClicked() {
+  if (Busy()) return;
   QStringList fileNames;
   if (mApplication.Dialogs().OpenFiles(this, LastFolder(), fileNames) && !fileNames.isEmpty()) {
     RememberFolderOf(fileNames.constFirst());
@@ -234,35 +338,42 @@ void TMainWindow::AddClicked() {
     AddFiles(fileNames);
     return;
   }
-  RunCommand([this] {
-    SourceGrid->setFocus();
-    ApplyButtonRule();
-  });
+  SourceView->setFocus();
+  ApplyButtonRule();
 }
 
 void TMainWindow::AddFiles(const QStringList& fileNames) {
-  for (const QString& fileName : fileNames)
-    if (mCloseRequested || AddFile(fileName) == TAddOutcome::Stopped) break;
+  mPendingFiles += fileNames;
+  if (!Busy()) AddNextFile();
 }
 
-TAddOutcome TMainWindow::AddFile(const QString& fileName) {
-  // A failed sort leaves the new entry in the list, as an added one.
-  TAddOutcome outcome = TAddOutcome::Added;
-  RunCommand([&] {
-    {
-      std::optional<TBusyGuard> busy;
-      outcome =
-          AddSourceFile(mSession, FileNameBytes(fileName), *this, [&] { busy.emplace(*this); });
-    }
-    if (outcome == TAddOutcome::Added) ProgressGauge->SetProgress(0);
-    FillSourceGrid();
-    SourceGrid->setFocus();
-    ApplyButtonRule();
-  });
-  return outcome;
+void TMainWindow::AddNextFile() {
+  if (mCloseRequested) mPendingFiles.clear();
+  if (mPendingFiles.isEmpty()) return;
+  const std::string fileName = FileNameBytes(mPendingFiles.takeFirst());
+  // The worker surveys into a copy; the window's list changes when it is done.
+  auto session = std::make_shared<TSession>(mSession);
+  auto outcome = std::make_shared<TAddOutcome>(TAddOutcome::Added);
+  StartCommand(
+      false,
+      [session, outcome, fileName](THost& host) {
+        *outcome = AddSourceFile(*session, fileName, host);
+      },
+      [this, session, outcome](const QString& error) {
+        // A failed sort leaves the new entry in the list, as an added one.
+        mSession.Sources = session->Sources;
+        if (!error.isEmpty()) mApplication.ShowException(this, error);
+        if (*outcome == TAddOutcome::Added) ProgressGauge->SetProgress(0);
+        if (*outcome == TAddOutcome::Stopped) mPendingFiles.clear();
+        ShowSources();
+        SourceView->setFocus();
+        ApplyButtonRule();
+        AddNextFile();
+      });
 }
 
 void TMainWindow::TargetClicked() {
+  if (Busy()) return;
   RunCommand([this] {
     QString chosen;
     if (mApplication.Dialogs().SaveFile(this, LastFolder(), chosen)) {
@@ -271,10 +382,12 @@ void TMainWindow::TargetClicked() {
       if (MayReplace(name)) {
         TargetEdit->setText(name);
         mSession.TargetFile = FileNameBytes(name);
+        mConfirmedTarget = mSession.TargetFile;
         ProgressGauge->SetProgress(0);
       }
     }
     LogTargetFile(mSession, *this);
+    mLoggedTarget = mSession.TargetFile;
     // A chosen target that the join would refuse is said at once.
     const std::string target = mSession.TargetFile;
     const TTargetFault fault = CheckTarget(target);
@@ -287,153 +400,189 @@ void TMainWindow::TargetClicked() {
 }
 
 bool TMainWindow::MayReplace(const QString& name) {
-  struct stat st {};
-  if (::stat(FileNameBytes(name).c_str(), &st) != 0) return true;
-  return mApplication.Dialogs().Ask(
-      this, mApplication.Title(),
-      QStringLiteral("Die Datei %1 existiert bereits. Soll sie ersetzt werden?")
-          .arg(FromCore(FileNameBytes(name))));
+  if (!Exists(FileNameBytes(name))) return true;
+  return mApplication.Dialogs().Ask(this, mApplication.Title(),
+                                    tr("Die Datei %1 existiert bereits. Soll sie ersetzt werden?")
+                                        .arg(FromCore(FileNameBytes(name))));
 }
 
 void TMainWindow::TargetEdited(const QString& text) {
+  if (Busy()) return;  // read-only then; the join has its target
   mSession.TargetFile = FileNameBytes(text);
-  if (mBusy) return;
   ProgressGauge->SetProgress(0);
   ApplyJoinButtonRule();
 }
 
 void TMainWindow::RemoveClicked() {
+  if (Busy()) return;
+  const int row = SelectedIndex();
+  // The button is off without a selected row; a stale one removes nothing.
+  if (row < 0 || static_cast<std::size_t>(row) >= mSession.Sources.size()) return;
+  RunCommand([&] { RemoveSourceFile(mSession, static_cast<std::size_t>(row), *this); });
+  ProgressGauge->SetProgress(0);
+  // The row that took its place is chosen, so that Entf goes on down the list.
+  ShowSources(std::min(row, static_cast<int>(mSession.Sources.size()) - 1));
+  ApplyButtonRule();
+}
+
+void TMainWindow::RemoveAllClicked() {
+  if (Busy() || mSession.Sources.empty()) return;
   RunCommand([this] {
-    if (mSession.Sources.empty()) return;
-    // The button is disabled without a selected row; a stale index removes nothing.
-    if (mSelectedIndex < 0 || static_cast<std::size_t>(mSelectedIndex) >= mSession.Sources.size())
-      return;
-    RemoveSourceFile(mSession, static_cast<std::size_t>(mSelectedIndex), *this);
-    ProgressGauge->SetProgress(0);
-    RemoveButton->setEnabled(false);
-    mSelectedIndex = -1;
-    FillSourceGrid();
-    ApplyJoinButtonRule();
+    while (!mSession.Sources.empty()) RemoveSourceFile(mSession, 0, *this);
   });
+  ProgressGauge->SetProgress(0);
+  ShowSources();
+  ApplyButtonRule();
 }
 
 void TMainWindow::JoinClicked() {
-  if (mBusy) {
+  if (Busy()) {
     RequestStop();
     return;
   }
-  RunCommand([this] {
-    TJoinOutcome outcome = TJoinOutcome::Stopped;
-    mWarnings.clear();
-    {
-      const TBusyGuard busy(*this);
-      outcome = RunJoin(mSession, *this);
-      // The survey taken when a part was added no longer holds: take it anew.
-      if (outcome == TJoinOutcome::PartChanged && ResurveyChangedParts(mSession, *this) > 0) {
-        mSelectedIndex = -1;
-        FillSourceGrid();
-      }
-    }
-    // The copier counts whole kilobytes per block, which may leave the bar short of its end.
-    if (outcome == TJoinOutcome::Completed || outcome == TJoinOutcome::CompletedUnproven)
-      ProgressGauge->Fill();
-    // The join has logged why it refused; the button rule need not say it again.
-    if (outcome == TJoinOutcome::NotAChain || outcome == TJoinOutcome::TargetRefused)
-      mLoggedFault = JoinBlocker(mSession.Sources, TargetEdit->text()).Fault;
-    ApplyButtonRule();
-    // A seam that could not be proven must not pass for a plain success.
-    if (outcome == TJoinOutcome::CompletedUnproven)
-      mApplication.Dialogs().ShowWarning(
-          this, mApplication.Title(),
-          QStringLiteral("Die Teile wurden verbunden, aber nicht jede Naht ist bewiesen:\n\n%1\n\n"
-                         "Vielleicht sind es nicht Teile eines Films. Bitte das Ergebnis "
-                         "an diesen Stellen ansehen.")
-              .arg(mWarnings.join(QLatin1Char('\n'))));
-  });
+  ApplyJoinButtonRule();
+  if (!JoinButton->isEnabled()) return;
+  // A typed name has not been asked about yet.
+  const std::string target = mSession.TargetFile;
+  if (target != mConfirmedTarget && Exists(target) && !MayReplace(FileNameText(target))) return;
+  mConfirmedTarget = target;
+  // The log names the target that this join writes.
+  if (target != mLoggedTarget) {
+    LogTargetFile(mSession, *this);
+    mLoggedTarget = target;
+  }
+  Timeline->SetSeams(PreviewSeams(mSession.Sources));
+
+  auto session = std::make_shared<TSession>(mSession);
+  auto outcome = std::make_shared<TJoinOutcome>(TJoinOutcome::Stopped);
+  auto resurveyed = std::make_shared<bool>(false);
+  StartCommand(
+      true,
+      [session, outcome, resurveyed](THost& host) {
+        *outcome = RunJoin(*session, host);
+        // The survey taken when a part was added no longer holds: take it anew.
+        if (*outcome == TJoinOutcome::PartChanged)
+          *resurveyed = ResurveyChangedParts(*session, host) > 0;
+      },
+      [this, session, outcome, resurveyed](const QString& error) {
+        if (*resurveyed) {
+          mSession.Sources = session->Sources;
+          ShowSources();
+        }
+        JoinEnded(*outcome, error);
+      });
+}
+
+void TMainWindow::JoinEnded(TJoinOutcome outcome, const QString& error) {
+  const bool completed = error.isEmpty() && (outcome == TJoinOutcome::Completed ||
+                                             outcome == TJoinOutcome::CompletedUnproven);
+  // The copier counts whole kilobytes per block, which may leave the bar short of its end;
+  // a stop or a failure leaves nothing done.
+  if (completed)
+    ProgressGauge->Fill();
+  else
+    ProgressGauge->SetProgress(0);
+  // The join has logged why it refused; the button rule need not say it again.
+  if (outcome == TJoinOutcome::NotAChain || outcome == TJoinOutcome::TargetRefused)
+    mLoggedFault = JoinBlocker(mSession.Sources, TargetEdit->text()).Fault;
+
+  QString failure;
+  if (!error.isEmpty()) {
+    // Never only in a dialog.
+    AppendLog(error);
+    failure = error;
+  } else if (outcome == TJoinOutcome::CopyFailed) {
+    failure = mJoinLines.join(QLatin1Char('\n'));
+  }
+  const QStringList warnings = mWarnings;
+  const QString last = mJoinLines.isEmpty() ? QString() : mJoinLines.constLast();
+  if (!failure.isEmpty()) mApplication.ShowException(this, failure);
+  ApplyButtonRule();
+  if (ShouldNotify(std::chrono::milliseconds(mJoinClock.elapsed()), isActiveWindow()))
+    NotifyDesktop(
+        tr("Morlint: Verbinden beendet"),
+        failure.isEmpty() ? last + QLatin1Char('\n') + FromCore(mSession.TargetFile) : failure);
+  // A seam that could not be proven must not pass for a plain success.
+  if (outcome == TJoinOutcome::CompletedUnproven && error.isEmpty())
+    mApplication.Dialogs().ShowWarning(
+        this, mApplication.Title(),
+        tr("Die Teile wurden verbunden, aber nicht jede Naht ist bewiesen:\n\n%1\n\n"
+           "Vielleicht sind es nicht Teile eines Films. Bitte das Ergebnis "
+           "an diesen Stellen ansehen.")
+            .arg(warnings.join(QLatin1Char('\n'))));
 }
 
 void TMainWindow::RequestStop() {
-  if (mBusy) mStopRequested = true;
+  if (!mHost) return;
+  mHost->RequestStop();
+  // A read that blocks holds the stop until it returns.
+  JoinButton->setEnabled(false);
+  statusBar()->showMessage(tr("Wird abgebrochen …"));
 }
-
-bool TMainWindow::StopRequested() { return mStopRequested || StopSignal() != 0; }
 
 void TMainWindow::StopSignalled() {
   char drained[16];
   while (::read(StopSignalDescriptor(), drained, sizeof drained) > 0) {
   }
-  // A running command sees the signal at its next event pass and closes the window after it.
-  if (mBusy)
+  // A running command sees the signal at its next step; the window closes after it.
+  if (Busy())
     mCloseRequested = true;
   else
     close();
 }
 
-void TMainWindow::FillSourceGrid() {
-  for (int row = 0; row < SourceGrid->RowCount(); ++row) {
-    for (int col = 0; col < 3; ++col) SourceGrid->SetCell(col, row, QString());
-    SourceGrid->SetCellToolTip(0, row, QString());
-  }
-  const TSourceList& sources = mSession.Sources;
-  if (sources.empty()) return;
-
-  const int count = static_cast<int>(sources.size());
-  SourceGrid->SetRowCount(count <= GridRows ? GridRows : count);
-  SourceGrid->SetColWidth(0, PathColumnWidth());
-  for (int row = 0; row < count; ++row) {
-    const TSourceEntry& entry = sources[static_cast<std::size_t>(row)];
-    SourceGrid->SetCell(0, row, FromCore(entry.FileName));
-    SourceGrid->SetCellToolTip(0, row, FromCore(entry.FileName));
-    SourceGrid->SetCell(1, row, FromCore(entry.FirstTimecode));
-    SourceGrid->SetCell(2, row, FromCore(entry.LastTimecode));
-  }
+void TMainWindow::AboutClicked() {
+  mApplication.Dialogs().ShowAbout(
+      this, tr("Über Morlint"),
+      tr("<h3>Morlint %1</h3>"
+         "<p>Verbindet die Teile einer MPEG-Aufnahme zu einer Datei, ohne neu zu kodieren.</p>"
+         "<p>Lizenz: GNU General Public License, Version 3 oder später.</p>"
+         "<p><a href=\"%2\">%2</a></p>")
+          .arg(QStringLiteral(MORLINT_VERSION), QStringLiteral("https://morlint.github.io")));
 }
 
-void TMainWindow::DrawSourceCell(int col, int row, const QRect& rect, QPainter& canvas) {
-  QColor background = row % 2 == 0 ? EvenRowColor : OddRowColor;
-  if (row == mSelectedIndex) background = SelectedRowColor;
-
-  // The text on the row's ground covers whatever the grid drew: paths from the
-  // left, shortened in their middle so that the file name shows, time codes
-  // centred and cut at the cell's edges.
-  const QFontMetrics metrics(canvas.font());
-  QString text = SourceGrid->Cell(col, row);
-  int left = rect.left() + CellMargin;
-  if (col == 0)
-    text = ElidePath(text, metrics, rect.width() - 2 * CellMargin);
-  else
-    left = rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2;
-  canvas.setClipRect(rect);
-  canvas.fillRect(rect, background);
-  canvas.setPen(TextColor);
-  canvas.drawText(left, rect.top() + CellMargin + metrics.ascent(), text);
-}
-
-void TMainWindow::SelectSourceCell(int, int row) {
-  if (mSession.Sources.empty() || row < 0 ||
-      static_cast<std::size_t>(row) >= mSession.Sources.size())
-    return;
-  mSelectedIndex = row;
-  // The list must not change while a survey or a join runs.
-  if (!mBusy) RemoveButton->setEnabled(true);
-  SourceGrid->viewport()->repaint();
+void TMainWindow::ShowSources(int selectRow) {
+  // The entry chosen before stays chosen where it went.
+  std::string chosen;
+  if (const int row = SelectedIndex(); row >= 0 && row < mModel->rowCount())
+    chosen = mModel->Sources()[static_cast<std::size_t>(row)].FileName;
+  mModel->SetSources(mSession.Sources);
+  Timeline->SetParts(mSession.Sources, PreviewSeams(mSession.Sources));
+  if (selectRow < 0 && !chosen.empty())
+    for (int row = 0; row < mModel->rowCount(); ++row)
+      if (mSession.Sources[static_cast<std::size_t>(row)].FileName == chosen) {
+        selectRow = row;
+        break;
+      }
+  if (selectRow >= 0 && selectRow < mModel->rowCount())
+    SourceView->selectionModel()->setCurrentIndex(
+        mModel->index(selectRow, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TMainWindow::ApplyButtonRule() {
+  if (Busy()) return;
   AddButton->setEnabled(true);
-  RemoveButton->setEnabled(mSelectedIndex >= 0);
+  AddAction->setEnabled(true);
+  const bool selected = SelectedIndex() >= 0;
+  RemoveButton->setEnabled(selected);
+  RemoveAction->setEnabled(selected);
+  RemoveAllAction->setEnabled(!mSession.Sources.empty());
   TargetButton->setEnabled(true);
+  TargetAction->setEnabled(true);
   ApplyJoinButtonRule();
 }
 
 void TMainWindow::ApplyJoinButtonRule() {
+  if (Busy()) return;  // the button stops the command
   const TJoinBlocker blocker = JoinBlocker(mSession.Sources, TargetEdit->text());
   JoinButton->setToolTip(blocker.Text);
   JoinButton->setEnabled(blocker.Text.isEmpty());
+  JoinAction->setEnabled(blocker.Text.isEmpty());
   // A fault of the parts is logged once, when it first shows.
   if (!blocker.Fault.isEmpty() && blocker.Fault != mLoggedFault) {
-    LogPane->appendPlainText(blocker.Fault);
-    LogPane->appendPlainText(QString());
+    AppendLog(blocker.Fault);
+    AppendLog(QString());
   }
   mLoggedFault = blocker.Fault;
 }
@@ -443,50 +592,25 @@ void TMainWindow::RunCommand(const std::function<void()>& command) {
     command();
   } catch (const TError& error) {
     mApplication.ShowException(this, FromCore(ErrorText(error)));
-    RecoverAfterError();
-  } catch (const std::exception& error) {  // the gauge's range and whatever the library raises
-    mApplication.ShowException(this, FromCore(error.what()));
-    RecoverAfterError();
+    ShowSources();
+    ApplyButtonRule();
   }
-  if (mCloseRequested) close();
-}
-
-void TMainWindow::RecoverAfterError() {
-  FillSourceGrid();
-  ApplyButtonRule();
-}
-
-TMainWindow::TBusyGuard::TBusyGuard(TMainWindow& window) : mWindow(window) {
-  mWindow.AddButton->setEnabled(false);
-  mWindow.RemoveButton->setEnabled(false);
-  mWindow.TargetButton->setEnabled(false);
-  mWindow.JoinButton->setText(StopCaption);
-  mWindow.JoinButton->setToolTip(QString());
-  mWindow.JoinButton->setEnabled(true);
-  mWindow.mStopRequested = false;
-  mWindow.mBusy = true;
-}
-
-TMainWindow::TBusyGuard::~TBusyGuard() {
-  mWindow.mBusy = false;
-  // Off until the button rule gives it back, also during an error report.
-  mWindow.JoinButton->setText(JoinCaption);
-  mWindow.JoinButton->setEnabled(false);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
-  if (!mBusy) {
+  if (!Busy()) {
+    RememberWindowGeometry(saveGeometry());
     event->accept();
     return;
   }
-  // The command stops at its next event pass; the window closes after it.
+  // The command stops at its next step; the window closes after it.
   event->ignore();
   if (mAskingToClose) return;
   mAskingToClose = true;
   const bool stop = mApplication.Dialogs().Ask(
-      this, mApplication.Title(), QStringLiteral("Der Vorgang läuft noch. Abbrechen und beenden?"));
+      this, mApplication.Title(), tr("Der Vorgang läuft noch. Abbrechen und beenden?"));
   mAskingToClose = false;
-  if (stop && mBusy) {
+  if (stop && Busy()) {
     mCloseRequested = true;
     RequestStop();
   }
@@ -509,26 +633,14 @@ QStringList DroppedFiles(const QMimeData* data) {
 }  // namespace
 
 void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (AddButton->isEnabled() && !mBusy && !DroppedFiles(event->mimeData()).isEmpty())
-    event->acceptProposedAction();
+  if (!Busy() && !DroppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TMainWindow::dropEvent(QDropEvent* event) {
   const QStringList files = DroppedFiles(event->mimeData());
-  if (files.isEmpty() || mBusy || !AddButton->isEnabled()) return;
+  if (files.isEmpty() || Busy()) return;
   event->acceptProposedAction();
-  mDroppedFiles += files;
-  // The surveys run after the drop has been answered, not inside it.
-  QTimer::singleShot(0, this, &TMainWindow::AddDroppedFiles);
-}
-
-void TMainWindow::AddDroppedFiles() {
-  if (mAddingDropped) return;
-  mAddingDropped = true;
-  QStringList files;
-  files.swap(mDroppedFiles);
-  if (isVisible()) AddFiles(files);
-  mAddingDropped = false;
+  AddFiles(files);
 }
 
 }  // namespace morlint

@@ -1,126 +1,146 @@
 #pragma once
-// The main window: its controls, the commands behind them and the button rule.
-// The list and the join are the core's; the window only wires them to the controls.
+// The main window: its controls, menus and keys, the commands behind them and
+// the button rule. The list and the join are the core's; a survey or a join
+// runs on a worker thread, and the window only wires the core to the controls.
 
+#include <QElapsedTimer>
+#include <QMainWindow>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
+#include <memory>
+#include <string>
 
-#include "core/Commands.h"
 #include "core/Host.h"
+#include "core/JoinPlan.h"
+#include "core/Seam.h"
 #include "core/Session.h"
-#include "gui/Anchors.h"
 #include "gui/Application.h"
 
-class QFrame;
+class QAction;
 class QLineEdit;
-class QPainter;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
+class QTableView;
 
 namespace morlint {
 
 class TGaugeWidget;
-class TStringGrid;
+class TRelayHost;
+class TSourceModel;
+class TTimelineStrip;
+class TWorker;
 
-class TMainWindow : public QWidget, public THost {
+// The window is the host of the commands that run on its own thread (Remove,
+// the target's log line); the worker's commands have a relay (RelayHost.h).
+class TMainWindow : public QMainWindow, public THost {
   Q_OBJECT
 
  public:
   explicit TMainWindow(TApplication& application, QWidget* parent = nullptr);
+  ~TMainWindow() override;
 
-  // The controls. Tests and the layout find them by their object names
-  // ("Bu_SVCDHinzu", "SG_SVCD", ...).
+  // The controls, in the order Tab visits them.
+  QTableView* SourceView;
   QPushButton* AddButton;
   QPushButton* RemoveButton;
-  TStringGrid* SourceGrid;
-  QFrame* UpperBevel;
-  QPushButton* TargetButton;
   QLineEdit* TargetEdit;
-  QFrame* LowerBevel;
+  QPushButton* TargetButton;
   QPushButton* JoinButton;
-  TGaugeWidget* ProgressGauge;
   QPlainTextEdit* LogPane;
+  TGaugeWidget* ProgressGauge;
+  TTimelineStrip* Timeline;
+  // The list above, the target, the join, the picture and the log below.
+  QSplitter* Splitter;
+
+  // The menus' commands.
+  QAction* AddAction;
+  QAction* TargetAction;
+  QAction* JoinAction;
+  QAction* QuitAction;
+  QAction* RemoveAction;
+  QAction* RemoveAllAction;
+  QAction* AboutAction;
 
   const TSession& Session() const { return mSession; }
-  // Row of the entry that Remove takes out; -1 when none.
-  int SelectedIndex() const { return mSelectedIndex; }
+  const TSourceModel& SourceModel() const { return *mModel; }
+  // Row of the entry that Remove takes out; -1 when none is selected.
+  int SelectedIndex() const;
   // True while a survey or a join runs.
-  bool Busy() const { return mBusy; }
+  bool Busy() const;
 
   // Adds the files one after another, each as Add does once it is chosen. A
   // stopped survey, or closing the window, leaves the rest out.
   void AddFiles(const QStringList& fileNames);
 
-  // THost
+  // THost, for the commands on the window's thread and, queued, the worker's.
   void LogLine(const std::string& text) override;
-  void ProcessMessages() override;
-  void ProcessMessagesTimes(long long count) override;
+  void ProcessMessages() override {}
   TGauge& Gauge() override;
-  // Also once SIGINT, SIGTERM or SIGHUP asked to stop (core/StopSignals.h).
-  bool StopRequested() override;
+  void ShowSeams(const TSeamList& seams) override;
 
   // Handlers.
   void AddClicked();
   void TargetClicked();
   void TargetEdited(const QString& text);
   void RemoveClicked();
+  void RemoveAllClicked();
   // "Kopieren" starts the join; while a command runs the button reads "Abbrechen" and stops it.
   void JoinClicked();
-  void DrawSourceCell(int col, int row, const QRect& rect, QPainter& canvas);
-  void SelectSourceCell(int col, int row);
-  void FillSourceGrid();
+  void AboutClicked();
+
+ signals:
+  // A survey or a join has ended and no other follows.
+  void Idle();
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  // While a survey or a join runs: Add, Remove and Target are disabled, the
-  // list must not change, and the join button stops the command.
-  class TBusyGuard {
-   public:
-    explicit TBusyGuard(TMainWindow& window);
-    ~TBusyGuard();
-
-   private:
-    TMainWindow& mWindow;
-  };
-
   void CreateControls();
-  void SetUpControls();
-  void AnchorControls();
-  // Add, once a file has been chosen.
-  TAddOutcome AddFile(const QString& fileName);
-  void AddDroppedFiles();
-  // Asked with Esc, the stop button or by closing; seen at the next event pass.
+  void CreateMenus();
+  void ApplyColours();
+  void PlaceAtStart();
+
+  // Runs `command` on the worker with a relay host; `done` runs on the
+  // window's thread afterwards with the error that ended it (empty: none).
+  void StartCommand(bool join, std::function<void(THost&)> command,
+                    std::function<void(const QString& error)> done);
+  void SetBusy(bool busy, bool join);
+  void AddNextFile();
+  void JoinEnded(TJoinOutcome outcome, const QString& error);
+  // Asked with Esc, the stop button or by closing; the core sees it at its next step.
   void RequestStop();
   // The first stop signal arrived: the window closes, after the command that runs.
   void StopSignalled();
   // After the extension rule: true when `name` may be used as the target.
   bool MayReplace(const QString& name);
-  int PathColumnWidth() const;
+  void ShowSources(int selectRow = -1);
+  void AppendLog(const QString& line);
+  void ShowProgressInTitle();
   void ApplyButtonRule();
   void ApplyJoinButtonRule();
-  // Runs one command: an error that leaves it gets the default error report.
+  // Runs a command on the window's thread: an error that leaves it gets the default error report.
   void RunCommand(const std::function<void()>& command);
-  // After an error report the window must not stay stuck with its buttons disabled.
-  void RecoverAfterError();
 
   TApplication& mApplication;
-  TAnchors mAnchors;
   TSession mSession;
-  int mSelectedIndex = -1;
-  bool mBusy = false;
-  bool mStopRequested = false;
+  TSourceModel* mModel;
+  TWorker* mWorker;
+  std::unique_ptr<TRelayHost> mHost;  // the running command's
+  bool mJoining = false;
   bool mCloseRequested = false;
   bool mAskingToClose = false;
-  bool mAddingDropped = false;
-  QStringList mDroppedFiles;
-  QStringList mWarnings;  // the "Warnung: " lines of the running join
-  QString mLoggedFault;   // the fault of the parts or the target when the rule last ran
+  QStringList mPendingFiles;     // given at once, still to be surveyed
+  std::string mConfirmedTarget;  // a target that may be replaced: asked, or new when chosen
+  std::string mLoggedTarget;     // the target the log named last
+  QStringList mWarnings;         // the "Warnung: " lines of the running join
+  QStringList mJoinLines;        // the running join's last lines, for its result
+  QString mLoggedFault;          // the fault of the parts or the target when the rule last ran
+  QElapsedTimer mJoinClock;
 };
 
 }  // namespace morlint

@@ -43,4 +43,8 @@ void TQtDialogs::ShowWarning(QWidget* owner, const QString& caption, const QStri
   box.exec();
 }
 
+void TQtDialogs::ShowAbout(QWidget* owner, const QString& caption, const QString& text) {
+  QMessageBox::about(owner, caption, text);
+}
+
 }  // namespace morlint

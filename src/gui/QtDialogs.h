@@ -12,6 +12,7 @@ class TQtDialogs : public TDialogs {
   bool Ask(QWidget* owner, const QString& caption, const QString& text) override;
   void ShowError(QWidget* owner, const QString& caption, const QString& text) override;
   void ShowWarning(QWidget* owner, const QString& caption, const QString& text) override;
+  void ShowAbout(QWidget* owner, const QString& caption, const QString& text) override;
 };
 
 }  // namespace morlint

@@ -8,6 +8,7 @@ namespace morlint {
 
 namespace {
 const QString LastFolderKey = QStringLiteral("Dialoge/Ordner");
+const QString GeometryKey = QStringLiteral("Fenster/Geometrie");
 
 QSettings Store() { return QSettings(QStringLiteral("Morlint"), QStringLiteral("Morlint")); }
 }  // namespace
@@ -21,5 +22,9 @@ QString LastFolder() {
 void RememberFolderOf(const QString& file) {
   Store().setValue(LastFolderKey, QFileInfo(file).absolutePath());
 }
+
+QByteArray WindowGeometry() { return Store().value(GeometryKey).toByteArray(); }
+
+void RememberWindowGeometry(const QByteArray& geometry) { Store().setValue(GeometryKey, geometry); }
 
 }  // namespace morlint

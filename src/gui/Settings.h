@@ -1,6 +1,7 @@
 #pragma once
 // What the window remembers between runs (QSettings, "Morlint/Morlint").
 
+#include <QByteArray>
 #include <QString>
 
 namespace morlint {
@@ -10,5 +11,9 @@ namespace morlint {
 QString LastFolder();
 // Remembers the folder that holds `file`.
 void RememberFolderOf(const QString& file);
+
+// The window's size and place as the user left it (QWidget::saveGeometry); empty at first.
+QByteArray WindowGeometry();
+void RememberWindowGeometry(const QByteArray& geometry);
 
 }  // namespace morlint

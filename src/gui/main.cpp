@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QTimer>
 #include <string>
@@ -12,15 +13,64 @@
 #include "gui/QtDialogs.h"
 #include "gui/Translations.h"
 
+namespace {
+
+// The options as a Qt program has them; the files are taken from argv itself.
+void DescribeOptions(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QCoreApplication::translate(
+      "main", "Verbindet die Teile einer MPEG-Aufnahme zu einer Datei, ohne neu zu kodieren."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument(
+      QCoreApplication::translate("main", "Dateien"),
+      QCoreApplication::translate("main",
+                                  "Die Teile, die hinzugefügt werden; nach -- auch Namen, "
+                                  "die mit - beginnen."),
+      QCoreApplication::translate("main", "[Dateien …] [-- Dateien …]"));
+}
+
+void NameApplication() {
+  QCoreApplication::setApplicationName(QStringLiteral("morlint"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(MORLINT_VERSION));
+}
+
+// --help and --version answer on the terminal, also where no display is.
+bool AsksForInformation(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "-h" || word == "--help" || word == "-?" || word == "--help-all" || word == "-v" ||
+        word == "--version")
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   using namespace morlint;
   // Before the window: a signal then stops a join and removes its temporary
   // file; a closed pipe and a file-size limit are failed writes, not the end.
   InstallStopSignals();
   TWindowArguments arguments = SplitArguments(argc, argv);
+  if (AsksForInformation(arguments.QtArgc, argv)) {
+    QCoreApplication terminal(arguments.QtArgc, argv);
+    NameApplication();
+    QCommandLineParser parser;
+    DescribeOptions(parser);
+    parser.process(terminal);  // prints and exits
+    return 0;
+  }
   QApplication platform(arguments.QtArgc, argv);
-  // Qt has taken its own options out of argv; the rest are files, with their
-  // bytes kept (QCoreApplication::arguments() would lose those that are no UTF-8).
+  NameApplication();
+  InstallGermanTranslations(platform);
+  // Qt has taken its own options out of argv; an unknown option is refused as
+  // Qt programs refuse it.
+  QCommandLineParser parser;
+  DescribeOptions(parser);
+  parser.process(platform);
+  // The rest are files, with their bytes kept (QCoreApplication::arguments()
+  // would lose those that are no UTF-8).
   const std::vector<std::string> files = CommandLineFiles(arguments.QtArgc, argv, arguments);
   // The desktop entry's name, so that Wayland and the task bar match the window to it.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.morlint.Morlint"));
@@ -28,7 +78,6 @@ int main(int argc, char* argv[]) {
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/icons/morlint-%1.png").arg(size), QSize(size, size));
   QApplication::setWindowIcon(icon);
-  InstallGermanTranslations(platform);
   TQtDialogs dialogs;
   TApplication application(dialogs);
   TMainWindow window(application);

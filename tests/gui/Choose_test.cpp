@@ -10,6 +10,7 @@
 #include "WindowKit.h"
 #include "core/ReasonText.h"
 #include "gui/GaugeWidget.h"
+#include "gui/TimelineStrip.h"
 
 using namespace morlint;
 
@@ -49,33 +50,36 @@ void TChooseTest::SeveralFilesFromOneDialogAreAddedInTurn() {
   const std::string a = many.PartA(), b = many.PartB();
   many.Dialogs.OpenAnswers.append(TFakeDialogs::TFiles({Q(b), Q(a)}));
   many.Window.AddButton->click();
+  many.WaitIdle();
   // The same as choosing them one after another.
   single.Dialogs.OpenAnswers = {Q(single.PartB()), Q(single.PartA())};
   single.Window.AddButton->click();
+  single.WaitIdle();
   single.Window.AddButton->click();
+  single.WaitIdle();
 
   QCOMPARE(AddedFiles(many.Log()), QStringList({Q(b), Q(a)}));
   QCOMPARE(many.Log().size(), 12);  // two whole Add commands
   const QString folder = Q(many.Dir.Path());
   QCOMPARE(many.Log().join('\n').replace(folder, "DIR"),
            single.Log().join('\n').replace(Q(single.Dir.Path()), "DIR"));
-  QCOMPARE(many.Window.SourceGrid->Cell(0, 0), Q(a));
-  QCOMPARE(many.Window.SourceGrid->Cell(0, 1), Q(b));
+  QCOMPARE(many.Cell(0, 0), Q(a));
+  QCOMPARE(many.Cell(0, 1), Q(b));
   QCOMPARE(many.Dialogs.OpenFolders.size(), 1);  // one dialog for both
-  QCOMPARE(many.Window.focusWidget(), many.Window.SourceGrid);
+  QCOMPARE(many.Window.focusWidget(), many.Window.SourceView);
   QCOMPARE(many.Buttons(), single.Buttons());
 }
 
 void TChooseTest::FilesGivenToTheWindowAreAddedAsAddWould() {
   TWindowKit kit;
   const std::string a = kit.PartA(), b = kit.PartB(), missing = kit.Dir.File("fehlt.mpg");
-  kit.Window.AddFiles({Q(b), Q(missing), Q(a)});
+  kit.AddFiles({Q(b), Q(missing), Q(a)});
   QCOMPARE(AddedFiles(kit.Log()), QStringList({Q(b), Q(missing), Q(a)}));
   QVERIFY(kit.Log().contains("Die Datei existiert nicht."));
   // The part without time codes goes to the end of the list; the log says why it blocks.
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(3));
-  QCOMPARE(kit.Window.SourceGrid->Cell(0, 2), Q(missing));
+  QCOMPARE(kit.Cell(0, 2), Q(missing));
   QVERIFY(kit.Log().contains(Q(missing) + " hat keinen Timecode: Die Datei existiert nicht."));
   QCOMPARE(kit.Dialogs.OpenFolders.size(), 0);
 }
@@ -87,8 +91,7 @@ void TChooseTest::DialogsStartInTheFolderLastUsedAlsoInTheNextRun() {
   const std::string a = kit.Stream("Videos/teil1.mpg", 20000, {{0, "00:00:00.00"}});
 
   kit.Window.AddButton->click();  // cancelled: remembers nothing
-  kit.Dialogs.OpenAnswers.append(Q(a));
-  kit.Window.AddButton->click();
+  kit.Add(a);
   kit.SetTarget(kit.Dir.File("Filme/film"));
   kit.Window.AddButton->click();
   QCOMPARE(kit.Dialogs.OpenFolders, QStringList({QDir::currentPath(), QDir::currentPath(), films}));
@@ -106,8 +109,7 @@ void TChooseTest::AFolderThatHasGoneGivesTheWorkingFolder() {
   TWindowKit kit;
   const QString gone = Q(kit.Dir.Path()) + "/weg";
   QVERIFY(QDir().mkpath(gone));
-  kit.Dialogs.OpenAnswers.append(gone + "/teil1.mpg");  // a name the survey finds missing
-  kit.Window.AddButton->click();
+  kit.Add((gone + "/teil1.mpg").toStdString());  // a name the survey finds missing
   kit.Window.AddButton->click();
   QVERIFY(QDir(gone).removeRecursively());
   kit.Window.AddButton->click();
@@ -163,10 +165,11 @@ void TChooseTest::ExistingTargetIsReplacedOnlyAfterJa() {
 
 void TChooseTest::FilesDroppedOnTheLogOrTheTargetFieldAreAdded_data() {
   QTest::addColumn<QString>("onto");
-  QTest::newRow("log pane") << "Me_Log";
-  QTest::newRow("target field") << "Ed_MPEG";
-  QTest::newRow("gauge") << "Ga_Kopieren";
-  QTest::newRow("list") << "SG_SVCD";
+  QTest::newRow("log pane") << "log";
+  QTest::newRow("target field") << "target";
+  QTest::newRow("gauge") << "gauge";
+  QTest::newRow("list") << "list";
+  QTest::newRow("timeline") << "timeline";
 }
 
 void TChooseTest::FilesDroppedOnTheLogOrTheTargetFieldAreAdded() {
@@ -174,13 +177,18 @@ void TChooseTest::FilesDroppedOnTheLogOrTheTargetFieldAreAdded() {
   TWindowKit kit;
   const std::string a = kit.PartA(), b = kit.PartB();
   kit.Window.TargetEdit->setText("/tmp/ziel.mpg");
-  auto* control = kit.Window.findChild<QWidget*>(onto);
-  QVERIFY(control);
+  const QMap<QString, QWidget*> controls = {{"log", kit.Window.LogPane},
+                                            {"target", kit.Window.TargetEdit},
+                                            {"gauge", kit.Window.ProgressGauge},
+                                            {"list", kit.Window.SourceView},
+                                            {"timeline", kit.Window.Timeline}};
+  QWidget* control = controls.value(onto);
   // The platform hands the drop to the widget under the pointer: a scroll area's viewport.
   QWidget* under = control;
   if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) under = area->viewport();
   QVERIFY(Drop(*under, {Q(b), Q(a)}));
-  QTRY_COMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
+  kit.WaitIdle();
+  QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
   QCOMPARE(AddedFiles(kit.Log()), QStringList({Q(b), Q(a)}));
   QCOMPARE(kit.Log().size(), 12);  // nothing pasted into the log
   QVERIFY(!kit.Window.LogPane->toPlainText().contains("file://"));
@@ -254,7 +262,7 @@ void TChooseTest::ANamedPipeAsTheTargetIsRefused() {
   kit.Window.TargetEdit->setText(Q(pipe));
   QVERIFY(!kit.Window.JoinButton->isEnabled());
   QCOMPARE(kit.Window.JoinButton->toolTip(), refusal);
-  kit.Window.JoinButton->click();
+  kit.Join();
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
   QVERIFY(QFileInfo(Q(pipe)).exists() && !QFileInfo(Q(pipe)).isFile());
   QVERIFY(!kit.Window.Busy());

@@ -5,13 +5,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 
+#include "ReadGate.h"
 #include "WindowKit.h"
 #include "core/FileSize.h"
 #include "core/Host.h"
 #include "gui/AppTitle.h"
+#include "gui/GaugeWidget.h"
 
 using namespace morlint;
 
@@ -44,7 +45,7 @@ void TErrorsTest::ReportIsCaptionedWithTheTitleAndEndsWithADot() {
   kit.Add(kit.PartA());
   kit.SetTarget(kit.Dir.File("missing-folder/out.mpg"));
   kit.Add(kit.PartB());
-  kit.Window.JoinButton->click();
+  kit.Join();
   QCOMPARE(kit.Dialogs.Reports.size(), 1);
   QCOMPARE(kit.Dialogs.Reports[0].Caption, Title());
   // The error names its file.
@@ -60,15 +61,15 @@ void TErrorsTest::APartWithoutTimecodesIsRefusedInTheLogNotInADialog() {
   TWindowKit kit;
   const std::string none = kit.Dir.File("nicht-da.mpg");
   kit.Add(none);  // no such file: both time codes "Kein"
-  QCOMPARE(kit.Window.SourceGrid->Cell(1, 0), QString("Kein"));
+  QCOMPARE(kit.Cell(1, 0), QString("Kein"));
   // Written once: a part written again after it was added is refused by the join.
   const std::string a = kit.PartA();
   kit.Add(a);
   kit.SetTarget(kit.Dir.File("out.mpg"));
   const QString why = Q(none) + " hat keinen Timecode: Die Datei existiert nicht.";
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
-  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), Q(a));
-  QCOMPARE(kit.Window.SourceGrid->Cell(0, 1), Q(none));
+  QCOMPARE(kit.Cell(0, 0), Q(a));
+  QCOMPARE(kit.Cell(0, 1), Q(none));
   QCOMPARE(kit.Window.JoinButton->toolTip(), why);
   QCOMPARE(kit.Log().count(why), 1);
   QCOMPARE(kit.Buttons(), QString("1010"));
@@ -77,8 +78,8 @@ void TErrorsTest::APartWithoutTimecodesIsRefusedInTheLogNotInADialog() {
   kit.Window.RemoveButton->click();
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(1));
   kit.Add(kit.PartB());
-  QCOMPARE(kit.Buttons(), QString("1011"));
-  kit.Window.JoinButton->click();
+  QCOMPARE(kit.Buttons(), QString("1111"));  // the row that moved up stays chosen
+  kit.Join();
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
   QCOMPARE(kit.Log().last(), QString("Größe der erstellten Datei: 185 kB"));
 }
@@ -91,16 +92,19 @@ void TErrorsTest::AFailedJoinGivesTheButtonsBack() {
   kit.ClickCell(0, 1);
   QString buttonsDuringReport;
   kit.Dialogs.OnReport = [&] { buttonsDuringReport = kit.Buttons(); };
-  kit.Window.JoinButton->click();
+  kit.Join();
   QCOMPARE(kit.Dialogs.Reports.size(), 1);
   QCOMPARE(buttonsDuringReport, QString("0000"));
   QCOMPARE(kit.Buttons(), QString("1111"));
-  QCOMPARE(kit.Log().last(), Q(RuleLine));  // the lines up to the error stay
+  // The error is in the log too, after the lines up to it.
+  QCOMPARE(kit.Log().last(), Q(kit.Dir.File("missing-folder/out.mpg")) + ": Datei nicht gefunden");
+  QVERIFY(kit.Log().contains(Q(RuleLine)));
+  QCOMPARE(kit.Window.ProgressGauge->PercentDone(), 0);
   QVERIFY(!kit.Window.Busy());
 
   // With a target that can be created the same list joins.
   kit.SetTarget(kit.Dir.File("out.mpg"));
-  kit.Window.JoinButton->click();
+  kit.Join();
   QCOMPARE(kit.Dialogs.Reports.size(), 1);
   QCOMPARE(FileSizeBytes(kit.Dir.File("out.mpg")), std::uint64_t(190000));
 }
@@ -114,7 +118,7 @@ void TErrorsTest::AnUnprovenSeamEndsInAWarningBox() {
   kit.Add(a);
   kit.Add(b);
   kit.SetTarget(kit.Dir.File("out.mpg"));
-  kit.Window.JoinButton->click();
+  kit.Join();
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
   QCOMPARE(kit.Dialogs.Warnings.size(), 1);
   QCOMPARE(kit.Dialogs.Warnings[0].Caption, Title());
@@ -126,7 +130,7 @@ void TErrorsTest::AnUnprovenSeamEndsInAWarningBox() {
   proven.Add(proven.PartA());
   proven.Add(proven.PartB());
   proven.SetTarget(proven.Dir.File("out.mpg"));
-  proven.Window.JoinButton->click();
+  proven.Join();
   QCOMPARE(proven.Dialogs.Warnings.size(), 0);
 }
 
@@ -141,7 +145,7 @@ void TErrorsTest::APartChangedSinceItWasAddedIsRefusedAndSurveyedAgain() {
   cut.resize(cut.size() - 1000);
   WriteAll(b, cut);
   const qsizetype mark = kit.Log().size();
-  kit.Window.JoinButton->click();
+  kit.Join();
   const QStringList after = kit.LogFrom(mark);
   QVERIFY(after.contains("Die Datei " + Q(b) +
                          " hat sich seit dem Hinzufügen geändert. Der Vorgang wird abgebrochen."));
@@ -152,7 +156,7 @@ void TErrorsTest::APartChangedSinceItWasAddedIsRefusedAndSurveyedAgain() {
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
 
   // The new survey holds: the join runs with the part as it is now.
-  kit.Window.JoinButton->click();
+  kit.Join();
   QVERIFY(kit.Log().contains("Kopieren abgeschlossen."));
 }
 
@@ -171,17 +175,21 @@ void TErrorsTest::ClosingDuringAnOperationAsksWhetherToStop() {
   TWindowKit kit;
   kit.Add(kit.PartA());
   kit.SetTarget(kit.Dir.File("out.mpg"));
-  if (join) kit.Add(kit.PartB());
+  const std::string b = kit.PartB();
+  if (join) kit.Add(b);
   kit.Dialogs.AskAnswers = {yes};
   bool closedAtOnce = true;
-  QTimer::singleShot(0, &kit.Window, [&] {
+  {
+    TReadGate gate(kit, b, 0);  // the survey's or the search's first read
+    if (join)
+      kit.Window.JoinButton->click();
+    else
+      kit.Window.AddFiles({Q(b)});
+    QVERIFY(gate.WaitHeld());
     kit.Window.close();
     closedAtOnce = !kit.Window.isVisible();
-  });
-  if (join)
-    kit.Window.JoinButton->click();
-  else
-    kit.Add(kit.PartB());
+  }
+  kit.WaitIdle();
 
   QVERIFY(!closedAtOnce);
   QCOMPARE(kit.Dialogs.Questions.size(), 1);
@@ -189,7 +197,7 @@ void TErrorsTest::ClosingDuringAnOperationAsksWhetherToStop() {
   QCOMPARE(kit.Dialogs.Questions[0].Text,
            QString("Der Vorgang läuft noch. Abbrechen und beenden?"));
   if (yes) {
-    // Stopped at the next event pass, then closed.
+    // Stopped at the next step, then closed.
     QCOMPARE(kit.Log().mid(kit.Log().size() - (join ? 1 : 2)),
              join ? QStringList({"Der Vorgang wurde abgebrochen."})
                   : QStringList({"Der Vorgang wurde abgebrochen.", ""}));
@@ -215,28 +223,32 @@ void TErrorsTest::DroppedFilesAreAddedOneAfterAnother() {
   const std::string a = kit.PartA(), b = kit.PartB();
   QVERIFY(!Drop(kit.Window, {Q(kit.Dir.Path()), "https://example.org/film.mpg"}, {200, 250}));
   QVERIFY(Drop(kit.Window, {Q(b), Q(kit.Dir.Path()), Q(a)}, {200, 250}));  // the folder is left out
-  QTRY_COMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
+  kit.WaitIdle();
+  QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
 
   QStringList added;
   for (const QString& line : kit.Log())
     if (line.startsWith("Quelldatei: ")) added.append(line);
   QCOMPARE(added, QStringList({"Quelldatei: " + Q(b), "Quelldatei: " + Q(a)}));
   QCOMPARE(kit.Log().size(), 12);  // two whole Add commands
-  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), Q(a));
-  QCOMPARE(kit.Window.SourceGrid->Cell(0, 1), Q(b));
-  QVERIFY(kit.Window.SourceGrid->hasFocus());
+  QCOMPARE(kit.Cell(0, 0), Q(a));
+  QCOMPARE(kit.Cell(0, 1), Q(b));
+  QVERIFY(kit.Window.SourceView->hasFocus());
   QCOMPARE(kit.Buttons(), QString("1010"));
 }
 
 void TErrorsTest::DropsAreRefusedWhileASurveyRuns() {
   TWindowKit kit;
+  const std::string a = kit.PartA(), b = kit.PartB();
   bool tookDrop = true;
-  QTimer::singleShot(0, &kit.Window, [&] {
-    tookDrop = Drop(kit.Window, {Q(kit.PartB())}, {200, 250});
-  });
-  kit.Add(kit.PartA());
+  {
+    TReadGate gate(kit, a, 0);
+    kit.Window.AddFiles({Q(a)});
+    QVERIFY(gate.WaitHeld());
+    tookDrop = Drop(kit.Window, {Q(b)}, {200, 250});
+  }
+  kit.WaitIdle();
   QVERIFY(!tookDrop);
-  QTest::qWait(10);
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(1));
 }
 

@@ -34,6 +34,7 @@ class TFakeDialogs : public TDialogs {
   QList<TReport> Questions;
   QList<TReport> Reports;
   QList<TReport> Warnings;
+  QList<TReport> Abouts;
   // Runs while a report is shown, before the user presses OK.
   std::function<void()> OnReport;
 
@@ -63,6 +64,9 @@ class TFakeDialogs : public TDialogs {
   }
   void ShowWarning(QWidget*, const QString& caption, const QString& text) override {
     Warnings.append({caption, text});
+  }
+  void ShowAbout(QWidget*, const QString& caption, const QString& text) override {
+    Abouts.append({caption, text});
   }
 };
 

@@ -53,12 +53,11 @@ void TFileNamesTest::APartWithSuchANameIsSurveyedAndShownEscaped() {
   TWindowKit kit;
   const std::string raw = kit.Dir.File("teil\xe4.mpg");  // Latin-1 "ä"
   WriteAll(raw, ReadAll(kit.PartA()));
-  kit.Window.AddFiles({FileNameText(raw)});
+  kit.AddFiles({FileNameText(raw)});
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(1));
   QCOMPARE(kit.Window.Session().Sources[0].FileName, raw);
-  QCOMPARE(kit.Window.SourceGrid->Cell(1, 0), QString("00:00:00.00"));
-  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0),
-           QString::fromStdString(kit.Dir.Path()) + "/teil\\xe4.mpg");
+  QCOMPARE(kit.Cell(1, 0), QString("00:00:00.00"));
+  QCOMPARE(kit.Cell(0, 0), QString::fromStdString(kit.Dir.Path()) + "/teil\\xe4.mpg");
   QVERIFY(kit.Log().contains("Quelldatei: " + QString::fromStdString(kit.Dir.Path()) +
                              "/teil\\xe4.mpg"));
 }

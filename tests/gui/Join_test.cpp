@@ -39,10 +39,10 @@ void TJoinTest::JoiningCutPartsGivesTheFilmBack() {
   for (const std::string& part : cut) kit.Add(part);
   kit.SetTarget(kit.Dir.File("film"));
   QCOMPARE(kit.Buttons(), QString("1011"));
-  QCOMPARE(kit.Window.SourceGrid->Cell(0, 0), QString::fromStdString(kit.Dir.File("teil1.mpg")));
-  if (!timecode.isEmpty()) QVERIFY(kit.Window.SourceGrid->Cell(1, 0).startsWith(timecode.left(6)));
+  QCOMPARE(kit.Cell(0, 0), QString::fromStdString(kit.Dir.File("teil1.mpg")));
+  if (!timecode.isEmpty()) QVERIFY(kit.Cell(1, 0).startsWith(timecode.left(6)));
 
-  kit.Window.JoinButton->click();
+  kit.Join();
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
   const QStringList log = kit.Log();
   QVERIFY(log.contains("Kopieren abgeschlossen."));

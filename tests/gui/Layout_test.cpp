@@ -1,16 +1,16 @@
-// The window resized: the list and the log grow, the buttons stay; long paths
-// in the list keep their file name in sight and show whole as a tooltip.
+// Long paths in the list keep their file name in sight and show whole as a
+// tooltip; the list's colours follow a light and a dark palette.
 
+#include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QHelpEvent>
-#include <QImage>
-#include <QPainter>
-#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QToolTip>
 
 #include "WindowKit.h"
-#include "gui/GaugeWidget.h"
+#include "gui/ListColours.h"
+#include "gui/PathDelegate.h"
 #include "gui/PathElide.h"
 
 using namespace morlint;
@@ -19,31 +19,44 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The client size of the form, the smallest the window may be.
-const QSize FormSize(549, 338);
+// The text the list draws for a cell `width` pixels wide.
+class TShownPath : public TPathDelegate {
+ public:
+  using TPathDelegate::TPathDelegate;
+  QString Shown(const QModelIndex& index, int width, const QWidget* view) const {
+    QStyleOptionViewItem option;
+    option.widget = view;
+    option.fontMetrics = view->fontMetrics();
+    option.rect = QRect(0, 0, width, 20);
+    initStyleOption(&option, index);
+    return option.text;
+  }
+};
 
-void ResizeTo(TMainWindow& window, QSize size) {
-  window.resize(size);
-  QCoreApplication::processEvents();
+// The contrast of two colours, after WCAG: 1 for the same, 21 for black on white.
+double Contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The cell as the grid shows it.
-QImage CellPicture(TStringGrid* grid, int col, int row) {
-  const QRect cell = grid->CellRect(col, row);
-  return grid->viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// What the cell shows when it holds `text` drawn from the left on `ground`.
-QImage ExpectedCell(TStringGrid* grid, int col, int row, const QString& text,
-                    const QColor& ground) {
-  const QRect cell = grid->CellRect(col, row);
-  QImage image(cell.size(), QImage::Format_RGB32);
-  image.fill(ground);
-  QPainter painter(&image);
-  painter.setFont(grid->font());
-  painter.setPen(QColor(0, 0, 255));
-  painter.drawText(2, 2 + QFontMetrics(grid->font()).ascent(), text);
-  return image;
+QPalette DarkPalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 45));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::AlternateBase, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::Button, QColor(50, 50, 50));
+  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  dark.setColor(QPalette::HighlightedText, Qt::white);
+  return dark;
 }
 
 }  // namespace
@@ -52,73 +65,11 @@ class TLayoutTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void ControlsFollowTheSize_data();
-  void ControlsFollowTheSize();
-  void FormSizeIsTheSmallest();
-  void PathColumnKeepsTheExtraWidthWithAScrollBar();
   void ElidePathKeepsTheFileName_data();
   void ElidePathKeepsTheFileName();
   void LongPathShowsItsFileNameAndWholeAsTooltip();
+  void LightPaletteKeepsTheRowColoursAndADarkOneGetsItsOwn();
 };
-
-void TLayoutTest::ControlsFollowTheSize_data() {
-  QTest::addColumn<QSize>("size");
-  QTest::newRow("form size") << FormSize;
-  QTest::newRow("wider") << QSize(900, 338);
-  QTest::newRow("taller") << QSize(549, 700);
-  QTest::newRow("both") << QSize(1000, 640);
-}
-
-void TLayoutTest::ControlsFollowTheSize() {
-  QFETCH(QSize, size);
-  TWindowKit kit;
-  ResizeTo(kit.Window, size);
-  QCOMPARE(kit.Window.size(), size);
-  const int dx = size.width() - FormSize.width(), dy = size.height() - FormSize.height();
-  const QList<std::pair<QWidget*, QRect>> expected = {
-      {kit.Window.AddButton, {8, 8, 75, 25}},
-      {kit.Window.RemoveButton, {8, 36, 75, 25}},
-      {kit.Window.SourceGrid, {88, 8, 457 + dx, 84}},
-      {kit.Window.UpperBevel, {0, 97, 549 + dx, 3}},
-      {kit.Window.TargetButton, {8, 104, 75, 25}},
-      {kit.Window.TargetEdit, {88, 106, 457 + dx, 21}},
-      {kit.Window.LowerBevel, {0, 135, 549 + dx, 3}},
-      {kit.Window.JoinButton, {8, 144, 75, 25}},
-      {kit.Window.ProgressGauge, {88, 144, 457 + dx, 25}},
-      {kit.Window.LogPane, {0, 176, 545 + dx, 153 + dy}},
-  };
-  for (const auto& [control, geometry] : expected)
-    QVERIFY2(control->geometry() == geometry, qPrintable(control->objectName()));
-  QCOMPARE(kit.Window.SourceGrid->ColWidth(0), 290 + dx);  // the path column takes it all
-  QCOMPARE(kit.Window.SourceGrid->ColWidth(1), 80);
-  QCOMPARE(kit.Window.SourceGrid->ColWidth(2), 80);
-  QVERIFY(!kit.Window.SourceGrid->horizontalScrollBar()->isVisible());
-
-  // Back to the form's size, everything is where the form put it.
-  ResizeTo(kit.Window, FormSize);
-  QCOMPARE(kit.Window.LogPane->geometry(), QRect(0, 176, 545, 153));
-  QCOMPARE(kit.Window.SourceGrid->ColWidth(0), 290);
-}
-
-void TLayoutTest::FormSizeIsTheSmallest() {
-  TWindowKit kit;
-  QCOMPARE(kit.Window.size(), FormSize);  // the start size
-  QCOMPARE(kit.Window.minimumSize(), FormSize);
-  ResizeTo(kit.Window, QSize(300, 200));
-  QCOMPARE(kit.Window.size(), FormSize);
-  QCOMPARE(kit.Window.LogPane->geometry(), QRect(0, 176, 545, 153));
-}
-
-void TLayoutTest::PathColumnKeepsTheExtraWidthWithAScrollBar() {
-  TWindowKit kit;
-  ResizeTo(kit.Window, QSize(749, 338));
-  for (int n = 0; n < 5; ++n) kit.Add(kit.Part(n));
-  QCOMPARE(kit.Window.SourceGrid->ColWidth(0), 273 + 200);
-  QTRY_VERIFY(kit.Window.SourceGrid->verticalScrollBar()->isVisible());
-  QVERIFY(!kit.Window.SourceGrid->horizontalScrollBar()->isVisible());
-  ResizeTo(kit.Window, FormSize);
-  QCOMPARE(kit.Window.SourceGrid->ColWidth(0), 273);
-}
 
 void TLayoutTest::ElidePathKeepsTheFileName_data() {
   QTest::addColumn<QString>("path");
@@ -160,30 +111,50 @@ void TLayoutTest::LongPathShowsItsFileNameAndWholeAsTooltip() {
       (folder.mid(Q(kit.Dir.Path()).size() + 1) + "/Toskana 2023 Teil 1.mpg").toStdString(), 20000,
       {{0, "00:00:00.00"}, {10000, "00:00:15.00"}});
   kit.Add(path);
-  kit.Window.AddButton->setFocus();  // no focus frame in the picture
-  TStringGrid* grid = kit.Window.SourceGrid;
-  QCOMPARE(grid->Cell(0, 0), Q(path));  // the cell holds the whole path
-  QCOMPARE(grid->CellToolTip(0, 0), Q(path));
-  QCOMPARE(grid->CellToolTip(0, 1), QString());
+  QCOMPARE(kit.Cell(0, 0), Q(path));  // the model holds the whole path
+  const QModelIndex cell = kit.Window.SourceModel().index(0, 0);
 
-  const QFontMetrics metrics(grid->font());
-  for (const QSize size : {FormSize, QSize(800, 338), QSize(1400, 338)}) {
-    ResizeTo(kit.Window, size);
-    const int width = grid->CellRect(0, 0).width() - 4;
-    const QString shown = ElidePath(Q(path), metrics, width);
-    QVERIFY(shown.endsWith("/Toskana 2023 Teil 1.mpg"));
-    QCOMPARE(shown == Q(path), metrics.horizontalAdvance(Q(path)) <= width);
-    QVERIFY2(CellPicture(grid, 0, 0) == ExpectedCell(grid, 0, 0, shown, QColor(255, 255, 192)),
-             qPrintable(shown));
+  const TShownPath delegate;
+  const QFontMetrics metrics = kit.Window.SourceView->fontMetrics();
+  for (const int width : {250, 400, 2000}) {
+    const QString shown = delegate.Shown(cell, width, kit.Window.SourceView);
+    QVERIFY2(shown.endsWith("/Toskana 2023 Teil 1.mpg"), qPrintable(shown));
+    QCOMPARE(shown == Q(path), width >= 2000);
+    QVERIFY(metrics.horizontalAdvance(shown) <= width);
   }
 
   // Resting on the cell shows the whole path.
-  ResizeTo(kit.Window, FormSize);
-  const QPoint point = grid->CellRect(0, 0).center();
-  QHelpEvent help(QEvent::ToolTip, point, grid->viewport()->mapToGlobal(point));
-  QCoreApplication::sendEvent(grid->viewport(), &help);
+  const QPoint point = kit.Window.SourceView->visualRect(cell).center();
+  QWidget* viewport = kit.Window.SourceView->viewport();
+  QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
+  QCoreApplication::sendEvent(viewport, &help);
   QCOMPARE(QToolTip::text(), Q(path));
   QToolTip::hideText();
+}
+
+void TLayoutTest::LightPaletteKeepsTheRowColoursAndADarkOneGetsItsOwn() {
+  const QPalette light = QApplication::palette();
+  TWindowKit kit;
+  QPalette list = kit.Window.SourceView->palette();
+  QCOMPARE(list.color(QPalette::Base), QColor(255, 255, 192));
+  QCOMPARE(list.color(QPalette::AlternateBase), QColor(223, 235, 255));
+  QCOMPARE(list.color(QPalette::Text), QColor(0, 0, 255));
+  QVERIFY(kit.Window.SourceView->alternatingRowColors());
+
+  QApplication::setPalette(DarkPalette());
+  QCoreApplication::processEvents();
+  list = kit.Window.SourceView->palette();
+  QCOMPARE(list.color(QPalette::Base), QColor(30, 30, 30));
+  QVERIFY(list.color(QPalette::AlternateBase) != list.color(QPalette::Base));
+  for (const QPalette::ColorRole ground : {QPalette::Base, QPalette::AlternateBase})
+    QVERIFY(Contrast(list.color(QPalette::Text), list.color(ground)) >= 4.5);
+  QVERIFY(Contrast(list.color(QPalette::HighlightedText), list.color(QPalette::Highlight)) >= 3);
+  QVERIFY(IsDarkPalette(kit.Window.palette()));
+
+  // Back to light: the described colours again.
+  QApplication::setPalette(light);
+  QCoreApplication::processEvents();
+  QCOMPARE(kit.Window.SourceView->palette().color(QPalette::Base), QColor(255, 255, 192));
 }
 
 QTEST_MAIN(TLayoutTest)

@@ -1,4 +1,5 @@
-// The platform layer: the texts of the error report, the gauge and the event pump.
+// The platform layer: the texts of the error report, the gauge and when a
+// desktop notification is sent.
 
 #include <QImage>
 #include <QTest>
@@ -6,8 +7,8 @@
 #include <chrono>
 
 #include "gui/AppTitle.h"
-#include "gui/EventPump.h"
 #include "gui/GaugeWidget.h"
+#include "gui/Notification.h"
 
 using namespace morlint;
 
@@ -21,7 +22,7 @@ class TPlatformTest : public QObject {
   void ReportTextGetsADotAfterCharactersThatSortAfterIt();
   void GaugeShowsABlueBarOnWhiteWithThePercentageInTheMiddle();
   void GaugeRefusesAMaximumBelowItsMinimum();
-  void EventPumpProcessesOnlyEveryFewCallsAndMilliseconds();
+  void ALongJoinIsToldOnlyWhenTheWindowIsNotActive();
 };
 
 void TPlatformTest::TitleComesFromTheProgramFileName_data() {
@@ -126,21 +127,16 @@ void TPlatformTest::GaugeRefusesAMaximumBelowItsMinimum() {
   }
 }
 
-void TPlatformTest::EventPumpProcessesOnlyEveryFewCallsAndMilliseconds() {
-  TEventPump everyFourth(4, std::chrono::microseconds(0));
-  int fired = 0;
-  QTimer::singleShot(0, [&] { ++fired; });
-  for (int i = 0; i < 3; ++i) everyFourth.ProcessMessages();
-  QCOMPARE(fired, 0);
-  QCOMPARE(everyFourth.Passes(), 0);
-  everyFourth.ProcessMessages();
-  QCOMPARE(fired, 1);
-  QCOMPARE(everyFourth.Passes(), 1);
-
-  // An hour apart: the first check passes, none after it for a long while.
-  TEventPump hourly(1, std::chrono::hours(1));
-  for (int i = 0; i < 1000; ++i) hourly.ProcessMessages();
-  QCOMPARE(hourly.Passes(), 1);
+void TPlatformTest::ALongJoinIsToldOnlyWhenTheWindowIsNotActive() {
+  using namespace std::chrono_literals;
+  QVERIFY(ShouldNotify(11s, false));
+  QVERIFY(!ShouldNotify(11s, true));
+  QVERIFY(!ShouldNotify(10s, false));
+  QVERIFY(!ShouldNotify(2s, false));
+  // Without a session bus it is left out, quietly.
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("XDG_RUNTIME_DIR", "/nonexistent");
+  QVERIFY(!NotifyDesktop("Morlint", "Kopieren abgeschlossen."));
 }
 
 QTEST_MAIN(TPlatformTest)

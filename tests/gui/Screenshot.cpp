@@ -7,13 +7,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <cstdio>
 
 #include "FakeDialogs.h"
 #include "RealParts.h"
 #include "gui/MainWindow.h"
-#include "gui/StringGrid.h"
 #include "gui/Translations.h"
 #include "support/MediaMaker.h"
 #include "support/TempDir.h"
@@ -47,16 +48,22 @@ int main(int argc, char* argv[]) {
   TFakeDialogs dialogs;
   TApplication application(dialogs);
   TMainWindow form(application);
-  form.resize(760, 480);
+  form.resize(820, 560);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
+  // Each command runs on the worker; the window says when it is idle again.
+  const auto run = [&form](auto command) {
+    QSignalSpy idle(&form, &TMainWindow::Idle);
+    command();
+    return form.Busy() ? idle.wait(60000) : true;
+  };
 
   dialogs.OpenAnswers.append(TFakeDialogs::TFiles(parts));
-  form.AddButton->click();
+  if (!run([&] { form.AddButton->click(); })) return 1;
   dialogs.SaveAnswers.append(folder + QStringLiteral("/Toskana 2023"));
   form.TargetButton->click();
-  form.SourceGrid->MoveCurrent(0, 1);
-  form.JoinButton->click();
+  form.SourceView->selectRow(1);
+  if (!run([&] { form.JoinButton->click(); })) return 1;
   QTest::qWait(100);
 
   if (!dialogs.Reports.isEmpty()) {

@@ -1,16 +1,17 @@
 // SIGTERM, SIGHUP and SIGINT stop the window as they stop the command-line
 // tool: a join ends, leaves no hidden file and the old film as it was, and the
 // window closes; an idle window closes at once. Its own program: the handlers
-// and the first signal stay for the whole process.
+// and the first signal stay for the whole process. And the real program's
+// --help and --version, which answer without opening a window.
 
 #include <QDir>
 #include <QProcess>
-#include <QTimer>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "ReadGate.h"
 #include "WindowKit.h"
 #include "core/Host.h"
 #include "core/StopSignals.h"
@@ -43,6 +44,8 @@ class TStopSignalTest : public QObject {
  private slots:
   void AnIdleWindowClosesOnTheSignal();
   void ASignalDuringTheCopyStopsTheJoinAndClosesTheWindow();
+  void HelpAndVersionPrintAndExit_data();
+  void HelpAndVersionPrintAndExit();
 };
 
 // The real program, as a desktop session ends it.
@@ -67,27 +70,55 @@ void TStopSignalTest::ASignalDuringTheCopyStopsTheJoinAndClosesTheWindow() {
   TWindowKit kit;
   const std::vector<std::uint8_t> previous = {'a', 'l', 't'};
   const std::string target = kit.Dir.Write("film.mpg", previous);
-  kit.Add(kit.PartA());
+  const std::string a = kit.PartA();
+  kit.Add(a);
   kit.Add(kit.PartB());
   kit.Dialogs.AskAnswers = {true};
   kit.SetTarget(target);
   QStringList whileCopying;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (kit.Window.ProgressGauge->Progress() == 0) return;
-    timer.stop();
+  {
+    TReadGate gate(kit, a, 0);  // the copy's first read
+    kit.Window.JoinButton->click();
+    QVERIFY(gate.WaitHeld());
     whileCopying = AllFiles(kit);
     std::raise(SIGTERM);
-  });
-  timer.start(0);
-  kit.Window.JoinButton->click();
+  }
+  kit.WaitIdle();
   QCOMPARE(whileCopying.size(), 4);  // the hidden file was there
   QCOMPARE(StopSignal(), SIGTERM);
   QCOMPARE(kit.Log().last(), QString::fromStdString(StoppedLine));
   QVERIFY(!kit.Log().contains("Kopieren abgeschlossen."));
   QCOMPARE(ReadAll(target), previous);
   QCOMPARE(AllFiles(kit), QStringList({"a.mpg", "b.mpg", "film.mpg"}));
-  QTRY_VERIFY(!kit.Window.isVisible());
+  QVERIFY(!kit.Window.isVisible());
+}
+
+void TStopSignalTest::HelpAndVersionPrintAndExit_data() {
+  QTest::addColumn<QString>("option");
+  QTest::addColumn<QString>("printed");
+  QTest::newRow("--help") << "--help"
+                          << "--version";
+  QTest::newRow("-h") << "-h"
+                      << "Dateien";
+  QTest::newRow("--version") << "--version" << QString("morlint ") + MORLINT_VERSION;
+}
+
+void TStopSignalTest::HelpAndVersionPrintAndExit() {
+  QFETCH(QString, option);
+  QFETCH(QString, printed);
+  QProcess program;
+  // No display at all: the answer needs none.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("QT_QPA_PLATFORM");
+  environment.remove("DISPLAY");
+  environment.remove("WAYLAND_DISPLAY");
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(MORLINT_WINDOW_PROGRAM), {option});
+  QVERIFY(program.waitForFinished(60000));
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 0);
+  const QString out = QString::fromUtf8(program.readAllStandardOutput());
+  QVERIFY2(out.contains(printed), qPrintable(out));
 }
 
 QTEST_MAIN(TStopSignalTest)

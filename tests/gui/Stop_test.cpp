@@ -1,9 +1,10 @@
-// Stopping a survey or a join with the stop button or Esc, and the gauge
-// after a join.
+// Stopping a survey or a join with the stop button or Esc while a read blocks,
+// and the gauge after a join.
 
-#include <QTimer>
+#include <QStatusBar>
 #include <functional>
 
+#include "ReadGate.h"
 #include "WindowKit.h"
 #include "core/FileSize.h"
 #include "core/Host.h"
@@ -16,30 +17,18 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 const QString Stopped = Q(StoppedLine);
 
-// Runs `check` at every event pass until it returns true once.
-class TAtEventPass {
- public:
-  explicit TAtEventPass(std::function<bool()> check) : mCheck(std::move(check)) {
-    QObject::connect(&mTimer, &QTimer::timeout, [this] {
-      if (mCheck()) mTimer.stop();
-    });
-    mTimer.start(0);
-  }
-
- private:
-  std::function<bool()> mCheck;
-  QTimer mTimer;
-};
-
 // The user stops: by the button, which then reads "Abbrechen", or by Esc.
+// Until the core sees it, the window says that it stops.
 void PressStop(TWindowKit& kit, bool byEsc) {
   if (byEsc) {
     QTest::keyClick(&kit.Window, Qt::Key_Escape);
-    return;
+  } else {
+    QCOMPARE(kit.Window.JoinButton->text().remove('&'), QString("Abbrechen"));
+    QVERIFY(kit.Window.JoinButton->isEnabled());
+    kit.Window.JoinButton->click();
   }
-  QCOMPARE(kit.Window.JoinButton->text(), QString("Abbrechen"));
-  QVERIFY(kit.Window.JoinButton->isEnabled());
-  kit.Window.JoinButton->click();
+  QCOMPARE(kit.Window.statusBar()->currentMessage(), QString("Wird abgebrochen …"));
+  QVERIFY(!kit.Window.JoinButton->isEnabled());
 }
 
 void AddStopData() {
@@ -48,16 +37,21 @@ void AddStopData() {
   QTest::newRow("Esc") << true;
 }
 
+void Activate(QWidget& window) {
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
 }  // namespace
 
 class TStopTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void StopDuringTheSearchLeavesThePreviousTargetAsItWas_data() { AddStopData(); }
-  void StopDuringTheSearchLeavesThePreviousTargetAsItWas();
-  void StopDuringTheCopyEndsTheJoin_data() { AddStopData(); }
-  void StopDuringTheCopyEndsTheJoin();
+  void StopDuringABlockedReadOfTheSearchLeavesThePreviousTarget_data() { AddStopData(); }
+  void StopDuringABlockedReadOfTheSearchLeavesThePreviousTarget();
+  void StopDuringTheCopyEndsTheJoinAndEmptiesTheBar_data() { AddStopData(); }
+  void StopDuringTheCopyEndsTheJoinAndEmptiesTheBar();
   void StoppedSurveyAddsNothingAndLeavesTheRestOut_data();
   void StoppedSurveyAddsNothingAndLeavesTheRestOut();
   void EscWithoutACommandDoesNothing();
@@ -66,63 +60,69 @@ class TStopTest : public QObject {
   void GaugeGoesBackToZeroWhenTheListOrTheTargetChanges();
 };
 
-void TStopTest::StopDuringTheSearchLeavesThePreviousTargetAsItWas() {
+void TStopTest::StopDuringABlockedReadOfTheSearchLeavesThePreviousTarget() {
   QFETCH(bool, byEsc);
   TWindowKit kit;
-  kit.Window.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&kit.Window));
+  Activate(kit.Window);
   const std::vector<std::uint8_t> previous = {'a', 'l', 't', 0, 1, 2};
   const std::string target = kit.Dir.Write("film.mpg", previous);
+  const std::string b = kit.PartB();
   kit.Add(kit.PartA());
-  kit.Add(kit.PartB());
+  kit.Add(b);
   kit.Dialogs.AskAnswers = {true};
   kit.SetTarget(target);
   QCOMPARE(kit.Buttons(), QString("1011"));
 
-  // The first event pass of a join is in the search for the seam.
-  QString logAtStop;
-  QTimer::singleShot(0, &kit.Window, [&] {
-    logAtStop = kit.Log().last();
-    PressStop(kit, byEsc);
-  });
   const qsizetype mark = kit.Log().size();
-  kit.Window.JoinButton->click();
-  QCOMPARE(logAtStop, QString());  // after "Suche Timecode 00:00:20.00"
+  {
+    TReadGate gate(kit, b, 0);  // the search's first read of the later part
+    kit.Window.JoinButton->click();
+    QVERIFY(gate.WaitHeld());
+    QCOMPARE(kit.LogFrom(mark).mid(6), QStringList({"Suche Timecode 00:00:20.00", ""}));
+    PressStop(kit, byEsc);
+    // The read still blocks: the window goes on, and says it stops.
+    kit.Window.resize(kit.Window.width() + 50, kit.Window.height());
+    QCoreApplication::processEvents();
+    QVERIFY(kit.Window.Busy());
+    QCOMPARE(kit.Window.statusBar()->currentMessage(), QString("Wird abgebrochen …"));
+  }
+  kit.WaitIdle();
   QCOMPARE(kit.LogFrom(mark).mid(6), QStringList({"Suche Timecode 00:00:20.00", "", Stopped}));
   QCOMPARE(ReadAll(target), previous);
   QCOMPARE(kit.Files(), QStringList({"a.mpg", "b.mpg", "film.mpg"}));
   QCOMPARE(kit.Buttons(), QString("1011"));
-  QCOMPARE(kit.Window.JoinButton->text(), QString("Kopieren"));
+  QCOMPARE(kit.Window.JoinButton->text().remove('&'), QString("Kopieren"));
+  QCOMPARE(kit.Window.statusBar()->currentMessage(), QString());
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
 
   // The next join is not stopped by the last one's request.
-  kit.Window.JoinButton->click();
+  kit.Join();
   QCOMPARE(kit.Log().last(), QString("Größe der erstellten Datei: 185 kB"));
 }
 
-void TStopTest::StopDuringTheCopyEndsTheJoin() {
+void TStopTest::StopDuringTheCopyEndsTheJoinAndEmptiesTheBar() {
   QFETCH(bool, byEsc);
   TWindowKit kit;
-  kit.Window.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&kit.Window));
-  kit.Add(kit.PartA());
+  Activate(kit.Window);
+  const std::string a = kit.PartA();
+  kit.Add(a);
   kit.Add(kit.PartB());
   kit.SetTarget(kit.Dir.File("film.mpg"));
   bool copying = false;
-  const TAtEventPass stop([&] {
-    if (kit.Window.ProgressGauge->Progress() == 0) return false;
+  {
+    TReadGate gate(kit, a, 0);  // the copy's first read
+    kit.Window.JoinButton->click();
+    QVERIFY(gate.WaitHeld());
     copying = kit.Log().contains("Kopieren");
     PressStop(kit, byEsc);
-    return true;
-  });
-  kit.Window.JoinButton->click();
+  }
+  kit.WaitIdle();
   QVERIFY(copying);
   QCOMPARE(kit.Log().last(), Stopped);
   QVERIFY(!kit.Log().contains("Kopieren abgeschlossen."));
   QCOMPARE(kit.Buttons(), QString("1011"));
-  QCOMPARE(kit.Window.JoinButton->text(), QString("Kopieren"));
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
-  QVERIFY(kit.Window.ProgressGauge->PercentDone() < 100);
+  QCOMPARE(kit.Window.ProgressGauge->PercentDone(), 0);
 }
 
 void TStopTest::StoppedSurveyAddsNothingAndLeavesTheRestOut_data() {
@@ -137,24 +137,24 @@ void TStopTest::StoppedSurveyAddsNothingAndLeavesTheRestOut() {
   const std::string a = kit.PartA(), b = kit.PartB();
   const std::string c = kit.Stream("c.mpg", 50000, {{0, "00:00:30.00"}, {30000, "00:00:50.00"}});
   const QStringList files = {Q(a), Q(b), Q(c)};
-  const TAtEventPass stop([&] {
-    if (!kit.Log().contains("Quelldatei: " + Q(b))) return false;
+  {
+    TReadGate gate(kit, b, 0);  // the survey of the second file
+    if (dropped) {
+      QVERIFY(Drop(kit.Window, files));
+    } else {
+      kit.Dialogs.OpenAnswers.append(TFakeDialogs::TFiles(files));
+      kit.Window.AddButton->click();
+    }
+    QVERIFY(gate.WaitHeld());
     PressStop(kit, false);
-    return true;
-  });
-  if (dropped) {
-    QVERIFY(Drop(kit.Window, files));
-    QTRY_VERIFY(kit.Log().contains(Stopped));
-  } else {
-    kit.Dialogs.OpenAnswers.append(TFakeDialogs::TFiles(files));
-    kit.Window.AddButton->click();
   }
+  kit.WaitIdle();
   QCOMPARE(kit.LogFrom(6), QStringList({"Quelldatei: " + Q(b), Q(RuleLine),
                                         "Hole Timecodes. Bitte warten ...", Stopped, ""}));
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(1));
-  QCOMPARE(kit.Window.SourceGrid->Cell(0, 1), QString());
+  QCOMPARE(kit.Rows(), 1);
   QCOMPARE(kit.Buttons(), QString("1010"));
-  QCOMPARE(kit.Window.JoinButton->text(), QString("Kopieren"));
+  QCOMPARE(kit.Window.JoinButton->text().remove('&'), QString("Kopieren"));
 
   // Added again, it is surveyed in full.
   kit.Add(b);
@@ -167,6 +167,7 @@ void TStopTest::EscWithoutACommandDoesNothing() {
   QVERIFY(QTest::qWaitForWindowActive(&kit.Window));
   kit.Add(kit.PartA());
   QTest::keyClick(&kit.Window, Qt::Key_Escape);
+  QCOMPARE(kit.Window.statusBar()->currentMessage(), QString());
   kit.Add(kit.PartB());
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
   QVERIFY(!kit.Log().contains(Stopped));
@@ -185,10 +186,10 @@ void TStopTest::GaugeShowsAHundredAfterACompletedJoin() {
   const std::string c =
       kit.Stream("c.mpg", 3009 + Blocks,
                  {{0, "00:00:30.00"}, {3000, "00:00:40.00"}, {30000, "00:00:50.00"}}, 3);
-  kit.Window.AddFiles({Q(a), Q(b), Q(c)});
+  kit.AddFiles({Q(a), Q(b), Q(c)});
   kit.SetTarget(kit.Dir.File("film.mpg"));
   QCOMPARE(kit.Buttons(), QString("1011"));
-  kit.Window.JoinButton->click();
+  kit.Join();
   QVERIFY(kit.Log().contains("Kopieren abgeschlossen."));
   QCOMPARE(kit.Window.ProgressGauge->PercentDone(), 100);
   QCOMPARE(kit.Window.ProgressGauge->Progress(), kit.Window.ProgressGauge->MaxValue());
@@ -196,10 +197,10 @@ void TStopTest::GaugeShowsAHundredAfterACompletedJoin() {
 
   // Also a join too small for the gauge's kilobytes.
   TWindowKit tiny;
-  tiny.Window.AddFiles({Q(tiny.Stream("a.mpg", 600, {{0, "00:00:00.00"}, {300, "00:00:20.00"}})),
-                        Q(tiny.Stream("b.mpg", 600, {{0, "00:00:20.00"}, {300, "00:00:40.00"}}))});
+  tiny.AddFiles({Q(tiny.Stream("a.mpg", 600, {{0, "00:00:00.00"}, {300, "00:00:20.00"}})),
+                 Q(tiny.Stream("b.mpg", 600, {{0, "00:00:20.00"}, {300, "00:00:40.00"}}))});
   tiny.SetTarget(tiny.Dir.File("film.mpg"));
-  tiny.Window.JoinButton->click();
+  tiny.Join();
   QVERIFY(tiny.Log().contains("Kopieren abgeschlossen."));
   QCOMPARE(tiny.Window.ProgressGauge->PercentDone(), 100);
 }
@@ -223,7 +224,7 @@ void TStopTest::GaugeGoesBackToZeroWhenTheListOrTheTargetChanges() {
   kit.Add(kit.PartA());
   kit.Add(kit.PartB());
   kit.SetTarget(kit.Dir.File("film.mpg"));
-  kit.Window.JoinButton->click();
+  kit.Join();
   QCOMPARE(kit.Window.ProgressGauge->PercentDone(), 100);
   if (change == "add") {
     kit.Add(kit.Part(3));

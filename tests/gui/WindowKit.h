@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QUrl>
 #include <chrono>
@@ -21,7 +23,7 @@
 #include "core/GopScanner.h"
 #include "core/TimecodeText.h"
 #include "gui/MainWindow.h"
-#include "gui/StringGrid.h"
+#include "gui/SourceModel.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 
@@ -61,9 +63,6 @@ inline bool Drop(QWidget& onto, const QStringList& paths, QPoint point = QPoint(
 class TWindowKit {
  public:
   TWindowKit() {
-    // Every event-processing call really processes, so timers set by a test fire
-    // inside a survey or a join.
-    Application.EventPump().SetPace(1, std::chrono::microseconds(0));
     Window.show();
     if (!QTest::qWaitForWindowExposed(&Window)) qWarning("window not exposed");
   }
@@ -92,9 +91,25 @@ class TWindowKit {
     return states;
   }
 
+  // Runs the window's events until the survey or the join that runs has ended.
+  void WaitIdle() {
+    if (!Window.Busy()) return;
+    QSignalSpy idle(&Window, &TMainWindow::Idle);
+    if (!idle.wait(60000)) qWarning("the window's command did not end");
+  }
   void Add(const std::string& path) {
     Dialogs.OpenAnswers.append(QString::fromStdString(path));
     Window.AddButton->click();
+    WaitIdle();
+  }
+  void AddFiles(const QStringList& paths) {
+    Window.AddFiles(paths);
+    WaitIdle();
+  }
+  // "Kopieren", and the join to its end.
+  void Join() {
+    Window.JoinButton->click();
+    WaitIdle();
   }
   void SetTarget(const std::string& path) {
     Dialogs.SaveAnswers.append(QString::fromStdString(path));
@@ -104,11 +119,18 @@ class TWindowKit {
   QStringList Files() const {
     return QDir(QString::fromStdString(Dir.Path())).entryList(QDir::Files, QDir::Name);
   }
-  // A click into the cell as the user makes it.
+  // A click into the list's cell as the user makes it.
   void ClickCell(int col, int row) {
-    const QRect cell = Window.SourceGrid->CellRect(col, row);
-    QTest::mouseClick(Window.SourceGrid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTableView* view = Window.SourceView;
+    const QRect cell = view->visualRect(view->model()->index(row, col));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
   }
+  // What the list shows in a cell.
+  QString Cell(int col, int row) const {
+    const QAbstractItemModel& model = Window.SourceModel();
+    return model.data(model.index(row, col)).toString();
+  }
+  int Rows() const { return Window.SourceModel().rowCount(); }
 
   // A stream of `size` bytes with GOP headers (offset, time code).
   std::string Stream(const std::string& name, std::size_t size, const std::vector<TGopHeader>& gops,

@@ -1,0 +1,40 @@
+#pragma once
+// The source list as a table model: one row per part, in join order.
+
+#include <QAbstractTableModel>
+
+#include "core/Sources.h"
+
+namespace morlint {
+
+class TSourceModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  enum TColumn {
+    FileColumn,
+    FirstTimecodeColumn,
+    FirstPosColumn,
+    LastTimecodeColumn,
+    LastPosColumn,
+    ColumnCount
+  };
+
+  explicit TSourceModel(QObject* parent = nullptr);
+
+  // A copy of the list: the window's own list is not touched while the model
+  // is painted.
+  void SetSources(const TSourceList& sources);
+  const TSourceList& Sources() const { return mSources; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+ private:
+  TSourceList mSources;
+};
+
+}  // namespace morlint

@@ -28,6 +28,7 @@ int ExitCodeFor(TJoinOutcome outcome) {
       return StoppedExitCode();
     case TJoinOutcome::NotAChain:
     case TJoinOutcome::SeamNotFound:
+    case TJoinOutcome::Gap:
     case TJoinOutcome::TargetRefused:
     case TJoinOutcome::PartChanged:
     case TJoinOutcome::CopyFailed:

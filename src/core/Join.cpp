@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/AdjacentSeam.h"
 #include "core/Copier.h"
 #include "core/FileIO.h"
 #include "core/FileSize.h"
@@ -14,6 +15,7 @@
 #include "core/ReasonText.h"
 #include "core/SeamProof.h"
 #include "core/TargetPolicy.h"
+#include "core/TimecodeText.h"
 
 namespace morlint {
 
@@ -28,9 +30,17 @@ std::uint64_t RangeLength(std::uint64_t first, std::uint64_t last) {
 }
 
 struct TFoundSeam {
-  std::uint64_t First = 0;  // where the part is copied from
-  bool Proven = false;      // enough of its overlap with the part before agrees (SeamProof.h)
+  std::uint64_t First = 0;   // where the part is copied from
+  bool Proven = false;       // enough of its overlap with the part before agrees (SeamProof.h)
+  std::uint64_t Agreed = 0;  // the bytes that agree
 };
+
+// The later part begins no later than the earlier part's last GOP header, to the picture.
+bool TimecodesOverlap(const TSourceEntry& earlier, const TSourceEntry& later) {
+  const std::optional<std::int64_t> last = TimecodeOrder(earlier.LastTimecode);
+  const std::optional<std::int64_t> first = TimecodeOrder(later.FirstTimecode);
+  return last && first && *first <= *last;
+}
 
 // Bytes after the seam header that both parts hold: the dropped end of the
 // part before against the part from the same header on.
@@ -62,14 +72,14 @@ std::optional<TFoundSeam> FindSeam(const TSourceEntry& before, const TOpenFile& 
   const std::uint64_t beforeSize = beforeFile.OpenedAs().Size;
   const std::uint64_t entrySize = entryFile.OpenedAs().Size;
   TOverlapProof proof(beforeFile, entryFile, host);
-  TFoundSeam seam{firstFound, false};
+  TFoundSeam seam{firstFound, false, 0};
   std::uint64_t agreed = 0;  // by the seam, or the most by any candidate
   for (std::uint64_t found = firstFound; found != 0; found = search.Next()) {
     const TAgreement agreement =
         proof.Measure(before.LastPos - GopHeaderLength, found - 1 - GopHeaderLength,
                       OverlapAfter(before, beforeSize, found, entrySize));
     if (agreement.Proven()) {
-      seam = {found, true};
+      seam = {found, true, agreement.Bytes};
       agreed = agreement.Bytes;
       break;
     }
@@ -90,6 +100,7 @@ std::optional<TFoundSeam> FindSeam(const TSourceEntry& before, const TOpenFile& 
   // that part ends right after its last header it has no such byte, so this
   // part gives it: start one byte earlier.
   if (before.LastPos >= beforeSize) --seam.First;
+  seam.Agreed = agreed;
   return seam;
 }
 
@@ -136,33 +147,63 @@ TJoinOutcome Join(const TSession& session, THost& host) {
       return TJoinOutcome::PartChanged;
     }
 
-  TJoinPlan plan;
+  // Each seam is found, or the pair refused, before anything is planned:
+  // how a part ends depends on the seam after it.
+  TSeamList seams(sources.size() - 1);
+  std::vector<std::uint64_t> firsts(sources.size(), 0);  // where each part is copied from
   bool allProven = true;
-  // What the host draws: each seam once it is proven or not.
-  TSeamList shown(sources.size() - 1);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const TSourceEntry& entry = sources[i];
     host.LogLine("Datei " + Decimal(i + 1) + ": " + entry.FileName);
-    std::uint64_t first = 0;
     if (i == 0) {
       host.LogLine("Erster Timecode : " + entry.FirstTimecode + " bei " + Decimal(entry.FirstPos));
-    } else {
-      const std::optional<TFoundSeam> seam =
-          FindSeam(sources[i - 1], *files[i - 1], entry, *files[i], host);
-      if (!seam) {
+      host.LogLine("");
+      continue;
+    }
+    const TSourceEntry& before = sources[i - 1];
+    TSeam& seam = seams[i - 1];
+    if (TimecodesOverlap(before, entry)) {
+      const std::optional<TFoundSeam> found =
+          FindSeam(before, *files[i - 1], entry, *files[i], host);
+      if (!found) {
         host.LogLine("Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen.");
         return TJoinOutcome::SeamNotFound;
       }
-      first = seam->First;
-      allProven = allProven && seam->Proven;
-      shown[i - 1].Kind = TSeamKind::OverlapAtGopHeader;
-      shown[i - 1].Proof = seam->Proven ? TSeamProof::Proven : TSeamProof::Unproven;
-      host.ShowSeams(shown);
+      firsts[i] = found->First;
+      seam.Kind = TSeamKind::OverlapAtGopHeader;
+      seam.AgreeingBytes = found->Agreed;
+      seam.Proof = found->Proven ? TSeamProof::Proven : TSeamProof::Unproven;
+    } else {
+      const TAdjacentSeam adjacent = FindAdjacentSeam(before, *files[i - 1], *files[i], host);
+      seam = adjacent.Seam;
+      if (seam.Kind == TSeamKind::Gap) {
+        host.ShowSeams(seams);
+        host.LogLine(GapText(before.FileName, entry.FileName, seam, adjacent.TooShort) +
+                     AbortSuffix);
+        return TJoinOutcome::Gap;
+      }
+      seam.Proof = TSeamProof::Proven;
+      firsts[i] = adjacent.LaterFirst;
+      host.LogLine(SeamKindLine(seam));
+      if (seam.Kind == TSeamKind::OverlapAfterLastHeader)
+        host.LogLine("Überlappung geprüft: " + Decimal(seam.AgreeingBytes) +
+                     " Byte stimmen überein.");
     }
+    allProven = allProven && seam.Proof == TSeamProof::Proven;
+    host.ShowSeams(seams);
     host.LogLine("");
+  }
+
+  TJoinPlan plan;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const std::uint64_t size = files[i]->OpenedAs().Size;
     const bool last = i + 1 == sources.size();
-    plan.push_back({entry.FileName, first, last ? files[i]->OpenedAs().Size : entry.LastPos, last,
-                    files[i].get()});
+    // Before a seam at a GOP header a part ends at that header; before any
+    // other seam it is copied whole.
+    const std::uint64_t end = last                                              ? size
+                              : seams[i].Kind == TSeamKind::OverlapAtGopHeader ? sources[i].LastPos
+                                                                               : size - 1;
+    plan.push_back({sources[i].FileName, firsts[i], end, last, files[i].get()});
   }
 
   const std::uint64_t total = LogPlan(plan, host);

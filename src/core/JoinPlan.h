@@ -28,6 +28,8 @@ enum class TJoinOutcome {
   CompletedUnproven,  // completed, but the overlap of a seam did not agree ("Warnung: ...")
   NotAChain,          // the parts form no chain (the reason is logged); nothing was written
   SeamNotFound,       // a part did not hold its seam; nothing was written
+  Gap,                // bytes are missing between two parts, or their overlap is too short to
+                      // prove (the pair and the reason are logged); nothing was written
   TargetRefused,      // the target policy refused the target (the reason is logged); nothing
                       // was written
   PartChanged,        // a part was replaced or changed after it was added (the part is named);

@@ -1,5 +1,7 @@
 #include "core/ReasonText.h"
 
+#include <cmath>
+
 #include "core/ErrorText.h"
 
 namespace morlint {
@@ -38,15 +40,55 @@ std::string ChainFaultText(const TSourceList& sources, const TChainCheck& check)
       return "Mindestens zwei Teile hinzufügen.";
     case TChainFault::NoTimecode:
       return PartProblemText(sources[check.Index]);
-    case TChainFault::Gap:
-      return "Zwischen " + name(0) + " und " + name(1) +
-             " fehlt ein Stück: die Teile überlappen nicht.";
     case TChainFault::SameStart:
       return name(0) + " und " + name(1) + " beginnen mit demselben Timecode.";
     case TChainFault::NotLater:
-      return name(1) + " reicht nicht weiter als " + name(0) + ".";
+      return name(1) + " liegt ganz in " + name(0) + " und bringt nichts hinzu.";
   }
   return {};
+}
+
+std::string GapText(const std::string& earlier, const std::string& later, const TSeam& seam,
+                    bool tooShort) {
+  const std::string between = "Zwischen " + earlier + " und " + later;
+  if (seam.Cause != TGapCause::Time && tooShort)
+    return between + " ist die Überlappung zu kurz zum Prüfen.";
+  std::string what;
+  switch (seam.Cause) {
+    case TGapCause::Time: {
+      // One decimal with a decimal comma, as German writes it.
+      const long tenths = std::lround(seam.MissingSeconds.value_or(0) * 10);
+      what = "etwa " + std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) +
+             " Sekunden";
+      break;
+    }
+    case TGapCause::Packets:
+      what = "die Paketfolge läuft nicht weiter";
+      break;
+    case TGapCause::Clock:
+      what = "die Systemuhr läuft nicht weiter";
+      break;
+    case TGapCause::None:
+      what = "die Teile schließen nicht aneinander an";
+      break;
+  }
+  return between + " fehlt ein Stück: " + what + ".";
+}
+
+std::string GapBlockerText(std::size_t index) {
+  return "Zwischen Teil " + std::to_string(index + 1) + " und Teil " + std::to_string(index + 2) +
+         " fehlt ein Stück.";
+}
+
+std::string SeamKindLine(const TSeam& seam) {
+  switch (seam.Kind) {
+    case TSeamKind::OverlapAfterLastHeader:
+      return "Die Überlappung liegt hinter dem letzten GOP-Header.";
+    case TSeamKind::FollowsOn:
+      return "Schließt lückenlos an: Paketfolge, Systemuhr und Timecode laufen weiter.";
+    default:
+      return {};
+  }
 }
 
 std::string PartChangedText(const std::string& fileName) {

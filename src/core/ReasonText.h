@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/Seam.h"
 #include "core/Sources.h"
 #include "core/TargetPolicy.h"
 
@@ -19,6 +20,19 @@ std::string PartProblemText(const TSourceEntry& entry);
 
 // Why the chain check failed; empty when it did not.
 std::string ChainFaultText(const TSourceList& sources, const TChainCheck& check);
+
+// Why the join refuses the pair `earlier`, `later` at a gap:
+// "Zwischen A und B fehlt ein Stück: etwa 1,6 Sekunden." and the like, or an
+// overlap too short to prove.
+std::string GapText(const std::string& earlier, const std::string& later, const TSeam& seam,
+                    bool tooShort);
+
+// For the window's button: "Zwischen Teil N und Teil N+1 fehlt ein Stück."
+// (`index` counts from 0: the seam after the part at `index`).
+std::string GapBlockerText(std::size_t index);
+
+// The log line that names how a proven pair without a seam header meets.
+std::string SeamKindLine(const TSeam& seam);
 
 // Why the join refuses a part that has been replaced or changed since it was added.
 std::string PartChangedText(const std::string& fileName);

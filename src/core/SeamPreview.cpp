@@ -1,16 +1,44 @@
 #include "core/SeamPreview.h"
 
+#include "core/AdjacentSeam.h"
+#include "core/Error.h"
 #include "core/TimecodeText.h"
 
 namespace morlint {
 
+namespace {
+
+// The preview logs nothing and cannot be stopped: it reads two ends a pair.
+class TQuietHost : public THost {
+ public:
+  void LogLine(const std::string&) override {}
+  void ProcessMessages() override {}
+  TGauge& Gauge() override { return mGauge; }
+
+ private:
+  TGauge mGauge;
+};
+
+}  // namespace
+
 TSeamList PreviewSeams(const TSourceList& sources) {
   TSeamList seams;
+  TQuietHost host;
   for (std::size_t i = 0; i + 1 < sources.size(); ++i) {
     TSeam seam;
     const auto last = TimecodeOrder(sources[i].LastTimecode);
     const auto first = TimecodeOrder(sources[i + 1].FirstTimecode);
-    if (last && first) seam.Kind = *first <= *last ? TSeamKind::OverlapAtGopHeader : TSeamKind::Gap;
+    if (last && first && *first <= *last) {
+      seam.Kind = TSeamKind::OverlapAtGopHeader;
+    } else if (last && first) {
+      try {
+        const TOpenFile earlier(sources[i].FileName);
+        const TOpenFile later(sources[i + 1].FileName);
+        seam = FindAdjacentSeam(sources[i], earlier, later, host).Seam;
+      } catch (const TError&) {
+        // Unknown: the join reads the parts again and says what fails.
+      }
+    }
     seams.push_back(seam);
   }
   return seams;

@@ -9,7 +9,8 @@ namespace morlint {
 
 // One seam per neighbouring pair in list order. A pair whose time codes
 // overlap is taken to overlap at a GOP header (the join tells it exactly); a
-// pair that does not is looked at from the files' ends.
+// pair that does not is looked at from the files' ends (AdjacentSeam.h); a
+// part that cannot be read leaves its seams unknown.
 TSeamList PreviewSeams(const TSourceList& sources);
 
 }  // namespace morlint

@@ -64,7 +64,6 @@ TChainCheck CheckSources(const TSourceList& sources) {
     const std::uint64_t aLast = *Order(sources[i].LastTimecode);
     const std::uint64_t bFirst = *Order(sources[i + 1].FirstTimecode);
     const std::uint64_t bLast = *Order(sources[i + 1].LastTimecode);
-    if (aLast < bFirst) return {TChainFault::Gap, i};
     if (aFirst == bFirst) return {TChainFault::SameStart, i};
     if (!(aLast < bLast)) return {TChainFault::NotLater, i};
   }

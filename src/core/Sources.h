@@ -60,7 +60,6 @@ enum class TChainFault {
   None,
   TooFewParts,  // fewer than two
   NoTimecode,   // the part at Index has no usable time codes
-  Gap,          // the part after Index begins after the part at Index ends
   SameStart,    // the parts at Index and Index + 1 begin with the same time code
   NotLater,     // the part after Index ends no later than the part at Index
 };
@@ -71,9 +70,10 @@ struct TChainCheck {
   explicit operator bool() const { return Fault == TChainFault::None; }
 };
 
-// The one chain rule. For each neighbouring pair in order: no gap, not the
-// same start, the later part ends later; before that, every part has its time
-// codes. The first fault found.
+// The one chain rule of the time codes. For each neighbouring pair in order:
+// not the same start, the later part ends later; before that, every part has
+// its time codes. The first fault found. Whether a pair that does not overlap
+// follows on or leaves a gap is the seam's to tell (SeamPreview.h).
 TChainCheck CheckSources(const TSourceList& sources);
 
 // Removes the entry at `index` (0 .. size-1).

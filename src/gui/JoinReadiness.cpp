@@ -6,14 +6,22 @@
 
 namespace morlint {
 
-TJoinBlocker JoinBlocker(const TSourceList& sources, const QString& target) {
+TJoinBlocker JoinBlocker(const TSourceList& sources, const TSeamList& seams,
+                         const QString& target) {
   const TChainCheck chain = CheckSources(sources);
-  const QString chainText = ShownText(ChainFaultText(sources, chain));
+  QString chainText = ShownText(ChainFaultText(sources, chain));
+  if (chain)
+    for (std::size_t i = 0; i < seams.size(); ++i)
+      if (seams[i].Kind == TSeamKind::Gap) {
+        chainText = ShownText(GapBlockerText(i));
+        break;
+      }
+  const bool joinable = chainText.isEmpty();
   const QString chainFault = chain.Fault == TChainFault::TooFewParts ? QString() : chainText;
   // The window's own words for an empty target: they name the button to press.
   if (target.isEmpty())
     return {QStringLiteral("Zuerst mit „MPEG“ eine Zieldatei wählen."), chainFault};
-  if (!chain) return {chainText, chainFault};
+  if (!joinable) return {chainText, chainFault};
   const std::string name = FileNameBytes(target);
   return {ShownText(TargetFaultText(CheckTarget(name, sources), name)), {}};
 }

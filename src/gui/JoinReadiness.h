@@ -4,12 +4,13 @@
 
 #include <QString>
 
+#include "core/Seam.h"
 #include "core/Sources.h"
 
 namespace morlint {
 
 struct TJoinBlocker {
-  // The first reason (no target, then the chain, then the target policy);
+  // The first reason (no target, then the chain and its gaps, then the target policy);
   // empty when the join can run.
   QString Text;
   // A fault of the parts, also while no target is chosen; empty when there is
@@ -18,6 +19,7 @@ struct TJoinBlocker {
   QString Fault;
 };
 
-TJoinBlocker JoinBlocker(const TSourceList& sources, const QString& target);
+// `seams`: the list's seams before a join (PreviewSeams); a gap blocks.
+TJoinBlocker JoinBlocker(const TSourceList& sources, const TSeamList& seams, const QString& target);
 
 }  // namespace morlint

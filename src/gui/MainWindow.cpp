@@ -451,7 +451,7 @@ void TMainWindow::JoinClicked() {
     LogTargetFile(mSession, *this);
     mLoggedTarget = target;
   }
-  Timeline->SetSeams(PreviewSeams(mSession.Sources));
+  Timeline->SetSeams(mSeams);
 
   auto session = std::make_shared<TSession>(mSession);
   auto outcome = std::make_shared<TJoinOutcome>(TJoinOutcome::Stopped);
@@ -484,7 +484,7 @@ void TMainWindow::JoinEnded(TJoinOutcome outcome, const QString& error) {
     ProgressGauge->SetProgress(0);
   // The join has logged why it refused; the button rule need not say it again.
   if (outcome == TJoinOutcome::NotAChain || outcome == TJoinOutcome::TargetRefused)
-    mLoggedFault = JoinBlocker(mSession.Sources, TargetEdit->text()).Fault;
+    mLoggedFault = JoinBlocker(mSession.Sources, mSeams, TargetEdit->text()).Fault;
 
   QString failure;
   if (!error.isEmpty()) {
@@ -547,7 +547,9 @@ void TMainWindow::ShowSources(int selectRow) {
   if (const int row = SelectedIndex(); row >= 0 && row < mModel->rowCount())
     chosen = mModel->Sources()[static_cast<std::size_t>(row)].FileName;
   mModel->SetSources(mSession.Sources);
-  Timeline->SetParts(mSession.Sources, PreviewSeams(mSession.Sources));
+  // Reads the two ends of each pair that does not overlap: quick, once per change of the list.
+  mSeams = PreviewSeams(mSession.Sources);
+  Timeline->SetParts(mSession.Sources, mSeams);
   if (selectRow < 0 && !chosen.empty())
     for (int row = 0; row < mModel->rowCount(); ++row)
       if (mSession.Sources[static_cast<std::size_t>(row)].FileName == chosen) {
@@ -575,7 +577,7 @@ void TMainWindow::ApplyButtonRule() {
 
 void TMainWindow::ApplyJoinButtonRule() {
   if (Busy()) return;  // the button stops the command
-  const TJoinBlocker blocker = JoinBlocker(mSession.Sources, TargetEdit->text());
+  const TJoinBlocker blocker = JoinBlocker(mSession.Sources, mSeams, TargetEdit->text());
   JoinButton->setToolTip(blocker.Text);
   JoinButton->setEnabled(blocker.Text.isEmpty());
   JoinAction->setEnabled(blocker.Text.isEmpty());

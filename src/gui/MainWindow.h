@@ -128,6 +128,7 @@ class TMainWindow : public QMainWindow, public THost {
 
   TApplication& mApplication;
   TSession mSession;
+  TSeamList mSeams;  // of the list as it is, before a join
   TSourceModel* mModel;
   TWorker* mWorker;
   std::unique_ptr<TRelayHost> mHost;  // the running command's

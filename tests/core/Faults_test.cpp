@@ -62,6 +62,8 @@ std::string OutcomeName(TJoinOutcome outcome) {
       return "NotAChain";
     case TJoinOutcome::SeamNotFound:
       return "SeamNotFound";
+    case TJoinOutcome::Gap:
+      return "Gap";
     case TJoinOutcome::TargetRefused:
       return "TargetRefused";
     case TJoinOutcome::PartChanged:

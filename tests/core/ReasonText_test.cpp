@@ -30,10 +30,8 @@ TEST(ReasonText, NamesThePartsOfEachChainFault) {
   const TCase cases[] = {
       {{TChainFault::None, 0}, ""},
       {{TChainFault::TooFewParts, 0}, "Mindestens zwei Teile hinzufügen."},
-      {{TChainFault::Gap, 0},
-       "Zwischen a.mpg und b.mpg fehlt ein Stück: die Teile überlappen nicht."},
       {{TChainFault::SameStart, 0}, "a.mpg und b.mpg beginnen mit demselben Timecode."},
-      {{TChainFault::NotLater, 0}, "b.mpg reicht nicht weiter als a.mpg."},
+      {{TChainFault::NotLater, 0}, "b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
   };
   for (const TCase& c : cases) EXPECT_EQ(ChainFaultText(parts, c.Check), c.Text) << c.Text;
 }

@@ -1,59 +1,105 @@
 #!/usr/bin/env bash
-# Builds the .deb with scripts/package.sh and checks it as Debian would: its
-# dependencies, its content list and lintian (no errors; warnings are shown).
+# Builds the two .deb files with scripts/package.sh and checks them as Debian
+# would: their fields and dependencies (the tool's without any Qt library),
+# their content lists, that each installs alone (apt's simulation), and
+# lintian (no errors, no warnings).
 # Arguments go to scripts/package.sh (--reuse packages $BUILD_DIR as built).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-deb=$(scripts/package.sh "$@" | tail -n 1)
-echo "== checking $deb =="
+mapfile -t debs < <(scripts/package.sh "$@" | tail -n 2)
+cli_deb=${debs[0]} window_deb=${debs[1]}
 app_id=io.github.morlint.Morlint
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+field() { dpkg-deb -f "$1" "$2"; }
+# Whether a dependency field names a package (not merely one that begins so).
+names() { grep -Eq "(^|, )${2//+/\\+}( |,|$)" <<<"$1"; }
 
-version=$(dpkg-deb -f "$deb" Version)
-arch=$(dpkg-deb -f "$deb" Architecture)
-[ "$(basename "$deb")" = "morlint_${version}_$arch.deb" ] || fail "file name $(basename "$deb") is not the Debian one"
-[ "$(dpkg-deb -f "$deb" Package)" = morlint ] || fail "package name"
-[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
 
-# Depends: what dpkg-shlibdeps found (the Qt 6 widgets library among it) and
-# the run-time parts it cannot see.
-depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
-for package in libqt6widgets6 libc6 qt6-qpa-plugins qt6-translations-l10n; do
-  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
-done
+# Fields, content and stripped programs of one package.
+check_package() { # deb package expected-files...
+  local deb=$1 package=$2
+  shift 2
+  echo "== checking $deb =="
+  local version arch
+  version=$(field "$deb" Version)
+  arch=$(field "$deb" Architecture)
+  [ "$(basename "$deb")" = "${package}_${version}_$arch.deb" ] || fail "file name $(basename "$deb") is not the Debian one"
+  [ "$(field "$deb" Package)" = "$package" ] || fail "$deb: package name is not $package"
+  local maintainer homepage
+  maintainer=$(field "$deb" Maintainer)
+  homepage=$(field "$deb" Homepage)
+  echo "Maintainer: $maintainer"
+  echo "Homepage: $homepage"
+  [[ $maintainer =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "$package: Maintainer is no name and address"
+  [[ $maintainer == *example.org* ]] && fail "$package: Maintainer is a placeholder"
+  [[ $homepage =~ ^https:// ]] || fail "$package: no Homepage"
+  echo "Depends: $(field "$deb" Depends)"
+  echo "Recommends: $(field "$deb" Recommends)"
 
-# Content: every file the install test expects, under /usr, and nothing else.
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort)
-expected=(./usr/bin/morlint ./usr/bin/morlint-cli
-  ./usr/share/man/man1/morlint.1.gz ./usr/share/man/man1/morlint-cli.1.gz
-  ./usr/share/doc/morlint/copyright ./usr/share/doc/morlint/changelog.gz
+  # Every file the install test expects, under /usr, and nothing else.
+  local expected=(./usr/share/doc/"$package"/copyright ./usr/share/doc/"$package"/changelog.gz "$@")
+  diff <(printf '%s\n' "${expected[@]}" | sort) <(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort) ||
+    fail "$package: content differs from the expected list (< expected, > in the package)"
+  dpkg-deb -c "$deb" | awk '$2 != "root/root" {print}' | grep . && fail "$package: files not owned by root"
+
+  # The programs are stripped (lintian checks this too; this says it plainly).
+  rm -rf "${unpacked:?}"/*
+  dpkg-deb -x "$deb" "$unpacked"
+  for program in "$unpacked"/usr/bin/*; do
+    file -b "$program" | grep -q ', stripped' || fail "$(basename "$program") is not stripped"
+  done
+  # Nothing outside it is needed: apt could install it alone (a simulation).
+  apt-get install --simulate --no-install-recommends "./$deb" >"$unpacked/apt.log" 2>&1 ||
+    { cat "$unpacked/apt.log" >&2; fail "$package cannot be installed alone"; }
+}
+
+check_package "$cli_deb" morlint-cli \
+  ./usr/bin/morlint-cli ./usr/share/man/man1/morlint-cli.1.gz ./usr/share/man/de/man1/morlint-cli.1.gz
+# The tool: what dpkg-shlibdeps found, the C++ run time, and no Qt at all.
+depends=$(field "$cli_deb" Depends)
+names "$depends" libc6 || fail "morlint-cli: Depends lacks libc6"
+names "$depends" libstdc++6 || fail "morlint-cli: Depends lacks libstdc++6"
+grep -Eiq 'qt' <<<"$depends, $(field "$cli_deb" Recommends)" && fail "morlint-cli depends on Qt"
+dpkg-deb -x "$cli_deb" "$unpacked"
+objdump -p "$unpacked/usr/bin/morlint-cli" | awk '$1 == "NEEDED" {print $2}' | grep -i qt &&
+  fail "morlint-cli is linked with Qt"
+
+window=(./usr/bin/morlint ./usr/share/man/man1/morlint.1.gz ./usr/share/man/de/man1/morlint.1.gz
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml"
   "./usr/share/icons/hicolor/scalable/apps/$app_id.svg")
 for size in 16 22 24 32 48 64 128 256; do
-  expected+=("./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
+  window+=("./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
 done
-diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$contents") ||
-  fail "package content differs from the expected list (< expected, > in the package)"
-dpkg-deb -c "$deb" | awk '$2 != "root/root" {print}' | grep . && fail "files not owned by root"
-
-# The binaries are stripped (lintian checks this too; this says it plainly).
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
-dpkg-deb -x "$deb" "$unpacked"
-for program in "$unpacked"/usr/bin/*; do
-  file -b "$program" | grep -q ', stripped' || fail "$(basename "$program") is not stripped"
+check_package "$window_deb" morlint "${window[@]}"
+# The window: the Qt 6 widgets library found by dpkg-shlibdeps and the
+# platform plugins it cannot see; Qt's translations only recommended; the
+# tool not needed.
+depends=$(field "$window_deb" Depends)
+for package in libqt6widgets6 libc6 qt6-qpa-plugins; do
+  names "$depends" $package || fail "morlint: Depends lacks $package"
 done
+names "$depends" qt6-translations-l10n && fail "morlint: qt6-translations-l10n is a Depends"
+names "$(field "$window_deb" Recommends)" qt6-translations-l10n || fail "morlint: Recommends lacks qt6-translations-l10n"
+names "$depends" morlint-cli && fail "morlint depends on morlint-cli"
+# The AppStream file as the package has it: valid, with the project's address.
+dpkg-deb -x "$window_deb" "$unpacked"
+metainfo=$unpacked/usr/share/metainfo/$app_id.metainfo.xml
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+grep -qF "<url type=\"homepage\">$(field "$window_deb" Homepage)</url>" "$metainfo" ||
+  fail "the AppStream file names another homepage than the package"
 
 echo "== lintian =="
-# Warnings and notes are shown; only errors fail.
-lintian --fail-on error --display-info --tag-display-limit 0 "$deb" || fail "lintian reports errors"
+# Both packages together, so that what lintian compares across them is checked too.
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$cli_deb" "$window_deb" ||
+  fail "lintian reports errors or warnings"
 
 if [ "$failures" -eq 0 ]; then
-  echo "package: 1 passed, 0 failed"
+  echo "package: 2 passed, 0 failed"
 else
-  echo "package: 0 passed, 1 failed"
+  echo "package: failures: $failures"
   exit 1
 fi

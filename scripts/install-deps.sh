@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Morlint need.
+# Installs the Debian packages that building, running and testing Morlint need,
+# and generates the locales the tests of both languages run in.
 set -euo pipefail
 
 packages=(
@@ -10,15 +11,32 @@ packages=(
   xvfb xauth
   clang clang-format libclang-rt-14-dev
   file dpkg-dev lintian desktop-file-utils appstream man-db librsvg2-bin
+  locales
 )
+locales=(en_US.UTF-8 de_DE.UTF-8)
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# A locale the machine has answers `locale` without a complaint; the others
+# are switched on in /etc/locale.gen and generated the Debian way.
+absent=()
+for l in "${locales[@]}"; do
+  [ -z "$(LC_ALL=$l locale 2>&1 >/dev/null)" ] || absent+=("$l")
+done
+if [ ${#absent[@]} -gt 0 ]; then
+  for l in "${absent[@]}"; do
+    [ ! -f /etc/locale.gen ] || $sudo sed -i -E "s/^# *($l UTF-8)\$/\\1/" /etc/locale.gen
+    grep -qx "$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  done
+  $sudo locale-gen
+fi

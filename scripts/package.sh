@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package: a Release build for plain x86-64 in build-deb/ (or
-# $BUILD_DIR) with Debian's hardening flags, then `cpack -G DEB`.
+# Builds the two Debian packages: a Release build for plain x86-64 in
+# build-deb/ (or $BUILD_DIR) with Debian's hardening flags, then `cpack -G DEB`,
+# which makes morlint-cli_<version>_<arch>.deb (the command-line tool, without
+# Qt) and morlint_<version>_<arch>.deb (the window).
 # With --reuse, $BUILD_DIR is packaged as scripts/build.sh built it (with the
 # same flags), without building again; CI packages its test build so.
-# Prints the path of the .deb; install it with `apt install ./build-deb/morlint_*.deb`.
+# Prints the paths of the two .deb files, the tool's first; install either or
+# both with `apt install ./build-deb/morlint-cli_*.deb ./build-deb/morlint_*.deb`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build-deb}
@@ -19,6 +22,6 @@ if [ "${1:-}" != --reuse ]; then
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
   cmake --build "$build_dir" -j"$(nproc)"
 fi
-rm -f "$build_dir"/morlint_*.deb
+rm -f "$build_dir"/morlint*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
-ls "$build_dir"/morlint_*.deb
+ls "$build_dir"/morlint-cli_*.deb "$build_dir"/morlint_*.deb

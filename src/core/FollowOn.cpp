@@ -80,13 +80,13 @@ TBoundary WalkTransportStream(const std::vector<std::uint8_t>& bytes, std::size_
                               std::size_t packetSize) {
   TBoundary result;
   const std::size_t prefix = packetSize - TsPacketSize;
-  const std::size_t sync = FindTsSync(bytes.data(), std::min(bytes.size(), boundary + 3 * packetSize),
-                                      packetSize);
+  const std::size_t sync =
+      FindTsSync(bytes.data(), std::min(bytes.size(), boundary + 3 * packetSize), packetSize);
   if (sync == NoSync || sync - prefix >= boundary) return result;
   struct TCounter {
-    int Last = -1;         // earlier side: the last payload packet's counter
-    int First = -1;        // later side: the first payload packet's counter
-    bool Reset = false;    // the later packet declares a discontinuity
+    int Last = -1;       // earlier side: the last payload packet's counter
+    int First = -1;      // later side: the first payload packet's counter
+    bool Reset = false;  // the later packet declares a discontinuity
   };
   std::map<int, TCounter> counters;
   int clockPid = -1;
@@ -171,23 +171,24 @@ TVideoHeaders LaterGops(TReadFile& file, TContainer container, std::uint64_t siz
 // follows within the step, nothing when the time codes tell nothing.
 std::optional<double> TimecodeExcess(const TVideoHeaders& earlier, const TVideoHeaders& later) {
   if (earlier.Gops.empty() || later.Gops.empty()) return std::nullopt;
-  const std::optional<double> rate =
-      FramesPerSecond(earlier.FrameRateCode != 0 ? earlier.FrameRateCode : later.FrameRateCode);
-  if (!rate) return std::nullopt;
+  // Without a sequence header the pictures count 25 a second, as the time-code texts do.
+  const double rate =
+      FramesPerSecond(earlier.FrameRateCode != 0 ? earlier.FrameRateCode : later.FrameRateCode)
+          .value_or(25);
   std::vector<std::int64_t> counts;
-  for (const TGopTimecode& gop : earlier.Gops) counts.push_back(TimecodeFrameCount(gop, *rate));
+  for (const TGopTimecode& gop : earlier.Gops) counts.push_back(TimecodeFrameCount(gop, rate));
   std::int64_t largest = 0;
   for (std::size_t i = 1; i < counts.size(); ++i)
     largest = std::max(largest, counts[i] - counts[i - 1]);
   if (counts.size() < 2) {  // the later part's own steps say how long a GOP is
     for (std::size_t i = 1; i < later.Gops.size(); ++i)
-      largest = std::max(largest, TimecodeFrameCount(later.Gops[i], *rate) -
-                                      TimecodeFrameCount(later.Gops[i - 1], *rate));
+      largest = std::max(largest, TimecodeFrameCount(later.Gops[i], rate) -
+                                      TimecodeFrameCount(later.Gops[i - 1], rate));
     if (largest == 0) return std::nullopt;
   }
-  const std::int64_t step = TimecodeFrameCount(later.Gops.front(), *rate) - counts.back();
+  const std::int64_t step = TimecodeFrameCount(later.Gops.front(), rate) - counts.back();
   if (step <= largest + 1) return 0.0;
-  return static_cast<double>(step - largest) / *rate;
+  return static_cast<double>(step - largest) / rate;
 }
 
 }  // namespace
@@ -203,8 +204,7 @@ TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile
   TBoundary boundary;
   if (!bare) {
     std::size_t at = 0;
-    const std::vector<std::uint8_t> bytes =
-        EndsJoined(earlier, earlierSize, later, laterSize, at);
+    const std::vector<std::uint8_t> bytes = EndsJoined(earlier, earlierSize, later, laterSize, at);
     if (DetectContainer(later) == container) {
       if (container == TContainer::ProgramStream)
         boundary = WalkProgramStream(bytes, at);
@@ -220,17 +220,17 @@ TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile
     clockStep = ClockStep(boundary.EarlierClocks.back(), *boundary.LaterClock);
     std::int64_t largest = 0;
     for (std::size_t i = 1; i < boundary.EarlierClocks.size(); ++i)
-      largest = std::max(
-          largest, ClockStep(boundary.EarlierClocks[i - 1], boundary.EarlierClocks[i]));
+      largest =
+          std::max(largest, ClockStep(boundary.EarlierClocks[i - 1], boundary.EarlierClocks[i]));
     largestClockStep = largest;
     if (boundary.EarlierClocks.size() >= 2 && *clockStep > largest + OneMillisecond)
       return {TGapCause::Time, static_cast<double>(*clockStep - largest) / ClockRate};
   }
-  const std::optional<double> excess =
-      TimecodeExcess(EarlierGops(earlier, container, earlierSize),
-                     LaterGops(later, container, laterSize));
+  const std::optional<double> excess = TimecodeExcess(EarlierGops(earlier, container, earlierSize),
+                                                      LaterGops(later, container, laterSize));
   if (excess && *excess > 0) return {TGapCause::Time, *excess};
-  if (bare) return {};
+  // A bare stream has only its time codes: when they tell nothing, nothing is proven.
+  if (bare) return excess ? TFollowOn{} : TFollowOn{TGapCause::Unknown, std::nullopt};
   if (!boundary.PacketsRunOn) return {TGapCause::Packets, std::nullopt};
   if (!clockStep || *clockStep <= 0) return {TGapCause::Clock, std::nullopt};
   return {};

@@ -200,7 +200,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
     const bool last = i + 1 == sources.size();
     // Before a seam at a GOP header a part ends at that header; before any
     // other seam it is copied whole.
-    const std::uint64_t end = last                                              ? size
+    const std::uint64_t end = last                                             ? size
                               : seams[i].Kind == TSeamKind::OverlapAtGopHeader ? sources[i].LastPos
                                                                                : size - 1;
     plan.push_back({sources[i].FileName, firsts[i], end, last, files[i].get()});

@@ -58,8 +58,8 @@ std::string GapText(const std::string& earlier, const std::string& later, const 
     case TGapCause::Time: {
       // One decimal with a decimal comma, as German writes it.
       const long tenths = std::lround(seam.MissingSeconds.value_or(0) * 10);
-      what = "etwa " + std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) +
-             " Sekunden";
+      what =
+          "etwa " + std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " Sekunden";
       break;
     }
     case TGapCause::Packets:
@@ -69,7 +69,8 @@ std::string GapText(const std::string& earlier, const std::string& later, const 
       what = "die Systemuhr läuft nicht weiter";
       break;
     case TGapCause::None:
-      what = "die Teile schließen nicht aneinander an";
+    case TGapCause::Unknown:
+      what = "nichts zeigt, dass die Teile aneinander anschließen";
       break;
   }
   return between + " fehlt ein Stück: " + what + ".";

@@ -24,8 +24,8 @@ TVideoHeaders ReadVideoHeaders(TReadFile& file, TContainer container, std::uint6
   TVideoHeaders headers;
   const std::unique_ptr<TVideoPayload> payload = OpenVideoPayload(file, container);
   TPayloadCursor cursor(*payload);
-  if (from > 0 &&
-      (container == TContainer::TransportStream188 || container == TContainer::TransportStream192)) {
+  if (from > 0 && (container == TContainer::TransportStream188 ||
+                   container == TContainer::TransportStream192)) {
     // The first video byte comes once the PAT and PMT have named the video PID.
     cursor.Seek(0);
     cursor.AtEnd();

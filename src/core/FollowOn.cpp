@@ -16,8 +16,12 @@ namespace {
 constexpr std::int64_t ClockWrap = std::int64_t{1} << 33;  // 90 kHz clocks count 33 bits
 constexpr std::int64_t OneMillisecond = 90;
 constexpr double ClockRate = 90000;
-// How far back the earlier part's GOP headers are looked for, at most.
+// Where the GOP headers are looked for: the ends, and in a bare stream, which
+// has no clock to tell the time, as far as it takes to find two.
+constexpr std::uint64_t GopWindow = 2 * FollowOnWindow;
 constexpr std::uint64_t GopReach = 16 * 1024 * 1024;
+// Small reads, so that what the checks read is not much more than the windows.
+constexpr std::size_t ReadBuffer = 64 * 1024;
 
 // The clock values on each side of the boundary and whether the packets ran on.
 struct TBoundary {
@@ -137,8 +141,9 @@ std::vector<std::uint8_t> EndsJoined(TReadFile& earlier, std::uint64_t earlierSi
 // The earlier part's last GOP headers: at least two where the reach holds
 // them, each byte read once as the window widens back.
 TVideoHeaders EarlierGops(TReadFile& file, TContainer container, std::uint64_t size) {
+  const std::uint64_t reach = container == TContainer::Bare ? GopReach : GopWindow;
   std::uint64_t to = size;
-  std::uint64_t width = FollowOnWindow;
+  std::uint64_t width = GopWindow;
   TVideoHeaders all;
   while (to > 0) {
     const std::uint64_t from = to > width ? to - width : 0;
@@ -146,7 +151,7 @@ TVideoHeaders EarlierGops(TReadFile& file, TContainer container, std::uint64_t s
     part.Gops.insert(part.Gops.end(), all.Gops.begin(), all.Gops.end());
     if (part.FrameRateCode == 0) part.FrameRateCode = all.FrameRateCode;
     all = std::move(part);
-    if (all.Gops.size() >= 2 || size - from >= GopReach) break;
+    if (all.Gops.size() >= 2 || size - from >= reach) break;
     to = from;
     width *= 2;
   }
@@ -154,9 +159,10 @@ TVideoHeaders EarlierGops(TReadFile& file, TContainer container, std::uint64_t s
 }
 
 TVideoHeaders LaterGops(TReadFile& file, TContainer container, std::uint64_t size) {
-  std::uint64_t to = std::min<std::uint64_t>(size, FollowOnWindow);
+  const std::uint64_t reach = container == TContainer::Bare ? GopReach : GopWindow;
+  std::uint64_t to = std::min<std::uint64_t>(size, GopWindow);
   TVideoHeaders headers = ReadVideoHeaders(file, container, 0, to);
-  while (headers.Gops.empty() && to < std::min(size, GopReach)) {
+  while (headers.Gops.empty() && to < std::min(size, reach)) {
     const std::uint64_t from = to;
     to = std::min(size, to * 2);
     TVideoHeaders more = ReadVideoHeaders(file, container, from, to);
@@ -194,8 +200,8 @@ std::optional<double> TimecodeExcess(const TVideoHeaders& earlier, const TVideoH
 }  // namespace
 
 TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile) {
-  TReadFile earlier(earlierFile);
-  TReadFile later(laterFile);
+  TReadFile earlier(earlierFile, ReadBuffer);
+  TReadFile later(laterFile, ReadBuffer);
   const std::uint64_t earlierSize = earlierFile.OpenedAs().Size;
   const std::uint64_t laterSize = laterFile.OpenedAs().Size;
   const TContainer container = DetectContainer(earlier);

@@ -172,6 +172,21 @@ TVideoHeaders LaterGops(TReadFile& file, TContainer container, std::uint64_t siz
   return headers;
 }
 
+// A GOP header that the boundary splits is whole only in the two parts
+// together: neither part's own headers hold it.
+std::optional<TGopTimecode> HeaderAcross(TReadFile& earlier, std::uint64_t earlierSize,
+                                         TReadFile& later, bool judge) {
+  constexpr std::size_t Reach = 7;  // a header has 8 bytes
+  std::uint8_t bytes[2 * Reach];
+  const std::size_t before = static_cast<std::size_t>(std::min<std::uint64_t>(Reach, earlierSize));
+  if (earlier.PeekAt(earlierSize - before, bytes, before) != before) return std::nullopt;
+  const std::size_t size = before + later.PeekAt(0, bytes + before, Reach);
+  for (std::size_t at = 0; at < before && at + 8 <= size; ++at)
+    if (bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 1 && bytes[at + 3] == 0xB8)
+      return CutGopTimecode(bytes + at + 4, judge);
+  return std::nullopt;
+}
+
 // The time-code rule: how many seconds more than the largest step the first
 // GOP of the later part comes after the last of the earlier one; 0 when it
 // follows within the step, nothing when the time codes tell nothing.
@@ -221,19 +236,21 @@ TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile
   }
 
   // Bytes missing show first as time: the clock's step, else the time codes'.
-  std::optional<std::int64_t> clockStep, largestClockStep;
+  std::optional<std::int64_t> clockStep;
   if (!boundary.EarlierClocks.empty() && boundary.LaterClock) {
     clockStep = ClockStep(boundary.EarlierClocks.back(), *boundary.LaterClock);
     std::int64_t largest = 0;
     for (std::size_t i = 1; i < boundary.EarlierClocks.size(); ++i)
       largest =
           std::max(largest, ClockStep(boundary.EarlierClocks[i - 1], boundary.EarlierClocks[i]));
-    largestClockStep = largest;
     if (boundary.EarlierClocks.size() >= 2 && *clockStep > largest + OneMillisecond)
       return {TGapCause::Time, static_cast<double>(*clockStep - largest) / ClockRate};
   }
-  const std::optional<double> excess = TimecodeExcess(EarlierGops(earlier, container, earlierSize),
-                                                      LaterGops(later, container, laterSize));
+  TVideoHeaders earlierGops = EarlierGops(earlier, container, earlierSize);
+  if (const auto across = HeaderAcross(earlier, earlierSize, later, !bare))
+    earlierGops.Gops.push_back(*across);
+  const std::optional<double> excess =
+      TimecodeExcess(earlierGops, LaterGops(later, container, laterSize));
   if (excess && *excess > 0) return {TGapCause::Time, *excess};
   // A bare stream has only its time codes: when they tell nothing, nothing is proven.
   if (bare) return excess ? TFollowOn{} : TFollowOn{TGapCause::Unknown, std::nullopt};

@@ -14,6 +14,7 @@
 #include "core/FollowOn.h"
 #include "core/Join.h"
 #include "support/MediaMaker.h"
+#include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -243,5 +244,21 @@ TEST(SeamKinds, TheFollowOnCheckReadsTheTwoEndsOnly) {
     std::printf("%s: the follow-on check read %llu bytes\n", c.What,
                 static_cast<unsigned long long>(read));
     EXPECT_LT(read, j.Size / 2) << c.What;
+  }
+}
+
+TEST(SeamKinds, ACutInsideAGopHeaderOfABareStreamFollowsOn) {
+  // A bare stream with a GOP header every 10,000 bytes, a second apart.
+  std::vector<TGopHeader> gops;
+  for (int k = 0; k < 10; ++k)
+    gops.push_back({static_cast<std::uint64_t>(k) * 10000, "00:00:0" + std::to_string(k) + ".00"});
+  TTempDir dir;
+  const std::string original = dir.Write("whole.mpg", MakeGopStream(100000, gops, 3));
+  // Neither part holds the header at 50,000 whole.
+  for (const std::uint64_t cut : {50001, 50004, 50007}) {
+    TSeamJoin j(original);
+    ASSERT_EQ(j.Join({{{0, cut}, {cut, j.Size}}, {1, 0}}), TJoinOutcome::Completed) << cut << "\n"
+                                                                                    << j.Log();
+    EXPECT_EQ(ReadAll(j.Session.TargetFile), ReadAll(original)) << cut;
   }
 }

@@ -58,8 +58,9 @@ std::string GapText(const std::string& earlier, const std::string& later, const 
     case TGapCause::Time: {
       // One decimal with a decimal comma, as German writes it.
       const long tenths = std::lround(seam.MissingSeconds.value_or(0) * 10);
-      what =
-          "etwa " + std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " Sekunden";
+      what = tenths == 0 ? std::string("weniger als 0,1 Sekunden")
+                         : "etwa " + std::to_string(tenths / 10) + "," +
+                               std::to_string(tenths % 10) + " Sekunden";
       break;
     }
     case TGapCause::Packets:

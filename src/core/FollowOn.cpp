@@ -57,8 +57,9 @@ TBoundary WalkProgramStream(const std::vector<std::uint8_t>& bytes, std::size_t 
   for (;;) {
     if (at >= boundary) {
       if (IsPack(data + at, size - at)) {
-        result.LaterClock = static_cast<std::int64_t>(*PackClock(data + at, size - at));
-        result.PacketsRunOn = PackClock(data + at, size - at).has_value();
+        const std::optional<std::uint64_t> clock = PackClock(data + at, size - at);
+        if (clock) result.LaterClock = static_cast<std::int64_t>(*clock);
+        result.PacketsRunOn = clock.has_value();
         return result;
       }
       if (IsEnd(data + at, size - at) || at == size) {
@@ -133,8 +134,6 @@ std::vector<std::uint8_t> EndsJoined(TReadFile& earlier, std::uint64_t earlierSi
   std::vector<std::uint8_t> bytes(tail + head);
   boundary = earlier.PeekAt(earlierSize - tail, bytes.data(), tail);
   bytes.resize(boundary + later.PeekAt(0, bytes.data() + boundary, head));
-  std::copy_backward(bytes.begin() + static_cast<std::ptrdiff_t>(tail),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(tail), bytes.end());
   return bytes;
 }
 

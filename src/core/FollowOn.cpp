@@ -192,7 +192,8 @@ std::optional<double> TimecodeExcess(const TVideoHeaders& earlier, const TVideoH
 
 }  // namespace
 
-TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile) {
+TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile,
+                        TFollowOnRules rules) {
   TReadFile earlier(earlierFile);
   TReadFile later(laterFile);
   const std::uint64_t earlierSize = earlierFile.OpenedAs().Size;
@@ -227,8 +228,10 @@ TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile
       return {TGapCause::Time, static_cast<double>(*clockStep - largest) / ClockRate};
   }
   const std::optional<double> excess =
-      TimecodeExcess(EarlierGops(earlier, container, earlierSize),
-                     LaterGops(later, container, laterSize));
+      rules == TFollowOnRules::PacketsAndClock
+          ? std::nullopt
+          : TimecodeExcess(EarlierGops(earlier, container, earlierSize),
+                           LaterGops(later, container, laterSize));
   if (excess && *excess > 0) return {TGapCause::Time, *excess};
   if (bare) return {};
   if (!boundary.PacketsRunOn) return {TGapCause::Packets, std::nullopt};

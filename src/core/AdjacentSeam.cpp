@@ -9,7 +9,7 @@ namespace morlint {
 TAdjacentSeam FindAdjacentSeam(const TSourceEntry& earlier, const TOpenFile& earlierFile,
                                const TOpenFile& laterFile, THost& host) {
   const bool bare = [&] {
-    TReadFile file(earlierFile);
+    TReadFile file(earlierFile, 64 * 1024);  // the first buffer tells the container
     return DetectContainer(file) == TContainer::Bare;
   }();
   TAdjacentSeam result;

@@ -16,8 +16,12 @@ namespace {
 constexpr std::int64_t ClockWrap = std::int64_t{1} << 33;  // 90 kHz clocks count 33 bits
 constexpr std::int64_t OneMillisecond = 90;
 constexpr double ClockRate = 90000;
-// How far back the earlier part's GOP headers are looked for, at most.
+// Where the GOP headers are looked for: the ends, and in a bare stream, which
+// has no clock to tell the time, as far as it takes to find two.
+constexpr std::uint64_t GopWindow = 2 * FollowOnWindow;
 constexpr std::uint64_t GopReach = 16 * 1024 * 1024;
+// Small reads, so that what the checks read is not much more than the windows.
+constexpr std::size_t ReadBuffer = 64 * 1024;
 
 // The clock values on each side of the boundary and whether the packets ran on.
 struct TBoundary {
@@ -80,13 +84,13 @@ TBoundary WalkTransportStream(const std::vector<std::uint8_t>& bytes, std::size_
                               std::size_t packetSize) {
   TBoundary result;
   const std::size_t prefix = packetSize - TsPacketSize;
-  const std::size_t sync = FindTsSync(bytes.data(), std::min(bytes.size(), boundary + 3 * packetSize),
-                                      packetSize);
+  const std::size_t sync =
+      FindTsSync(bytes.data(), std::min(bytes.size(), boundary + 3 * packetSize), packetSize);
   if (sync == NoSync || sync - prefix >= boundary) return result;
   struct TCounter {
-    int Last = -1;         // earlier side: the last payload packet's counter
-    int First = -1;        // later side: the first payload packet's counter
-    bool Reset = false;    // the later packet declares a discontinuity
+    int Last = -1;       // earlier side: the last payload packet's counter
+    int First = -1;      // later side: the first payload packet's counter
+    bool Reset = false;  // the later packet declares a discontinuity
   };
   std::map<int, TCounter> counters;
   int clockPid = -1;
@@ -137,8 +141,9 @@ std::vector<std::uint8_t> EndsJoined(TReadFile& earlier, std::uint64_t earlierSi
 // The earlier part's last GOP headers: at least two where the reach holds
 // them, each byte read once as the window widens back.
 TVideoHeaders EarlierGops(TReadFile& file, TContainer container, std::uint64_t size) {
+  const std::uint64_t reach = container == TContainer::Bare ? GopReach : GopWindow;
   std::uint64_t to = size;
-  std::uint64_t width = FollowOnWindow;
+  std::uint64_t width = GopWindow;
   TVideoHeaders all;
   while (to > 0) {
     const std::uint64_t from = to > width ? to - width : 0;
@@ -146,7 +151,7 @@ TVideoHeaders EarlierGops(TReadFile& file, TContainer container, std::uint64_t s
     part.Gops.insert(part.Gops.end(), all.Gops.begin(), all.Gops.end());
     if (part.FrameRateCode == 0) part.FrameRateCode = all.FrameRateCode;
     all = std::move(part);
-    if (all.Gops.size() >= 2 || size - from >= GopReach) break;
+    if (all.Gops.size() >= 2 || size - from >= reach) break;
     to = from;
     width *= 2;
   }
@@ -154,9 +159,10 @@ TVideoHeaders EarlierGops(TReadFile& file, TContainer container, std::uint64_t s
 }
 
 TVideoHeaders LaterGops(TReadFile& file, TContainer container, std::uint64_t size) {
-  std::uint64_t to = std::min<std::uint64_t>(size, FollowOnWindow);
+  const std::uint64_t reach = container == TContainer::Bare ? GopReach : GopWindow;
+  std::uint64_t to = std::min<std::uint64_t>(size, GopWindow);
   TVideoHeaders headers = ReadVideoHeaders(file, container, 0, to);
-  while (headers.Gops.empty() && to < std::min(size, GopReach)) {
+  while (headers.Gops.empty() && to < std::min(size, reach)) {
     const std::uint64_t from = to;
     to = std::min(size, to * 2);
     TVideoHeaders more = ReadVideoHeaders(file, container, from, to);
@@ -166,36 +172,52 @@ TVideoHeaders LaterGops(TReadFile& file, TContainer container, std::uint64_t siz
   return headers;
 }
 
+// A GOP header that the boundary splits is whole only in the two parts
+// together: neither part's own headers hold it.
+std::optional<TGopTimecode> HeaderAcross(TReadFile& earlier, std::uint64_t earlierSize,
+                                         TReadFile& later, bool judge) {
+  constexpr std::size_t Reach = 7;  // a header has 8 bytes
+  std::uint8_t bytes[2 * Reach];
+  const std::size_t before = static_cast<std::size_t>(std::min<std::uint64_t>(Reach, earlierSize));
+  if (earlier.PeekAt(earlierSize - before, bytes, before) != before) return std::nullopt;
+  const std::size_t size = before + later.PeekAt(0, bytes + before, Reach);
+  for (std::size_t at = 0; at < before && at + 8 <= size; ++at)
+    if (bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 1 && bytes[at + 3] == 0xB8)
+      return CutGopTimecode(bytes + at + 4, judge);
+  return std::nullopt;
+}
+
 // The time-code rule: how many seconds more than the largest step the first
 // GOP of the later part comes after the last of the earlier one; 0 when it
 // follows within the step, nothing when the time codes tell nothing.
 std::optional<double> TimecodeExcess(const TVideoHeaders& earlier, const TVideoHeaders& later) {
   if (earlier.Gops.empty() || later.Gops.empty()) return std::nullopt;
-  const std::optional<double> rate =
-      FramesPerSecond(earlier.FrameRateCode != 0 ? earlier.FrameRateCode : later.FrameRateCode);
-  if (!rate) return std::nullopt;
+  // Without a sequence header the pictures count 25 a second, as the time-code texts do.
+  const double rate =
+      FramesPerSecond(earlier.FrameRateCode != 0 ? earlier.FrameRateCode : later.FrameRateCode)
+          .value_or(25);
   std::vector<std::int64_t> counts;
-  for (const TGopTimecode& gop : earlier.Gops) counts.push_back(TimecodeFrameCount(gop, *rate));
+  for (const TGopTimecode& gop : earlier.Gops) counts.push_back(TimecodeFrameCount(gop, rate));
   std::int64_t largest = 0;
   for (std::size_t i = 1; i < counts.size(); ++i)
     largest = std::max(largest, counts[i] - counts[i - 1]);
   if (counts.size() < 2) {  // the later part's own steps say how long a GOP is
     for (std::size_t i = 1; i < later.Gops.size(); ++i)
-      largest = std::max(largest, TimecodeFrameCount(later.Gops[i], *rate) -
-                                      TimecodeFrameCount(later.Gops[i - 1], *rate));
+      largest = std::max(largest, TimecodeFrameCount(later.Gops[i], rate) -
+                                      TimecodeFrameCount(later.Gops[i - 1], rate));
     if (largest == 0) return std::nullopt;
   }
-  const std::int64_t step = TimecodeFrameCount(later.Gops.front(), *rate) - counts.back();
+  const std::int64_t step = TimecodeFrameCount(later.Gops.front(), rate) - counts.back();
   if (step <= largest + 1) return 0.0;
-  return static_cast<double>(step - largest) / *rate;
+  return static_cast<double>(step - largest) / rate;
 }
 
 }  // namespace
 
 TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile,
                         TFollowOnRules rules) {
-  TReadFile earlier(earlierFile);
-  TReadFile later(laterFile);
+  TReadFile earlier(earlierFile, ReadBuffer);
+  TReadFile later(laterFile, ReadBuffer);
   const std::uint64_t earlierSize = earlierFile.OpenedAs().Size;
   const std::uint64_t laterSize = laterFile.OpenedAs().Size;
   const TContainer container = DetectContainer(earlier);
@@ -204,8 +226,7 @@ TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile
   TBoundary boundary;
   if (!bare) {
     std::size_t at = 0;
-    const std::vector<std::uint8_t> bytes =
-        EndsJoined(earlier, earlierSize, later, laterSize, at);
+    const std::vector<std::uint8_t> bytes = EndsJoined(earlier, earlierSize, later, laterSize, at);
     if (DetectContainer(later) == container) {
       if (container == TContainer::ProgramStream)
         boundary = WalkProgramStream(bytes, at);
@@ -216,24 +237,26 @@ TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile
   }
 
   // Bytes missing show first as time: the clock's step, else the time codes'.
-  std::optional<std::int64_t> clockStep, largestClockStep;
+  std::optional<std::int64_t> clockStep;
   if (!boundary.EarlierClocks.empty() && boundary.LaterClock) {
     clockStep = ClockStep(boundary.EarlierClocks.back(), *boundary.LaterClock);
     std::int64_t largest = 0;
     for (std::size_t i = 1; i < boundary.EarlierClocks.size(); ++i)
-      largest = std::max(
-          largest, ClockStep(boundary.EarlierClocks[i - 1], boundary.EarlierClocks[i]));
-    largestClockStep = largest;
+      largest =
+          std::max(largest, ClockStep(boundary.EarlierClocks[i - 1], boundary.EarlierClocks[i]));
     if (boundary.EarlierClocks.size() >= 2 && *clockStep > largest + OneMillisecond)
       return {TGapCause::Time, static_cast<double>(*clockStep - largest) / ClockRate};
   }
-  const std::optional<double> excess =
-      rules == TFollowOnRules::PacketsAndClock
-          ? std::nullopt
-          : TimecodeExcess(EarlierGops(earlier, container, earlierSize),
-                           LaterGops(later, container, laterSize));
+  std::optional<double> excess;
+  if (rules == TFollowOnRules::All) {  // GOP headers are read only for their time codes
+    TVideoHeaders earlierGops = EarlierGops(earlier, container, earlierSize);
+    if (const auto across = HeaderAcross(earlier, earlierSize, later, !bare))
+      earlierGops.Gops.push_back(*across);
+    excess = TimecodeExcess(earlierGops, LaterGops(later, container, laterSize));
+  }
   if (excess && *excess > 0) return {TGapCause::Time, *excess};
-  if (bare) return {};
+  // A bare stream has only its time codes: when they tell nothing, nothing is proven.
+  if (bare) return excess ? TFollowOn{} : TFollowOn{TGapCause::Unknown, std::nullopt};
   if (!boundary.PacketsRunOn) return {TGapCause::Packets, std::nullopt};
   if (!clockStep || *clockStep <= 0) return {TGapCause::Clock, std::nullopt};
   return {};

@@ -16,7 +16,7 @@ struct TFollowOn {
 };
 
 // Bytes read at each end for the packets and the clock.
-constexpr std::size_t FollowOnWindow = 256 * 1024;
+constexpr std::size_t FollowOnWindow = 128 * 1024;
 
 // Three rules must hold. The packets run on: a program stream's packs and
 // PES packets, parsed by their lengths from the earlier part's tail, land on

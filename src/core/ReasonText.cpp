@@ -63,8 +63,9 @@ std::string GapText(const std::string& earlier, const std::string& later, const 
     case TGapCause::Time: {
       // One decimal with a decimal comma, as German writes it.
       const long tenths = std::lround(seam.MissingSeconds.value_or(0) * 10);
-      what =
-          "etwa " + std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " Sekunden";
+      what = tenths == 0 ? std::string("weniger als 0,1 Sekunden")
+                         : "etwa " + std::to_string(tenths / 10) + "," +
+                               std::to_string(tenths % 10) + " Sekunden";
       break;
     }
     case TGapCause::Packets:
@@ -74,7 +75,8 @@ std::string GapText(const std::string& earlier, const std::string& later, const 
       what = "die Systemuhr läuft nicht weiter";
       break;
     case TGapCause::None:
-      what = "die Teile schließen nicht aneinander an";
+    case TGapCause::Unknown:
+      what = "nichts zeigt, dass die Teile aneinander anschließen";
       break;
   }
   return between + " fehlt ein Stück: " + what + ".";

@@ -23,6 +23,7 @@ enum class TGapCause {
   Time,     // the clock or the time code steps too far
   Packets,  // the packet structure breaks at the boundary
   Clock,    // the clock does not run on (goes back or is missing)
+  Unknown,  // nothing in the parts tells that one continues the other
 };
 
 enum class TSeamProof {

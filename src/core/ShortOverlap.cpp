@@ -33,8 +33,8 @@ bool HoldsTheRest(const TOpenFile& earlier, std::uint64_t at, std::uint64_t earl
 
 }  // namespace
 
-TShortOverlap FindShortOverlap(const TOpenFile& earlier, std::uint64_t from,
-                               const TOpenFile& later, THost& host) {
+TShortOverlap FindShortOverlap(const TOpenFile& earlier, std::uint64_t from, const TOpenFile& later,
+                               THost& host) {
   const std::uint64_t earlierSize = earlier.OpenedAs().Size;
   const std::uint64_t laterSize = later.OpenedAs().Size;
   TReadFile head(later);
@@ -49,9 +49,9 @@ TShortOverlap FindShortOverlap(const TOpenFile& earlier, std::uint64_t from,
     // spans two is seen; the earlier bytes are read once.
     std::size_t kept = 0;
     for (std::uint64_t at = from; at < earlierSize;) {
-      const std::size_t got = tail.PeekAt(at, buffer.data() + kept,
-                                          static_cast<std::size_t>(std::min<std::uint64_t>(
-                                              Chunk, earlierSize - at)));
+      const std::size_t got =
+          tail.PeekAt(at, buffer.data() + kept,
+                      static_cast<std::size_t>(std::min<std::uint64_t>(Chunk, earlierSize - at)));
       if (got == 0) break;
       const std::uint64_t base = at - kept;
       const auto begin = buffer.begin();
@@ -78,8 +78,7 @@ TShortOverlap FindShortOverlap(const TOpenFile& earlier, std::uint64_t from,
   TReadFile last(earlier);
   ending.resize(last.PeekAt(earlierSize - reach, ending.data(), reach));
   for (std::size_t run = ending.size(); run >= MinSharedRun; --run)
-    if (run <= key.size() &&
-        std::memcmp(ending.data() + ending.size() - run, key.data(), run) == 0)
+    if (run <= key.size() && std::memcmp(ending.data() + ending.size() - run, key.data(), run) == 0)
       return {TShortOverlapKind::TooShort, run};
   return {};
 }

@@ -26,8 +26,8 @@ struct TShortOverlap {
 // Without one, a shorter run of the later part's first bytes that ends the
 // earlier part is TooShort. Each earlier byte is read once for the search;
 // events pass between buffers; TError passes on.
-TShortOverlap FindShortOverlap(const TOpenFile& earlier, std::uint64_t from,
-                               const TOpenFile& later, THost& host);
+TShortOverlap FindShortOverlap(const TOpenFile& earlier, std::uint64_t from, const TOpenFile& later,
+                               THost& host);
 
 // Shorter shared runs are taken for chance.
 constexpr std::uint64_t MinSharedRun = 16;

@@ -24,8 +24,8 @@ TVideoHeaders ReadVideoHeaders(TReadFile& file, TContainer container, std::uint6
   TVideoHeaders headers;
   const std::unique_ptr<TVideoPayload> payload = OpenVideoPayload(file, container);
   TPayloadCursor cursor(*payload);
-  if (from > 0 &&
-      (container == TContainer::TransportStream188 || container == TContainer::TransportStream192)) {
+  if (from > 0 && (container == TContainer::TransportStream188 ||
+                   container == TContainer::TransportStream192)) {
     // The first video byte comes once the PAT and PMT have named the video PID.
     cursor.Seek(0);
     cursor.AtEnd();
@@ -49,21 +49,29 @@ TVideoHeaders ReadVideoHeaders(TReadFile& file, TContainer container, std::uint6
       window = bits;
       continue;
     }
-    TGopTimecode t;
-    t.Position = cursor.Position();
-    t.DropFrame = (bits >> 31 & 1) != 0;
-    t.Hours = static_cast<int>(bits >> 26 & 0x1F);
-    t.Minutes = static_cast<int>(bits >> 20 & 0x3F);
-    t.Seconds = static_cast<int>(bits >> 13 & 0x3F);
-    t.Pictures = static_cast<int>(bits >> 7 & 0x3F);
-    if (judge && !Possible(t, (bits >> 19 & 1) != 0)) {
+    std::optional<TGopTimecode> timecode = CutGopTimecode(field.data(), judge);
+    if (!timecode) {
       window = bits;  // data, whose last zeros a start code may follow
       continue;
     }
     window = 0xFFFFFFFF;  // the header's bytes begin no start code
-    headers.Gops.push_back(t);
+    timecode->Position = cursor.Position();
+    headers.Gops.push_back(*timecode);
   }
   return headers;
+}
+
+std::optional<TGopTimecode> CutGopTimecode(const std::uint8_t* field, bool judge) {
+  const std::uint32_t bits = std::uint32_t{field[0]} << 24 | std::uint32_t{field[1]} << 16 |
+                             std::uint32_t{field[2]} << 8 | field[3];
+  TGopTimecode t;
+  t.DropFrame = (bits >> 31 & 1) != 0;
+  t.Hours = static_cast<int>(bits >> 26 & 0x1F);
+  t.Minutes = static_cast<int>(bits >> 20 & 0x3F);
+  t.Seconds = static_cast<int>(bits >> 13 & 0x3F);
+  t.Pictures = static_cast<int>(bits >> 7 & 0x3F);
+  if (judge && !Possible(t, (bits >> 19 & 1) != 0)) return std::nullopt;
+  return t;
 }
 
 std::optional<double> FramesPerSecond(int frameRateCode) {

@@ -30,6 +30,10 @@ struct TVideoHeaders {
 TVideoHeaders ReadVideoHeaders(TReadFile& file, TContainer container, std::uint64_t from,
                                std::uint64_t to);
 
+// The time code in the four bytes after a GOP start code; nothing when `judge`
+// (a program or transport stream) and the fields are ones no GOP header holds.
+std::optional<TGopTimecode> CutGopTimecode(const std::uint8_t* field, bool judge);
+
 // Pictures per second of a sequence header's frame-rate code (25, 29.97 ...);
 // nothing for a code that names none.
 std::optional<double> FramesPerSecond(int frameRateCode);

@@ -51,7 +51,7 @@ TEST(CliJoin, JoinsTheGivenPartsInTimeOrderWithTheWindowsLog) {
 
 TEST(CliJoin, ExitsOneWhenNothingIsJoined) {
   TParts p;
-  const std::string gapless = p.Part("late.mpg", 1000000, p.Whole.size());  // no overlap with a
+  const std::string gapless = p.Part("late.mpg", 1000000, p.Whole.size());  // two seconds after a
   const std::string noSeam = p.Dir.Write(
       "other.mpg", MakeGopStream(100000, {{0, "00:01:15.00"}, {60000, "00:02:00.00"}}, 8));
   struct TCase {
@@ -61,10 +61,10 @@ TEST(CliJoin, ExitsOneWhenNothingIsJoined) {
   };
   const TCase cases[] = {
       {"one part only", {p.A}, "Mindestens zwei Teile hinzufügen. Der Vorgang wird abgebrochen."},
-      {"parts without overlap",
+      {"parts with a gap between them",
        {p.A, gapless},
        "Zwischen " + p.A + " und " + gapless +
-           " fehlt ein Stück: die Teile überlappen nicht. Der Vorgang wird abgebrochen."},
+           " fehlt ein Stück: etwa 2,0 Sekunden. Der Vorgang wird abgebrochen."},
       {"seam not found",
        {p.A, noSeam},
        "Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen."},
@@ -80,7 +80,7 @@ TEST(CliJoin, ExitsOneWhenNothingIsJoined) {
     const auto before = ReadAll(p.A);
     const TCliResult r = RunCli(args);
     EXPECT_EQ(r.ExitCode, 1) << c.What << "\n" << r.Out << r.Err;
-    EXPECT_TRUE(HasLine(r, c.Line)) << c.What;
+    EXPECT_TRUE(HasLine(r, c.Line)) << c.What << "\n" << r.Out;
     EXPECT_FALSE(FileExists(p.Dir.File("film.mpg"))) << c.What;
     EXPECT_TRUE(ReadAll(p.A) == before) << c.What;
   }

@@ -118,11 +118,23 @@ TEST(JoinMedia, APartEndingRightAfterAGopHeaderLosesNothing) {
   EXPECT_EQ(Sha256Of(j.Session.TargetFile), Sha256Of(j.Original));
 }
 
-TEST(JoinMedia, PartsWithoutOverlapFormNoChain) {
+TEST(JoinMedia, PartsWithAGapBetweenThemAreRefusedWithTheMissingTime) {
   TMediaJoin j;
-  j.Add(j.Cut("a.mpg", 0, At(j.Size, 0.45, 0)));
-  j.Add(j.Cut("b.mpg", At(j.Size, 0.55, 0), j.Size));
-  EXPECT_FALSE(CheckSources(j.Session.Sources));
+  const std::string a = j.Cut("a.mpg", 0, At(j.Size, 0.45, 0));
+  const std::string b = j.Cut("b.mpg", At(j.Size, 0.55, 0), j.Size);
+  j.Add(a);
+  j.Add(b);
+  ASSERT_TRUE(CheckSources(j.Session.Sources));
+  j.Session.TargetFile = j.Dir.File("film.mpg");
+  EXPECT_EQ(RunJoin(j.Session, j.Host), TJoinOutcome::Gap);
+  // A tenth of 20 seconds is missing.
+  const std::string prefix = "Zwischen " + a + " und " + b + " fehlt ein Stück: etwa ";
+  const std::string& line = j.Host.Lines.back();
+  ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+  const double seconds =
+      std::stod(line.substr(prefix.size(), 1)) + std::stod(line.substr(prefix.size() + 2, 1)) / 10;
+  EXPECT_NEAR(seconds, 2.0, 0.5) << line;
+  EXPECT_FALSE(std::filesystem::exists(j.Session.TargetFile));
 }
 
 TEST(JoinMedia, ASeamThatIsNotInTheNextPartStopsTheJoin) {
@@ -139,21 +151,22 @@ TEST(JoinMedia, ASeamThatIsNotInTheNextPartStopsTheJoin) {
   EXPECT_FALSE(std::filesystem::exists(j.Session.TargetFile));
 }
 
-TEST(JoinMedia, APartWithoutAnyGopHeaderIsRefusedByTheChainCheck) {
+TEST(JoinMedia, APartWithoutAnyGopHeaderAmongPartsWithTimeCodesIsRefusedByTheChainCheck) {
   TMediaJoin j;
   const auto headers = ReadGopHeadersIndependently(j.Original);
   ASSERT_GT(headers.size(), 8u);
-  // The bytes between two GOP headers hold none.
+  // The bytes between two GOP headers hold none; the part is ordered by its clock.
   const std::string piece = j.Cut("piece.mpg", headers[5].Offset + 8, headers[6].Offset);
-  j.Add(j.Cut("a.mpg", 0, At(j.Size, 0.5, 0)));
+  const std::string a = j.Cut("a.mpg", 0, At(j.Size, 0.5, 0));
+  j.Add(a);
   TRecordingHost quiet;
   AddSourceFile(j.Session, piece, quiet);
   ASSERT_EQ(j.Session.Sources.size(), 2u);
-  EXPECT_EQ(j.Session.Sources[1].LastTimecode, "Kein");
+  EXPECT_EQ(j.Session.Sources[1].LastTimecode.rfind("PTS ", 0), 0u);
   j.Session.TargetFile = j.Dir.File("film.mpg");
   EXPECT_EQ(RunJoin(j.Session, j.Host), TJoinOutcome::NotAChain);
-  EXPECT_EQ(j.Host.Lines.back(), piece +
-                                     " hat keinen Timecode: Kein GOP-Header gefunden. Der Vorgang "
-                                     "wird abgebrochen.");
+  EXPECT_EQ(j.Host.Lines.back(), a + " und " + piece +
+                                     " lassen sich nicht verbinden: nur einer der beiden hat "
+                                     "GOP-Timecodes. Der Vorgang wird abgebrochen.");
   EXPECT_FALSE(std::filesystem::exists(j.Session.TargetFile));
 }

@@ -59,6 +59,43 @@ TEST(ReasonText, APartWithoutTimeCodesSaysWhy) {
   }
 }
 
+TEST(ReasonText, NamesTheGapAndWhatIsMissing) {
+  struct TCase {
+    TGapCause Cause;
+    std::optional<double> Seconds;
+    bool TooShort;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {TGapCause::Time, 1.63, false,
+       "Zwischen a.mpg und b.mpg fehlt ein Stück: etwa 1,6 Sekunden."},
+      {TGapCause::Time, 12.05, true,
+       "Zwischen a.mpg und b.mpg fehlt ein Stück: etwa 12,1 Sekunden."},
+      {TGapCause::Time, 0.04, false,
+       "Zwischen a.mpg und b.mpg fehlt ein Stück: weniger als 0,1 Sekunden."},
+      {TGapCause::Packets,
+       {},
+       false,
+       "Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+      {TGapCause::Clock,
+       {},
+       false,
+       "Zwischen a.mpg und b.mpg fehlt ein Stück: die Systemuhr läuft nicht weiter."},
+      {TGapCause::Clock,
+       {},
+       true,
+       "Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+  };
+  for (const TCase& c : cases) {
+    TSeam seam;
+    seam.Kind = TSeamKind::Gap;
+    seam.Cause = c.Cause;
+    seam.MissingSeconds = c.Seconds;
+    EXPECT_EQ(GapText("a.mpg", "b.mpg", seam, c.TooShort), c.Text);
+  }
+  EXPECT_EQ(GapBlockerText(1), "Zwischen Teil 2 und Teil 3 fehlt ein Stück.");
+}
+
 TEST(ReasonText, NamesTheRefusedTarget) {
   EXPECT_EQ(TargetFaultText(TTargetFault::None, "t"), "");
   EXPECT_EQ(TargetFaultText(TTargetFault::NoName, ""), "Keine Zieldatei angegeben.");

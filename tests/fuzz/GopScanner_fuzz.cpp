@@ -1,5 +1,6 @@
 // libFuzzer target: surveys and searches arbitrary bytes with the scanner and
-// with the literal model of the scanning rules, and aborts when they differ.
+// with the literal model of the scanning rules, and aborts when they differ;
+// then runs the seam checks on the bytes cut into two parts.
 
 #include <unistd.h>
 
@@ -11,6 +12,11 @@
 #include <new>
 #include <string>
 
+#include <fstream>
+
+#include "core/AdjacentSeam.h"
+#include "core/Error.h"
+#include "core/FileIO.h"
 #include "support/ScanOracle.h"
 
 using namespace morlint;
@@ -92,11 +98,51 @@ void operator delete(void* ptr) noexcept { Release(ptr); }
 void operator delete(void* ptr, std::size_t) noexcept { Release(ptr); }
 void operator delete(void* ptr, const std::nothrow_t&) noexcept { Release(ptr); }
 
+namespace {
+
+class TQuietHost : public THost {
+ public:
+  void LogLine(const std::string&) override {}
+  void ProcessMessages() override {}
+  TGauge& Gauge() override { return mGauge; }
+
+ private:
+  TGauge mGauge;
+};
+
+void Write(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// The input cut in two, as two parts of a join: the seam checks that read the
+// container layer at both ends (packets, clocks, time codes, shared bytes)
+// must neither crash nor hang, whatever the bytes.
+void CheckSeamOfTwoParts(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return;
+  const std::size_t cut = 1 + data[0] * (size - 1) / 256;
+  const std::string a = WorkFolder() + "/a.mpg", b = WorkFolder() + "/b.mpg";
+  Write(a, data, cut);
+  Write(b, data + cut, size - cut);
+  TSourceEntry earlier;
+  earlier.LastPos = cut / 2;
+  const TOpenFile first(a), second(b);
+  TQuietHost host;
+  try {
+    FindAdjacentSeam(earlier, first, second, host);
+  } catch (const TError&) {
+    // A read failure is an outcome, not a fault of the checks.
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string difference = CompareScansOfInput(data, size, WorkFolder());
   if (!difference.empty()) {
     std::fprintf(stderr, "The scanner and the literal model differ:\n%s", difference.c_str());
     std::abort();
   }
+  CheckSeamOfTwoParts(data, size);
   return 0;
 }

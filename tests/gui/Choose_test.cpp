@@ -210,7 +210,10 @@ void TChooseTest::JoinButtonSaysWhyItIsOff_data() {
   // The chain rule itself is the core's (tests/core/Sources_test.cpp); the
   // window shows its reason.
   QTest::newRow("the second seam") << QStringList({"a 0-20", "b 20-40", "f 30-35"}) << true
-                                   << "{f} reicht nicht weiter als {b}.";
+                                   << "{f} liegt ganz in {b} und bringt nichts hinzu.";
+  // a's GOPs are 20 s apart; c begins 30 s after a's last one.
+  QTest::newRow("a gap") << QStringList({"a 0-20", "c 50-59"}) << true
+                         << "Zwischen Teil 1 und Teil 2 fehlt ein Stück.";
   QTest::newRow("no time code") << QStringList({"x -", "a 0-20"}) << true
                                 << "{x} hat keinen Timecode: Die Datei existiert nicht.";
   QTest::newRow("ready") << QStringList({"a 0-20", "b 20-40"}) << true << "";

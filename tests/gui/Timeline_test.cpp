@@ -138,7 +138,9 @@ void TTimelineTest::TheListsSeamsShowBeforeAndTheJoinsAfter() {
   QCOMPARE(seams[0].Proof, TSeamProof::NotJoined);
   QCOMPARE(seams[1].Kind, TSeamKind::Gap);
   const TTimelineLayout layout = kit.Window.Timeline->Layout();
-  QCOMPARE(layout.Seams[1].MissingSeconds.value_or(-1), 20.0);
+  // The core's missing time: the step beyond the largest step in the part before.
+  QVERIFY(seams[1].MissingSeconds.has_value());
+  QCOMPARE(layout.Seams[1].MissingSeconds.value_or(-1), *seams[1].MissingSeconds);
   QVERIFY(!layout.Seams[1].Gap.isEmpty());
 }
 
@@ -160,7 +162,8 @@ void TTimelineTest::AnUnprovenSeamShowsAsUnproven() {
 void TTimelineTest::HoveringShowsTheNumbers() {
   TWindowKit kit;
   const std::string a = kit.Stream("a.mpg", 30000, {{0, "00:00:00.00"}, {20000, "00:00:20.00"}});
-  const std::string c = kit.Stream("c.mpg", 30000, {{0, "00:00:30.00"}, {20000, "00:00:50.00"}});
+  // 40 s after a's last time code, whose GOPs are 20 s long: 20 s are missing.
+  const std::string c = kit.Stream("c.mpg", 30000, {{0, "00:01:00.00"}, {20000, "00:01:20.00"}});
   kit.AddFiles({Q(a), Q(c)});
   TTimelineStrip* strip = kit.Window.Timeline;
   const TTimelineLayout layout = strip->Layout();
@@ -169,7 +172,7 @@ void TTimelineTest::HoveringShowsTheNumbers() {
   QVERIFY2(bar.contains(Q(a)) && bar.contains("00:00:00.00") && bar.contains("00:00:20.00"),
            qPrintable(bar));
   const QString gap = strip->ToolTipAt(layout.Seams[0].HitRect.center().toPoint());
-  QVERIFY2(gap.contains("Lücke") && gap.contains(QLocale().toString(10.0, 'f', 1)),
+  QVERIFY2(gap.contains("Lücke") && gap.contains(QLocale().toString(20.0, 'f', 1)),
            qPrintable(gap));
   QCOMPARE(strip->ToolTipAt(QPoint(1, strip->height() - 1)), QString());
 

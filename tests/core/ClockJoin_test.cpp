@@ -254,3 +254,20 @@ TEST(ClockOrder, FirstPtsOrdersThePartsAcrossTheClocksWrap) {
   EXPECT_EQ(FormatClock(((10 * 60 + 2) * 60 + 15) * std::uint64_t{90000} + 36000),
             "PTS 10:02:15.40");
 }
+
+TEST(ClockJoin, AnOverlapThatAgreesOnlyInPartJoinsWithAWarning) {
+  TClockJoin j([](const TTempDir&) { return H264Stream(); });
+  const std::string a = j.Dir.File("a"), b = j.Dir.File("b");
+  CopyRange(j.Original, 0, j.At(0.6), a);
+  CopyRange(j.Original, j.At(0.4), j.Size, b);
+  // One byte of the later part, well inside the overlap, differs.
+  std::vector<std::uint8_t> later = ReadAll(b);
+  later[static_cast<std::size_t>(j.At(0.5) - j.At(0.4))] ^= 0xFF;
+  WriteAll(b, later);
+  AddSourceFile(j.Session, a, j.AddHost);
+  AddSourceFile(j.Session, b, j.AddHost);
+  EXPECT_EQ(j.Join(), TJoinOutcome::CompletedUnproven);
+  EXPECT_TRUE(std::any_of(j.Host.Lines.begin(), j.Host.Lines.end(), [&](const std::string& line) {
+    return line.rfind(WarningPrefix + a + " und " + b + " stimmen nur in ", 0) == 0;
+  }));
+}

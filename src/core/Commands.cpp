@@ -1,5 +1,8 @@
 #include "core/Commands.h"
 
+#include <algorithm>
+
+#include "core/ClockSurvey.h"
 #include "core/Error.h"
 #include "core/ErrorText.h"
 #include "core/FileIO.h"
@@ -12,9 +15,11 @@ namespace morlint {
 
 TSourceEntry SurveyPart(const std::string& fileName, THost& host) {
   try {
-    return SurveySource(fileName, host);
+    TSourceEntry entry = SurveySource(fileName, host);
+    if (NeedsClock(entry)) SurveyClock(entry, host);
+    return entry;
   } catch (const TError& error) {
-    TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, error.Code(), {}};
+    TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, error.Code(), {}, {}, {}};
     if (SurveyProblemOf(entry) != TSurveyProblem::Missing) entry.FirstTimecode.clear();
     return entry;
   }
@@ -45,6 +50,10 @@ TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost&
   if (problem != TSurveyProblem::None) host.LogLine(SurveyProblemLine(problem));
   if (problem == TSurveyProblem::Unreadable)
     host.LogLine(ErrorText(TError(surveyed.Cause, surveyed.FileName)));
+  // Said once, for the list's first part ordered by its clock.
+  if (OrderedByClock(surveyed) &&
+      std::count_if(session.Sources.begin(), session.Sources.end(), OrderedByClock) == 1)
+    host.LogLine(ClockOrderLine());
   host.LogLine("");
   SortSources(session.Sources);
   return TAddOutcome::Added;

@@ -213,7 +213,8 @@ std::optional<double> TimecodeExcess(const TVideoHeaders& earlier, const TVideoH
 
 }  // namespace
 
-TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile) {
+TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile,
+                        TFollowOnRules rules) {
   TReadFile earlier(earlierFile, ReadBuffer);
   TReadFile later(laterFile, ReadBuffer);
   const std::uint64_t earlierSize = earlierFile.OpenedAs().Size;
@@ -245,11 +246,13 @@ TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile
     if (boundary.EarlierClocks.size() >= 2 && *clockStep > largest + OneMillisecond)
       return {TGapCause::Time, static_cast<double>(*clockStep - largest) / ClockRate};
   }
-  TVideoHeaders earlierGops = EarlierGops(earlier, container, earlierSize);
-  if (const auto across = HeaderAcross(earlier, earlierSize, later, !bare))
-    earlierGops.Gops.push_back(*across);
-  const std::optional<double> excess =
-      TimecodeExcess(earlierGops, LaterGops(later, container, laterSize));
+  std::optional<double> excess;
+  if (rules == TFollowOnRules::All) {  // GOP headers are read only for their time codes
+    TVideoHeaders earlierGops = EarlierGops(earlier, container, earlierSize);
+    if (const auto across = HeaderAcross(earlier, earlierSize, later, !bare))
+      earlierGops.Gops.push_back(*across);
+    excess = TimecodeExcess(earlierGops, LaterGops(later, container, laterSize));
+  }
   if (excess && *excess > 0) return {TGapCause::Time, *excess};
   // A bare stream has only its time codes: when they tell nothing, nothing is proven.
   if (bare) return excess ? TFollowOn{} : TFollowOn{TGapCause::Unknown, std::nullopt};

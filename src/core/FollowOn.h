@@ -26,6 +26,10 @@ constexpr std::size_t FollowOnWindow = 128 * 1024;
 // 1 ms. The first GOP time code follows the last one by no more than the
 // largest step between GOP time codes in the tail plus one picture. A bare
 // elementary stream has only the time codes. TError passes on.
-TFollowOn CheckFollowOn(const TOpenFile& earlier, const TOpenFile& later);
+// Parts without usable GOP time codes are checked by the packets and the
+// clock alone.
+enum class TFollowOnRules { All, PacketsAndClock };
+TFollowOn CheckFollowOn(const TOpenFile& earlier, const TOpenFile& later,
+                        TFollowOnRules rules = TFollowOnRules::All);
 
 }  // namespace morlint

@@ -161,7 +161,7 @@ bool ScanToEnd(TScanner& scanner, TPayloadCursor& file, TSourceEntry& entry,
 }  // namespace
 
 TSourceEntry SurveySource(const std::string& fileName, THost& host) {
-  TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, {}, {}};
+  TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, {}, {}, {}, {}};
   PassEvents(host);
   TReadFile part(fileName);
   entry.Identity = part.Identity();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/AdjacentSeam.h"
+#include "core/ClockSeam.h"
 #include "core/Copier.h"
 #include "core/FileIO.h"
 #include "core/FileSize.h"
@@ -151,6 +152,8 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   // how a part ends depends on the seam after it.
   TSeamList seams(sources.size() - 1);
   std::vector<std::uint64_t> firsts(sources.size(), 0);  // where each part is copied from
+  // Where a part ends that is not copied to its end or to its last GOP header.
+  std::vector<std::optional<std::uint64_t>> lasts(sources.size());
   bool allProven = true;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const TSourceEntry& entry = sources[i];
@@ -162,7 +165,21 @@ TJoinOutcome Join(const TSession& session, THost& host) {
     }
     const TSourceEntry& before = sources[i - 1];
     TSeam& seam = seams[i - 1];
-    if (TimecodesOverlap(before, entry)) {
+    if (OrderedByClock(entry)) {
+      const TClockSeam clock = FindClockSeam(before, *files[i - 1], entry, *files[i], host);
+      seam = clock.Seam;
+      if (seam.Kind == TSeamKind::Unknown) {
+        host.LogLine(DifferentRecordingsText(before.FileName, entry.FileName) + AbortSuffix);
+        return TJoinOutcome::SeamNotFound;
+      }
+      if (seam.Kind == TSeamKind::Gap) {
+        host.ShowSeams(seams);
+        host.LogLine(GapText(before.FileName, entry.FileName, seam, clock.TooShort) + AbortSuffix);
+        return TJoinOutcome::Gap;
+      }
+      firsts[i] = clock.LaterFirst;
+      lasts[i - 1] = clock.EarlierLast;
+    } else if (TimecodesOverlap(before, entry)) {
       const std::optional<TFoundSeam> found =
           FindSeam(before, *files[i - 1], entry, *files[i], host);
       if (!found) {
@@ -201,6 +218,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
     // Before a seam at a GOP header a part ends at that header; before any
     // other seam it is copied whole.
     const std::uint64_t end = last                                             ? size
+                              : lasts[i]                                       ? *lasts[i]
                               : seams[i].Kind == TSeamKind::OverlapAtGopHeader ? sources[i].LastPos
                                                                                : size - 1;
     plan.push_back({sources[i].FileName, firsts[i], end, last, files[i].get()});

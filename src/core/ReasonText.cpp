@@ -41,9 +41,14 @@ std::string ChainFaultText(const TSourceList& sources, const TChainCheck& check)
     case TChainFault::NoTimecode:
       return PartProblemText(sources[check.Index]);
     case TChainFault::SameStart:
+      if (OrderedByClock(sources[check.Index]))
+        return name(0) + " und " + name(1) + " beginnen zur selben Systemzeit.";
       return name(0) + " und " + name(1) + " beginnen mit demselben Timecode.";
     case TChainFault::NotLater:
       return name(1) + " liegt ganz in " + name(0) + " und bringt nichts hinzu.";
+    case TChainFault::MixedClocks:
+      return sources[0].FileName + " und " + name(0) +
+             " lassen sich nicht verbinden: nur einer der beiden hat GOP-Timecodes.";
   }
   return {};
 }
@@ -121,6 +126,26 @@ std::string TargetFaultText(TTargetFault fault, const std::string& target) {
              "öffentlichen Ordner; sie wird nicht verfolgt.";
   }
   return {};
+}
+
+std::string ClockOrderLine() {
+  return "Kein GOP-Timecode: die Teile werden nach der Systemuhr geordnet.";
+}
+
+std::string ClockSeamLine(const TSeam& seam) {
+  switch (seam.Kind) {
+    case TSeamKind::OverlapAfterLastHeader:
+      return "Der spätere Teil beginnt in den Bytes des früheren.";
+    case TSeamKind::FollowsOn:
+      return "Schließt lückenlos an: Paketfolge und Systemuhr laufen weiter.";
+    default:
+      return {};
+  }
+}
+
+std::string DifferentRecordingsText(const std::string& earlier, const std::string& later) {
+  return earlier + " und " + later +
+         " stimmen in keiner Überlappung überein: es sind Teile verschiedener Aufnahmen.";
 }
 
 }  // namespace morlint

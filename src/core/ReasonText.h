@@ -40,4 +40,13 @@ std::string PartChangedText(const std::string& fileName);
 // Why the target is refused; empty when it is not.
 std::string TargetFaultText(TTargetFault fault, const std::string& target);
 
+// Logged once when a part is ordered by its clock: "Kein GOP-Timecode: …".
+std::string ClockOrderLine();
+
+// The log line that names how a proven pair ordered by the clock meets.
+std::string ClockSeamLine(const TSeam& seam);
+
+// Why the join refuses two parts ordered by the clock whose bytes agree nowhere.
+std::string DifferentRecordingsText(const std::string& earlier, const std::string& later);
+
 }  // namespace morlint

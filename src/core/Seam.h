@@ -12,7 +12,8 @@ enum class TSeamKind {
   Unknown,                 // not looked at yet, or a part without time codes
   OverlapAtGopHeader,      // the later part holds the earlier part's last GOP header
   OverlapAfterLastHeader,  // the later part begins after the earlier part's last GOP header
-  FollowsOn,               // no overlap: packets, clock and time codes run on
+                           // (parts ordered by their clock: an overlap found by its bytes)
+  FollowsOn,               // no overlap: packets, clock and time codes (where usable) run on
   Gap,                     // bytes are missing between the two parts
 };
 

@@ -1,6 +1,7 @@
 #include "core/SeamPreview.h"
 
 #include "core/AdjacentSeam.h"
+#include "core/ClockSeam.h"
 #include "core/Error.h"
 #include "core/TimecodeText.h"
 
@@ -28,7 +29,9 @@ TSeamList PreviewSeams(const TSourceList& sources) {
     TSeam seam;
     const auto last = TimecodeOrder(sources[i].LastTimecode);
     const auto first = TimecodeOrder(sources[i + 1].FirstTimecode);
-    if (last && first && *first <= *last) {
+    if (OrderedByClock(sources[i]) && OrderedByClock(sources[i + 1])) {
+      seam = PreviewClockSeam(sources[i], sources[i + 1]);
+    } else if (last && first && *first <= *last) {
       seam.Kind = TSeamKind::OverlapAtGopHeader;
     } else if (last && first) {
       try {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/PesClock.h"
 #include "core/TimecodeText.h"
 
 namespace morlint {
@@ -22,9 +23,12 @@ bool HasTimecodes(const TSourceEntry& entry) {
   return Order(entry.FirstTimecode) && Order(entry.LastTimecode);
 }
 
-// Sort order: by first time code; a part without one after all that have one.
+// Sort order: by first time code; a part ordered by its clock after all that
+// have one; a part with neither after those.
 bool SortsAfter(const TSourceEntry& a, const TSourceEntry& b) {
   const auto first = Order(a.FirstTimecode), second = Order(b.FirstTimecode);
+  if (!second && OrderedByClock(b))
+    return !first && (!OrderedByClock(a) || ClockDistance(*b.FirstPts, *a.FirstPts) > 0);
   if (!second) return false;
   return !first || *first > *second;
 }
@@ -35,8 +39,11 @@ TSurveyProblem SurveyProblemOf(const TSourceEntry& entry) {
   if (entry.Cause)
     return entry.Cause == std::errc::no_such_file_or_directory ? TSurveyProblem::Missing
                                                                : TSurveyProblem::Unreadable;
-  return HasTimecodes(entry) ? TSurveyProblem::None : TSurveyProblem::NoGopHeader;
+  return HasTimecodes(entry) || OrderedByClock(entry) ? TSurveyProblem::None
+                                                      : TSurveyProblem::NoGopHeader;
 }
+
+bool OrderedByClock(const TSourceEntry& entry) { return entry.FirstPts && entry.LastPts; }
 
 bool AppendSource(TSourceList& sources, THost& host) {
   if (sources.size() >= MaxSources) {
@@ -58,8 +65,17 @@ void SortSources(TSourceList& sources) {
 TChainCheck CheckSources(const TSourceList& sources) {
   if (sources.size() < 2) return {TChainFault::TooFewParts, 0};
   for (std::size_t i = 0; i < sources.size(); ++i)
-    if (!HasTimecodes(sources[i])) return {TChainFault::NoTimecode, i};
-  for (std::size_t i = 0; i + 1 < sources.size(); ++i) {
+    if (!HasTimecodes(sources[i]) && !OrderedByClock(sources[i]))
+      return {TChainFault::NoTimecode, i};
+  const bool byClock = OrderedByClock(sources[0]);
+  for (std::size_t i = 1; i < sources.size(); ++i)
+    if (OrderedByClock(sources[i]) != byClock) return {TChainFault::MixedClocks, i};
+  for (std::size_t i = 0; byClock && i + 1 < sources.size(); ++i) {
+    const TSourceEntry &a = sources[i], &b = sources[i + 1];
+    if (ClockDistance(*a.FirstPts, *b.FirstPts) == 0) return {TChainFault::SameStart, i};
+    if (ClockDistance(*a.LastPts, *b.LastPts) <= 0) return {TChainFault::NotLater, i};
+  }
+  for (std::size_t i = 0; !byClock && i + 1 < sources.size(); ++i) {
     const std::uint64_t aFirst = *Order(sources[i].FirstTimecode);
     const std::uint64_t aLast = *Order(sources[i].LastTimecode);
     const std::uint64_t bFirst = *Order(sources[i + 1].FirstTimecode);

@@ -26,6 +26,13 @@ struct TSourceEntry {
   // The file the survey read, as it was then; the join refuses a part that
   // has changed since. Nothing when the file could not be opened.
   std::optional<TFileIdentity> Identity;
+  // A part without usable GOP time codes (none, or one for every header) is
+  // ordered by its video clock: the lowest PTS of its start and the highest of
+  // its end, in 90 kHz ticks, the last unwrapped against the first (so it may
+  // pass 2^33). Its time-code texts then show that clock ("PTS 10:02:15.40")
+  // and its positions are those of the packets. Nothing for other parts.
+  std::optional<std::uint64_t> FirstPts = std::nullopt;
+  std::optional<std::uint64_t> LastPts = std::nullopt;
 };
 
 // The parts in join order (ascending first time code).
@@ -47,12 +54,17 @@ enum class TSurveyProblem {
 
 TSurveyProblem SurveyProblemOf(const TSourceEntry& entry);
 
+// True for a part ordered by its video clock rather than by GOP time codes.
+bool OrderedByClock(const TSourceEntry& entry);
+
 // Appends one empty entry. When the list is full it logs the refusal, leaves
 // the list as it is and returns false.
 bool AppendSource(TSourceList& sources, THost& host);
 
 // Carries the entry appended last down to its place by first time code.
-// Parts without a first time code stay at the end, in the order added.
+// Parts ordered by their clock come after those with time codes, by their
+// first PTS (nearer of forward and back on the wrapping clock); parts without
+// either stay at the end, in the order added.
 void SortSources(TSourceList& sources);
 
 // Why the entries do not form an overlapping chain.
@@ -62,6 +74,7 @@ enum class TChainFault {
   NoTimecode,   // the part at Index has no usable time codes
   SameStart,    // the parts at Index and Index + 1 begin with the same time code
   NotLater,     // the part after Index ends no later than the part at Index
+  MixedClocks,  // the part at Index is ordered by its clock and part 0 is not, or the reverse
 };
 
 struct TChainCheck {
@@ -72,8 +85,10 @@ struct TChainCheck {
 
 // The one chain rule of the time codes. For each neighbouring pair in order:
 // not the same start, the later part ends later; before that, every part has
-// its time codes. The first fault found. Whether a pair that does not overlap
-// follows on or leaves a gap is the seam's to tell (SeamPreview.h).
+// its time codes, and either all or none are ordered by their clock, whose
+// values then stand for the time codes. The first fault found. Whether a pair
+// that does not overlap follows on or leaves a gap is the seam's to tell
+// (SeamPreview.h).
 TChainCheck CheckSources(const TSourceList& sources);
 
 // Removes the entry at `index` (0 .. size-1).

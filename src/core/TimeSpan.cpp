@@ -15,6 +15,9 @@ std::optional<double> TimecodeSeconds(const std::string& timecode) {
 }
 
 std::optional<TTimeSpan> PartTimeSpan(const TSourceEntry& entry) {
+  if (OrderedByClock(entry))
+    return TTimeSpan{static_cast<double>(*entry.FirstPts) / 90000.0,
+                     static_cast<double>(*entry.LastPts) / 90000.0};
   const std::optional<double> first = TimecodeSeconds(entry.FirstTimecode);
   const std::optional<double> last = TimecodeSeconds(entry.LastTimecode);
   if (!first || !last) return std::nullopt;

@@ -17,7 +17,8 @@ struct TTimeSpan {
 // entry does not keep its frame rate. Nothing for "Kein" or an empty text.
 std::optional<double> TimecodeSeconds(const std::string& timecode);
 
-// Nothing for a part without both time codes.
+// A part ordered by its clock spans its PTS. Nothing for a part without both
+// time codes or a clock.
 std::optional<TTimeSpan> PartTimeSpan(const TSourceEntry& entry);
 
 }  // namespace morlint

@@ -12,6 +12,17 @@ std::string FormatTimecode(int hours, int minutes, int seconds, int pictures) {
   return text;
 }
 
+std::string FormatClock(std::uint64_t ticks) {
+  const std::uint64_t hundredths = ticks / 900;
+  char text[48];
+  std::snprintf(text, sizeof text, "PTS %.2llu:%.2llu:%.2llu.%.2llu",
+                static_cast<unsigned long long>(hundredths / 360000),
+                static_cast<unsigned long long>(hundredths / 6000 % 60),
+                static_cast<unsigned long long>(hundredths / 100 % 60),
+                static_cast<unsigned long long>(hundredths % 100));
+  return text;
+}
+
 std::optional<std::int32_t> ParseInt(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;

@@ -10,6 +10,10 @@ namespace morlint {
 // "hh:mm:ss.pp", each part at least two digits.
 std::string FormatTimecode(int hours, int minutes, int seconds, int pictures);
 
+// "PTS hh:mm:ss.hh" for a 90 kHz clock value: hours as the clock counts
+// them, hundredths of a second.
+std::string FormatClock(std::uint64_t ticks);
+
 // Decimal text to a signed 32-bit number: optional blanks before, an optional
 // sign, at least one digit. Nothing for anything else.
 std::optional<std::int32_t> ParseInt(const std::string& text);

@@ -151,21 +151,22 @@ TEST(JoinMedia, ASeamThatIsNotInTheNextPartStopsTheJoin) {
   EXPECT_FALSE(std::filesystem::exists(j.Session.TargetFile));
 }
 
-TEST(JoinMedia, APartWithoutAnyGopHeaderIsRefusedByTheChainCheck) {
+TEST(JoinMedia, APartWithoutAnyGopHeaderAmongPartsWithTimeCodesIsRefusedByTheChainCheck) {
   TMediaJoin j;
   const auto headers = ReadGopHeadersIndependently(j.Original);
   ASSERT_GT(headers.size(), 8u);
-  // The bytes between two GOP headers hold none.
+  // The bytes between two GOP headers hold none; the part is ordered by its clock.
   const std::string piece = j.Cut("piece.mpg", headers[5].Offset + 8, headers[6].Offset);
-  j.Add(j.Cut("a.mpg", 0, At(j.Size, 0.5, 0)));
+  const std::string a = j.Cut("a.mpg", 0, At(j.Size, 0.5, 0));
+  j.Add(a);
   TRecordingHost quiet;
   AddSourceFile(j.Session, piece, quiet);
   ASSERT_EQ(j.Session.Sources.size(), 2u);
-  EXPECT_EQ(j.Session.Sources[1].LastTimecode, "Kein");
+  EXPECT_EQ(j.Session.Sources[1].LastTimecode.rfind("PTS ", 0), 0u);
   j.Session.TargetFile = j.Dir.File("film.mpg");
   EXPECT_EQ(RunJoin(j.Session, j.Host), TJoinOutcome::NotAChain);
-  EXPECT_EQ(j.Host.Lines.back(), piece +
-                                     " hat keinen Timecode: Kein GOP-Header gefunden. Der Vorgang "
-                                     "wird abgebrochen.");
+  EXPECT_EQ(j.Host.Lines.back(), a + " und " + piece +
+                                     " lassen sich nicht verbinden: nur einer der beiden hat "
+                                     "GOP-Timecodes. Der Vorgang wird abgebrochen.");
   EXPECT_FALSE(std::filesystem::exists(j.Session.TargetFile));
 }

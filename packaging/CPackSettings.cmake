@@ -45,8 +45,8 @@ set(CPACK_DEBIAN_WINDOW_DESCRIPTION
     "join overlapping MPEG-2 program-stream files in a window
 ${what}
 
-This package holds the window (in German), which logs every step and shows
-the progress of the copy. The same joins from the command line are in the
+This package holds the window (in German or English, as the locale asks),
+which logs every step and shows the progress of the copy. The same joins from the command line are in the
 package morlint-cli.")
 # dpkg-shlibdeps finds the libraries; it cannot see what Qt loads at run time:
 # the platform plugins, without which the window does not start. Qt's

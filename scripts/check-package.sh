@@ -58,7 +58,8 @@ check_package() { # deb package expected-files...
 }
 
 check_package "$cli_deb" morlint-cli \
-  ./usr/bin/morlint-cli ./usr/share/man/man1/morlint-cli.1.gz ./usr/share/man/de/man1/morlint-cli.1.gz
+  ./usr/bin/morlint-cli ./usr/share/man/man1/morlint-cli.1.gz ./usr/share/man/de/man1/morlint-cli.1.gz \
+  ./usr/share/locale/en/LC_MESSAGES/morlint-cli.mo
 # The tool: what dpkg-shlibdeps found, the C++ run time, and no Qt at all.
 depends=$(field "$cli_deb" Depends)
 names "$depends" libc6 || fail "morlint-cli: Depends lacks libc6"
@@ -70,7 +71,7 @@ objdump -p "$unpacked/usr/bin/morlint-cli" | awk '$1 == "NEEDED" {print $2}' | g
 
 window=(./usr/bin/morlint ./usr/share/man/man1/morlint.1.gz ./usr/share/man/de/man1/morlint.1.gz
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml"
-  "./usr/share/icons/hicolor/scalable/apps/$app_id.svg")
+  "./usr/share/icons/hicolor/scalable/apps/$app_id.svg" ./usr/share/locale/en/LC_MESSAGES/morlint.mo)
 for size in 16 22 24 32 48 64 128 256; do
   window+=("./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
 done

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth
   clang clang-format libclang-rt-14-dev
   file dpkg-dev lintian desktop-file-utils appstream man-db librsvg2-bin
-  locales
+  locales gettext
 )
 locales=(en_US.UTF-8 de_DE.UTF-8)
 

@@ -4,6 +4,7 @@
 #include "cli/Escape.h"
 #include "core/ReasonText.h"
 #include "core/TargetPolicy.h"
+#include "core/Translate.h"
 
 namespace morlint {
 
@@ -20,12 +21,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
     } else if (arg == "--help" || arg == "-h") {
       line.Help = true;
     } else if (takesTarget && arg == "-o") {
-      if (line.HaveTarget) throw TUsageError(command + " takes -o only once");
-      if (i + 1 == args.size()) throw TUsageError("-o needs a TARGET");
+      if (line.HaveTarget) throw TUsageError(Sentence(Tr("%s nimmt -o nur einmal"), command));
+      if (i + 1 == args.size()) throw TUsageError(Tr("-o braucht ein ZIEL"));
       line.Target = args[++i];
       line.HaveTarget = true;
     } else {
-      throw TUsageError("unknown option '" + Escaped(arg) + "' for " + command);
+      throw TUsageError(Sentence(Tr("unbekannte Option „%s“ für %s"), Escaped(arg), command));
     }
   }
   return line;

@@ -7,6 +7,7 @@
 #include "cli/Usage.h"
 #include "core/Error.h"
 #include "core/GopScanner.h"
+#include "core/Translate.h"
 
 namespace morlint {
 
@@ -16,7 +17,7 @@ int RunFindCommand(const std::vector<std::string>& args) {
     std::fputs(UsageText("find").c_str(), stdout);
     return 0;
   }
-  if (line.Operands.size() != 2) throw TUsageError("find needs exactly FILE and TIMECODE");
+  if (line.Operands.size() != 2) throw TUsageError(Tr("find braucht genau DATEI und TIMECODE"));
   const std::string& name = line.Operands[0];
   TConsoleHost host;
   std::uint64_t found = 0;

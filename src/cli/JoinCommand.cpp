@@ -10,6 +10,7 @@
 #include "core/Join.h"
 #include "core/ReasonText.h"
 #include "core/Sources.h"
+#include "core/Translate.h"
 
 namespace morlint {
 
@@ -20,9 +21,9 @@ int ExitCodeFor(TJoinOutcome outcome) {
     case TJoinOutcome::Completed:
       return 0;
     case TJoinOutcome::CompletedUnproven:
-      std::fprintf(stderr,
-                   "morlint-cli: joined, but the overlap of a seam does not prove it; the parts "
-                   "may not be cuts of one stream\n");
+      std::fprintf(stderr, "morlint-cli: %s\n",
+                   Tr("verbunden, aber die Überlappung einer Naht beweist sie nicht; die Teile "
+                      "sind vielleicht keine Schnitte eines Stroms"));
       return 4;
     case TJoinOutcome::Stopped:
       return StoppedExitCode();
@@ -48,9 +49,9 @@ int RunJoinCommand(const std::vector<std::string>& args) {
     std::fputs(UsageText("join").c_str(), stdout);
     return 0;
   }
-  if (!line.HaveTarget) throw TUsageError("join needs -o TARGET");
+  if (!line.HaveTarget) throw TUsageError(Tr("join braucht -o ZIEL"));
   CheckTargetPath(line.Target);
-  if (line.Operands.empty()) throw TUsageError("join needs at least one FILE");
+  if (line.Operands.empty()) throw TUsageError(Tr("join braucht mindestens eine DATEI"));
 
   TConsoleHost host;
   TSession session;
@@ -59,7 +60,8 @@ int RunJoinCommand(const std::vector<std::string>& args) {
     if (added == TAddOutcome::Stopped) return StoppedExitCode();
     if (added != TAddOutcome::Added) {
       std::fflush(stdout);
-      std::fprintf(stderr, "morlint-cli: too many source files; nothing joined\n");
+      std::fprintf(stderr, "morlint-cli: %s\n",
+                   Tr("zu viele Quelldateien; nichts wurde verbunden"));
       return 1;
     }
   }

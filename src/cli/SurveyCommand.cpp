@@ -7,6 +7,7 @@
 #include "cli/Escape.h"
 #include "cli/Usage.h"
 #include "core/Commands.h"
+#include "core/Translate.h"
 
 namespace morlint {
 
@@ -16,7 +17,7 @@ int RunSurveyCommand(const std::vector<std::string>& args) {
     std::fputs(UsageText("survey").c_str(), stdout);
     return 0;
   }
-  if (line.Operands.empty()) throw TUsageError("survey needs at least one FILE");
+  if (line.Operands.empty()) throw TUsageError(Tr("survey braucht mindestens eine DATEI"));
   TConsoleHost host;
   int exitCode = 0;
   for (const std::string& name : line.Operands) {

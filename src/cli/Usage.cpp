@@ -1,41 +1,50 @@
 #include "cli/Usage.h"
 
+#include "core/Translate.h"
+
 namespace morlint {
 
 namespace {
 
-const char* const SurveyUsage =
-    "  morlint-cli survey FILE...            first and last GOP time codes of each file\n"
-    "                                        (tab-separated: file, first time code, first\n"
-    "                                        position, last time code, last position)\n";
-const char* const FindUsage =
-    "  morlint-cli find FILE TIMECODE        position after the GOP header with that time code\n"
-    "                                        (exit 1 when there is none)\n";
-const char* const JoinUsage =
-    "  morlint-cli join -o TARGET FILE...    joins the overlapping parts into TARGET, the exact\n"
-    "                                        path written; the file of that name changes only\n"
-    "                                        when the join completes\n";
-const char* const OtherUsage =
+// TRANSLATORS: the descriptions start in column 41; the words in capitals are
+// the placeholders of the command line, in the language of the help.
+const char* const SurveyUsage = TrNoop(
+    "  morlint-cli survey DATEI...           erster und letzter GOP-Timecode jeder Datei\n"
+    "                                        (durch Tabulatoren getrennt: Datei, erster\n"
+    "                                        Timecode, seine Position, letzter Timecode,\n"
+    "                                        seine Position)\n");
+const char* const FindUsage = TrNoop(
+    "  morlint-cli find DATEI TIMECODE       Position hinter dem GOP-Header mit diesem\n"
+    "                                        Timecode (Exit-Status 1, wenn es keinen gibt)\n");
+const char* const JoinUsage = TrNoop(
+    "  morlint-cli join -o ZIEL DATEI...     verbindet die überlappenden Teile zu ZIEL,\n"
+    "                                        genau dem Pfad, der geschrieben wird; die Datei\n"
+    "                                        dieses Namens ändert sich erst, wenn die\n"
+    "                                        Verbindung abgeschlossen ist\n");
+const char* const OtherUsage = TrNoop(
     "  morlint-cli --help | --version\n"
-    "Options end at '--'. Control characters and '\\' in file names are shown escaped.\n";
-const char* const ExitCodes =
-    "Exit codes:\n"
-    "  0      completed\n"
-    "  1      refused or failed (nothing joined, time code not found, file unreadable)\n"
-    "  2      wrong command line\n"
-    "  3      an error the window would report\n"
-    "  4      completed with an unproven seam\n"
-    "  128+N  stopped by signal N (130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP)\n";
+    "Optionen enden bei „--“. Steuerzeichen und „\\“ in Dateinamen werden maskiert "
+    "gezeigt.\n");
+const char* const ExitCodes = TrNoop(
+    "Exit-Status:\n"
+    "  0      abgeschlossen\n"
+    "  1      abgewiesen oder fehlgeschlagen (nichts verbunden, Timecode nicht gefunden,\n"
+    "         Datei nicht lesbar)\n"
+    "  2      falsche Befehlszeile\n"
+    "  3      ein Fehler, den das Fenster melden würde\n"
+    "  4      abgeschlossen mit einer nicht bewiesenen Naht\n"
+    "  128+N  durch das Signal N angehalten (130 für SIGINT, 143 für SIGTERM, 129 für "
+    "SIGHUP)\n");
 
 }  // namespace
 
 std::string UsageText(const std::string& command) {
-  std::string text = "Usage:\n";
-  if (command.empty() || command == "survey") text += SurveyUsage;
-  if (command.empty() || command == "find") text += FindUsage;
-  if (command.empty() || command == "join") text += JoinUsage;
-  if (command.empty()) text += OtherUsage;
-  return text + ExitCodes;
+  std::string text = Tr("Aufruf:\n");
+  if (command.empty() || command == "survey") text += Tr(SurveyUsage);
+  if (command.empty() || command == "find") text += Tr(FindUsage);
+  if (command.empty() || command == "join") text += Tr(JoinUsage);
+  if (command.empty()) text += Tr(OtherUsage);
+  return text + Tr(ExitCodes);
 }
 
 }  // namespace morlint

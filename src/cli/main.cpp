@@ -16,6 +16,7 @@
 #include "core/Error.h"
 #include "core/Gauge.h"
 #include "core/Host.h"
+#include "core/Translate.h"
 
 using namespace morlint;
 
@@ -32,12 +33,13 @@ void KeepStandardStreamsOpen() {
 
 int main(int argc, char** argv) {
   KeepStandardStreamsOpen();
+  UseCatalog("morlint-cli");
   InstallStopSignals();
   // Every line reaches the output as it is written, so a killed run keeps its log.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    if (args.empty()) throw TUsageError("no command given");
+    if (args.empty()) throw TUsageError(Tr("kein Befehl angegeben"));
     const std::string& command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
@@ -51,14 +53,14 @@ int main(int argc, char** argv) {
     if (command == "survey") return RunSurveyCommand(rest);
     if (command == "find") return RunFindCommand(rest);
     if (command == "join") return RunJoinCommand(rest);
-    throw TUsageError("unknown command '" + Escaped(command) + "'");
+    throw TUsageError(Sentence(Tr("unbekannter Befehl „%s“"), Escaped(command)));
   } catch (const TUsageError& e) {
     std::fprintf(stderr, "morlint-cli: %s\n%s", e.what(), UsageText().c_str());
     return 2;
   } catch (const EStopped&) {
     // Survey and find: their output stays a table and a number, so the line goes here.
     std::fflush(stdout);
-    std::fprintf(stderr, "morlint-cli: %s\n", StoppedLine.c_str());
+    std::fprintf(stderr, "morlint-cli: %s\n", Tr(StoppedLine.c_str()));
     return StoppedExitCode();
   } catch (const TError& e) {
     // As coreutils do: the file the error concerns in front of the reason.

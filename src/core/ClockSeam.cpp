@@ -8,6 +8,7 @@
 #include "core/PacketOverlap.h"
 #include "core/PesClock.h"
 #include "core/ReasonText.h"
+#include "core/Translate.h"
 
 namespace morlint {
 
@@ -55,7 +56,8 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
     seam.AgreeingBytes = found.Bytes;
     result.LaterFirst = found.LaterAt + found.Bytes;
     host.LogLine(ClockSeamLine(seam));
-    host.LogLine("Überlappung geprüft: " + std::to_string(found.Bytes) + " Byte stimmen überein.");
+    host.LogLine(
+        Sentence(Tr("Überlappung geprüft: %s Byte stimmen überein."), std::to_string(found.Bytes)));
     return result;
   }
   if (found.Kind == TPacketOverlapKind::Partial) {
@@ -65,8 +67,9 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
     seam.AgreeingBytes = found.Bytes;
     result.LaterFirst = found.LaterAt;
     result.EarlierLast = found.EarlierAt - 1;
-    host.LogLine(WarningPrefix + earlier.FileName + " und " + later.FileName + " stimmen nur in " +
-                 std::to_string(found.Bytes) + " Byte überein.");
+    host.LogLine(Tr(WarningPrefix) + Sentence(Tr("%s und %s stimmen nur in %s Byte überein."),
+                                              earlier.FileName, later.FileName,
+                                              std::to_string(found.Bytes)));
     return result;
   }
   if (clocksOverlap && found.Kind == TPacketOverlapKind::None) return result;  // Unknown

@@ -10,6 +10,7 @@
 #include "core/Host.h"
 #include "core/ReasonText.h"
 #include "core/Sources.h"
+#include "core/Translate.h"
 
 namespace morlint {
 
@@ -28,24 +29,29 @@ TSourceEntry SurveyPart(const std::string& fileName, THost& host) {
 TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost& host,
                           const std::function<void()>& beforeSurvey) {
   if (!AppendSource(session.Sources, host)) return TAddOutcome::ListFull;
-  host.LogLine("Quelldatei: " + fileName);
+  host.LogLine(Sentence(Tr("Quelldatei: %s"), fileName));
   host.LogLine(RuleLine);
-  host.LogLine("Hole Timecodes. Bitte warten ...");
+  host.LogLine(Tr("Hole Timecodes. Bitte warten ..."));
   if (beforeSurvey) beforeSurvey();
 
   try {
     session.Sources.back() = SurveyPart(fileName, host);
   } catch (const EStopped&) {
     session.Sources.pop_back();
-    host.LogLine(StoppedLine);
+    host.LogLine(Tr(StoppedLine));
     host.LogLine("");
     return TAddOutcome::Stopped;
   }
   const TSourceEntry& surveyed = session.Sources.back();
-  host.LogLine("Erster Timecode : " + surveyed.FirstTimecode + " bei " +
-               std::to_string(surveyed.FirstPos));
-  host.LogLine("Letzter Timecode: " + surveyed.LastTimecode + " bei " +
-               std::to_string(surveyed.LastPos));
+  // "Kein" where there is none: shown in the language of the log.
+  const auto shown = [](const std::string& timecode) {
+    return timecode == NoTimecode ? Tr(NoTimecode) : timecode;
+  };
+  // TRANSLATORS: the colons of the two lines stand one below the other.
+  host.LogLine(Sentence(Tr("Erster Timecode : %s bei %s"), shown(surveyed.FirstTimecode),
+                        std::to_string(surveyed.FirstPos)));
+  host.LogLine(Sentence(Tr("Letzter Timecode: %s bei %s"), shown(surveyed.LastTimecode),
+                        std::to_string(surveyed.LastPos)));
   const TSurveyProblem problem = SurveyProblemOf(surveyed);
   if (problem != TSurveyProblem::None) host.LogLine(SurveyProblemLine(problem));
   if (problem == TSurveyProblem::Unreadable)
@@ -96,13 +102,14 @@ std::string TargetFileName(const std::string& chosen) {
 }
 
 void LogTargetFile(const TSession& session, THost& host) {
-  host.LogLine("Zieldatei: " + session.TargetFile);
+  host.LogLine(Sentence(Tr("Zieldatei: %s"), session.TargetFile));
   host.LogLine("");
 }
 
 void RemoveSourceFile(TSession& session, std::size_t index, THost& host) {
   if (index >= session.Sources.size()) return;
-  host.LogLine(session.Sources[index].FileName + " aus der Liste der Quelldateien gelöscht.");
+  host.LogLine(
+      Sentence(Tr("%s aus der Liste der Quelldateien gelöscht."), session.Sources[index].FileName));
   host.LogLine("");
   RemoveSource(session.Sources, index);
 }

@@ -10,6 +10,7 @@
 #include "core/ErrorText.h"
 #include "core/FileIO.h"
 #include "core/TargetFile.h"
+#include "core/Translate.h"
 
 namespace morlint {
 
@@ -85,8 +86,8 @@ TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range
     opened.emplace(range.FileName);
   TReadFile& source = *opened;
   source.Seek(range.First);
-  host.LogLine(range.FileName + " - Byte " + std::to_string(range.First) + " bis " +
-               std::to_string(range.Last));
+  host.LogLine(Sentence(Tr("%s - Byte %s bis %s"), range.FileName, std::to_string(range.First),
+                        std::to_string(range.Last)));
   // Not a byte of a part that changed since the join checked it, so the target
   // is never a mix of two versions.
   if (range.File && source.Identity() != range.File->OpenedAs()) return TRangeCopied::Changed;
@@ -136,10 +137,10 @@ TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, TH
     if (copied == TRangeCopied::Short && target.Error() == 0 && !cutShort) cutShort = &range;
   }
   if (!changed && !cutShort && target.Error() == 0 && target.Finish()) {
-    host.LogLine("Kopieren abgeschlossen.");
+    host.LogLine(Tr("Kopieren abgeschlossen."));
     return TJoinOutcome::Completed;
   }
-  host.LogLine("Beim Kopieren ist ein Fehler aufgetreten.");
+  host.LogLine(Tr("Beim Kopieren ist ein Fehler aufgetreten."));
   // A refused write names the target; otherwise a part changed or ended before its range did.
   if (changed)
     host.LogLine(ErrorText(TError(MakeErrorCode(TErrc::ChangedDuringJoin), changed->FileName)));

@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "core/Translate.h"
+
 namespace morlint {
 
 namespace {
@@ -11,8 +13,8 @@ constexpr std::int64_t MaxInt = std::numeric_limits<std::int32_t>::max();
 }  // namespace
 
 TRangeError::TRangeError(std::int64_t low, std::int64_t high)
-    : std::out_of_range("Wert muss zwischen " + std::to_string(low) + " und " +
-                        std::to_string(high) + " liegen") {}
+    : std::out_of_range(Sentence(Tr("Wert muss zwischen %s und %s liegen"), std::to_string(low),
+                                 std::to_string(high))) {}
 
 void TGauge::SetMinValue(std::int64_t value) {
   if (value == mMinValue) return;

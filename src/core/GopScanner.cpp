@@ -7,6 +7,7 @@
 #include "core/FileIO.h"
 #include "core/StartCodeScan.h"
 #include "core/TimecodeText.h"
+#include "core/Translate.h"
 #include "core/VideoPayload.h"
 
 namespace morlint {
@@ -258,7 +259,7 @@ std::uint64_t TTimecodeSearch::Next() {
     const std::string& timecode = cut.Text;
     const bool match = timecode == mWanted;
     if (match || mLogged < MaxLoggedTimecodes) {
-      mHost.LogLine("Gefunden: " + timecode);
+      mHost.LogLine(Sentence(Tr("Gefunden: %s"), timecode));
       ++mLogged;
     } else {
       ++mPassedOver;
@@ -294,7 +295,9 @@ void TTimecodeSearch::Close() {
 
 void TTimecodeSearch::LogPassedOver() {
   if (mPassedOver == 0) return;
-  mHost.LogLine("… " + std::to_string(mPassedOver) + " weitere Timecodes übergangen.");
+  mHost.LogLine(Sentence(TrPlural("… %s weitere Timecodes übergangen.",
+                                  "… %s weitere Timecodes übergangen.", mPassedOver),
+                         std::to_string(mPassedOver)));
   mPassedOver = 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/Gauge.h"
 #include "core/Seam.h"
+#include "core/Translate.h"
 
 namespace morlint {
 
@@ -46,10 +47,11 @@ inline void PassEvents(THost& host, long long count = 1) {
   if (host.StopRequested()) throw EStopped();
 }
 
-inline const std::string StoppedLine = "Der Vorgang wurde abgebrochen.";
+// Shown through Tr, as the constants below.
+inline const std::string StoppedLine = TrNoop("Der Vorgang wurde abgebrochen.");
 
 // Begins a line that the user must not miss: a seam that could not be proven.
-inline const std::string WarningPrefix = "Warnung: ";
+inline const std::string WarningPrefix = TrNoop("Warnung: ");
 
 // Logged under the headings of the log.
 inline const std::string RuleLine(47, '-');

@@ -17,6 +17,7 @@
 #include "core/SeamProof.h"
 #include "core/TargetPolicy.h"
 #include "core/TimecodeText.h"
+#include "core/Translate.h"
 
 namespace morlint {
 
@@ -61,7 +62,7 @@ constexpr std::uint64_t GopHeaderLength = 8;
 std::optional<TFoundSeam> FindSeam(const TSourceEntry& before, const TOpenFile& beforeFile,
                                    const TSourceEntry& entry, const TOpenFile& entryFile,
                                    THost& host) {
-  host.LogLine("Suche Timecode " + before.LastTimecode);
+  host.LogLine(Sentence(Tr("Suche Timecode %s"), before.LastTimecode));
   host.LogLine("");
   TTimecodeSearch search(entryFile, before.LastTimecode, host);
   const std::uint64_t firstFound = search.Next();
@@ -85,18 +86,18 @@ std::optional<TFoundSeam> FindSeam(const TSourceEntry& before, const TOpenFile& 
       break;
     }
     agreed = std::max(agreed, agreement.Bytes);
-    host.LogLine("Überlappung bei " + Decimal(found) +
-                 " stimmt nicht überein, die Suche geht weiter.");
+    host.LogLine(Sentence(Tr("Überlappung bei %s stimmt nicht überein, die Suche geht weiter."),
+                          Decimal(found)));
   }
   search.Close();
   search.LogPassedOver();
 
-  host.LogLine("Gefunden bei: " + Decimal(seam.First));
+  host.LogLine(Sentence(Tr("Gefunden bei: %s"), Decimal(seam.First)));
   if (seam.Proven)
-    host.LogLine("Überlappung geprüft: " + Decimal(agreed) + " Byte stimmen überein.");
+    host.LogLine(Sentence(Tr("Überlappung geprüft: %s Byte stimmen überein."), Decimal(agreed)));
   else
-    host.LogLine(WarningPrefix + before.FileName + " und " + entry.FileName + " stimmen nur in " +
-                 Decimal(agreed) + " Byte überein.");
+    host.LogLine(Tr(WarningPrefix) + Sentence(Tr("%s und %s stimmen nur in %s Byte überein."),
+                                              before.FileName, entry.FileName, Decimal(agreed)));
   // The byte after the seam header normally comes from the part before. When
   // that part ends right after its last header it has no such byte, so this
   // part gives it: start one byte earlier.
@@ -108,33 +109,34 @@ std::optional<TFoundSeam> FindSeam(const TSourceEntry& before, const TOpenFile& 
 // Logs the ranges and the expected size; returns the expected size in bytes.
 // The last range is counted to the file size inclusive, one byte more than it holds.
 std::uint64_t LogPlan(const TJoinPlan& plan, THost& host) {
-  host.LogLine("Kopiert werden:");
+  host.LogLine(Tr("Kopiert werden:"));
   host.LogLine(RuleLine);
   std::uint64_t total = 0;
   for (const TCopyRange& range : plan) {
-    host.LogLine("Byte: " + Decimal(range.First) + " bis " + Decimal(range.Last));
+    host.LogLine(Sentence(Tr("Byte: %s bis %s"), Decimal(range.First), Decimal(range.Last)));
     total += RangeLength(range.First, range.Last);
   }
   host.LogLine("");
-  host.LogLine("Voraussichtliche Größe: " + Decimal(total / 1024) + " kb");
+  host.LogLine(Sentence(Tr("Voraussichtliche Größe: %s kb"), Decimal(total / 1024)));
   return total;
 }
 
-const std::string AbortSuffix = " Der Vorgang wird abgebrochen.";
+// TRANSLATORS: a second sentence after the reason, with the space between them.
+const char* const AbortSuffix = TrNoop(" Der Vorgang wird abgebrochen.");
 
 TJoinOutcome Join(const TSession& session, THost& host) {
   const TSourceList& sources = session.Sources;
   if (const TChainCheck chain = CheckSources(sources); !chain) {
-    host.LogLine(ChainFaultText(sources, chain) + AbortSuffix);
+    host.LogLine(ChainFaultText(sources, chain) + Tr(AbortSuffix));
     return TJoinOutcome::NotAChain;
   }
   const std::string target = session.TargetFile;
   if (const TTargetFault fault = CheckTarget(target, sources); fault != TTargetFault::None) {
-    host.LogLine(TargetFaultText(fault, target) + AbortSuffix);
+    host.LogLine(TargetFaultText(fault, target) + Tr(AbortSuffix));
     return TJoinOutcome::TargetRefused;
   }
 
-  host.LogLine("Analyse Timecodes");
+  host.LogLine(Tr("Analyse Timecodes"));
   host.LogLine(RuleLine);
 
   // Each part is opened once: the file checked here is the one searched,
@@ -144,7 +146,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
     files.push_back(std::make_unique<TOpenFile>(entry.FileName));
   for (std::size_t i = 0; i < sources.size(); ++i)
     if (sources[i].Identity && files[i]->OpenedAs() != *sources[i].Identity) {
-      host.LogLine(PartChangedText(sources[i].FileName) + AbortSuffix);
+      host.LogLine(PartChangedText(sources[i].FileName) + Tr(AbortSuffix));
       return TJoinOutcome::PartChanged;
     }
 
@@ -157,9 +159,10 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   bool allProven = true;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const TSourceEntry& entry = sources[i];
-    host.LogLine("Datei " + Decimal(i + 1) + ": " + entry.FileName);
+    host.LogLine(Sentence(Tr("Datei %s: %s"), Decimal(i + 1), entry.FileName));
     if (i == 0) {
-      host.LogLine("Erster Timecode : " + entry.FirstTimecode + " bei " + Decimal(entry.FirstPos));
+      host.LogLine(Sentence(Tr("Erster Timecode : %s bei %s"), entry.FirstTimecode,
+                            Decimal(entry.FirstPos)));
       host.LogLine("");
       continue;
     }
@@ -183,7 +186,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
       const std::optional<TFoundSeam> found =
           FindSeam(before, *files[i - 1], entry, *files[i], host);
       if (!found) {
-        host.LogLine("Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen.");
+        host.LogLine(Tr("Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen."));
         return TJoinOutcome::SeamNotFound;
       }
       firsts[i] = found->First;
@@ -196,15 +199,15 @@ TJoinOutcome Join(const TSession& session, THost& host) {
       if (seam.Kind == TSeamKind::Gap) {
         host.ShowSeams(seams);
         host.LogLine(GapText(before.FileName, entry.FileName, seam, adjacent.TooShort) +
-                     AbortSuffix);
+                     Tr(AbortSuffix));
         return TJoinOutcome::Gap;
       }
       seam.Proof = TSeamProof::Proven;
       firsts[i] = adjacent.LaterFirst;
       host.LogLine(SeamKindLine(seam));
       if (seam.Kind == TSeamKind::OverlapAfterLastHeader)
-        host.LogLine("Überlappung geprüft: " + Decimal(seam.AgreeingBytes) +
-                     " Byte stimmen überein.");
+        host.LogLine(Sentence(Tr("Überlappung geprüft: %s Byte stimmen überein."),
+                              Decimal(seam.AgreeingBytes)));
     }
     allProven = allProven && seam.Proof == TSeamProof::Proven;
     host.ShowSeams(seams);
@@ -232,14 +235,14 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   gauge.SetProgress(0);
 
   host.LogLine("");
-  host.LogLine("Kopieren");
+  host.LogLine(Tr("Kopieren"));
   host.LogLine(RuleLine);
   const TJoinOutcome copied = CopyRanges(plan, target, host);
   if (copied != TJoinOutcome::Completed) return copied;  // nothing was created
   for (const std::unique_ptr<TOpenFile>& file : files) file->Close();
 
   host.LogLine("");
-  host.LogLine("Größe der erstellten Datei: " + Decimal(FileSizeKB(target)) + " kB");
+  host.LogLine(Sentence(Tr("Größe der erstellten Datei: %s kB"), Decimal(FileSizeKB(target))));
   return allProven ? TJoinOutcome::Completed : TJoinOutcome::CompletedUnproven;
 }
 
@@ -249,7 +252,7 @@ TJoinOutcome RunJoin(const TSession& session, THost& host) {
   try {
     return Join(session, host);
   } catch (const EStopped&) {
-    host.LogLine(StoppedLine);
+    host.LogLine(Tr(StoppedLine));
     return TJoinOutcome::Stopped;
   }
 }

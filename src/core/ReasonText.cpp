@@ -3,17 +3,18 @@
 #include <cmath>
 
 #include "core/ErrorText.h"
+#include "core/Translate.h"
 
 namespace morlint {
 
 std::string SurveyProblemLine(TSurveyProblem problem) {
   switch (problem) {
     case TSurveyProblem::NoGopHeader:
-      return "Kein GOP-Header gefunden.";
+      return Tr("Kein GOP-Header gefunden.");
     case TSurveyProblem::Unreadable:
-      return "Die Datei kann nicht gelesen werden.";
+      return Tr("Die Datei kann nicht gelesen werden.");
     case TSurveyProblem::Missing:
-      return "Die Datei existiert nicht.";
+      return Tr("Die Datei existiert nicht.");
     case TSurveyProblem::None:
       break;
   }
@@ -23,12 +24,10 @@ std::string SurveyProblemLine(TSurveyProblem problem) {
 std::string PartProblemText(const TSourceEntry& entry) {
   const TSurveyProblem problem = SurveyProblemOf(entry);
   if (problem == TSurveyProblem::None) return {};
-  std::string why = SurveyProblemLine(problem);
-  if (problem == TSurveyProblem::Unreadable) {
-    why.pop_back();  // the cause goes before the full stop
-    why += " (" + ErrorReason(entry.Cause) + ").";
-  }
-  return entry.FileName + " hat keinen Timecode: " + why;
+  if (problem == TSurveyProblem::Unreadable)
+    return Sentence(Tr("%s hat keinen Timecode: Die Datei kann nicht gelesen werden (%s)."),
+                    entry.FileName, ErrorReason(entry.Cause));
+  return Sentence(Tr("%s hat keinen Timecode: %s"), entry.FileName, SurveyProblemLine(problem));
 }
 
 std::string ChainFaultText(const TSourceList& sources, const TChainCheck& check) {
@@ -37,69 +36,72 @@ std::string ChainFaultText(const TSourceList& sources, const TChainCheck& check)
     case TChainFault::None:
       return {};
     case TChainFault::TooFewParts:
-      return "Mindestens zwei Teile hinzufügen.";
+      return Tr("Mindestens zwei Teile hinzufügen.");
     case TChainFault::NoTimecode:
       return PartProblemText(sources[check.Index]);
     case TChainFault::SameStart:
       if (OrderedByClock(sources[check.Index]))
-        return name(0) + " und " + name(1) + " beginnen zur selben Systemzeit.";
-      return name(0) + " und " + name(1) + " beginnen mit demselben Timecode.";
+        return Sentence(Tr("%s und %s beginnen zur selben Systemzeit."), name(0), name(1));
+      return Sentence(Tr("%s und %s beginnen mit demselben Timecode."), name(0), name(1));
     case TChainFault::NotLater:
-      return name(1) + " liegt ganz in " + name(0) + " und bringt nichts hinzu.";
+      return Sentence(Tr("%s liegt ganz in %s und bringt nichts hinzu."), name(1), name(0));
     case TChainFault::MixedClocks:
-      return sources[0].FileName + " und " + name(0) +
-             " lassen sich nicht verbinden: nur einer der beiden hat GOP-Timecodes.";
+      return Sentence(
+          Tr("%s und %s lassen sich nicht verbinden: nur einer der beiden hat GOP-Timecodes."),
+          sources[0].FileName, name(0));
   }
   return {};
 }
 
 std::string GapText(const std::string& earlier, const std::string& later, const TSeam& seam,
                     bool tooShort) {
-  const std::string between = "Zwischen " + earlier + " und " + later;
   if (seam.Cause != TGapCause::Time && tooShort)
-    return between + " ist die Überlappung zu kurz zum Prüfen.";
+    return Sentence(Tr("Zwischen %s und %s ist die Überlappung zu kurz zum Prüfen."), earlier,
+                    later);
   std::string what;
   switch (seam.Cause) {
     case TGapCause::Time: {
       // One decimal with a decimal comma, as German writes it.
       const long tenths = std::lround(seam.MissingSeconds.value_or(0) * 10);
-      what = tenths == 0 ? std::string("weniger als 0,1 Sekunden")
-                         : "etwa " + std::to_string(tenths / 10) + "," +
-                               std::to_string(tenths % 10) + " Sekunden";
+      // TRANSLATORS: the seconds with one decimal, "12,3" (German) or "12.3" (English).
+      what = tenths == 0 ? Tr("weniger als 0,1 Sekunden")
+                         : Sentence(Tr("etwa %s,%s Sekunden"), std::to_string(tenths / 10),
+                                    std::to_string(tenths % 10));
       break;
     }
     case TGapCause::Packets:
-      what = "die Paketfolge läuft nicht weiter";
+      what = Tr("die Paketfolge läuft nicht weiter");
       break;
     case TGapCause::Clock:
-      what = "die Systemuhr läuft nicht weiter";
+      what = Tr("die Systemuhr läuft nicht weiter");
       break;
     case TGapCause::None:
     case TGapCause::Unknown:
-      what = "nichts zeigt, dass die Teile aneinander anschließen";
+      what = Tr("nichts zeigt, dass die Teile aneinander anschließen");
       break;
   }
-  return between + " fehlt ein Stück: " + what + ".";
+  // TRANSLATORS: the second value says what is missing: "etwa 2,5 Sekunden" or why.
+  return Sentence(Tr("Zwischen %s und %s fehlt ein Stück: %s."), earlier, later, what);
 }
 
 std::string GapBlockerText(std::size_t index) {
-  return "Zwischen Teil " + std::to_string(index + 1) + " und Teil " + std::to_string(index + 2) +
-         " fehlt ein Stück.";
+  return Sentence(Tr("Zwischen Teil %s und Teil %s fehlt ein Stück."), std::to_string(index + 1),
+                  std::to_string(index + 2));
 }
 
 std::string SeamKindLine(const TSeam& seam) {
   switch (seam.Kind) {
     case TSeamKind::OverlapAfterLastHeader:
-      return "Die Überlappung liegt hinter dem letzten GOP-Header.";
+      return Tr("Die Überlappung liegt hinter dem letzten GOP-Header.");
     case TSeamKind::FollowsOn:
-      return "Schließt lückenlos an: Paketfolge, Systemuhr und Timecode laufen weiter.";
+      return Tr("Schließt lückenlos an: Paketfolge, Systemuhr und Timecode laufen weiter.");
     default:
       return {};
   }
 }
 
 std::string PartChangedText(const std::string& fileName) {
-  return "Die Datei " + fileName + " hat sich seit dem Hinzufügen geändert.";
+  return Sentence(Tr("Die Datei %s hat sich seit dem Hinzufügen geändert."), fileName);
 }
 
 std::string TargetFaultText(TTargetFault fault, const std::string& target) {
@@ -107,45 +109,48 @@ std::string TargetFaultText(TTargetFault fault, const std::string& target) {
     case TTargetFault::None:
       return {};
     case TTargetFault::NoName:
-      return "Keine Zieldatei angegeben.";
+      return Tr("Keine Zieldatei angegeben.");
     case TTargetFault::EndsInSlash:
-      return "Die Zieldatei " + target +
-             " endet mit „/“: bitte den Pfad der Datei angeben, die geschrieben werden soll.";
+      return Sentence(Tr("Die Zieldatei %s endet mit „/“: bitte den Pfad der Datei angeben, die "
+                         "geschrieben werden soll."),
+                      target);
     case TTargetFault::IsFolder:
-      return "Die Zieldatei " + target +
-             " ist ein Ordner: bitte den Pfad der Datei angeben, die geschrieben werden soll.";
+      return Sentence(Tr("Die Zieldatei %s ist ein Ordner: bitte den Pfad der Datei angeben, die "
+                         "geschrieben werden soll."),
+                      target);
     case TTargetFault::NotRegular:
-      return "Die Zieldatei " + target +
-             " ist keine gewöhnliche Datei (eine Pipe, ein Gerät oder ein Socket); ersetzt wird "
-             "nur eine gewöhnliche Datei.";
+      return Sentence(Tr("Die Zieldatei %s ist keine gewöhnliche Datei (eine Pipe, ein Gerät oder "
+                         "ein Socket); ersetzt wird nur eine gewöhnliche Datei."),
+                      target);
     case TTargetFault::IsASource:
-      return "Die Zieldatei ist eine der Quelldateien.";
+      return Tr("Die Zieldatei ist eine der Quelldateien.");
     case TTargetFault::PlantedLink:
-      return "Die Zieldatei " + target +
-             " führt über eine symbolische Verknüpfung eines anderen Benutzers in einem "
-             "öffentlichen Ordner; sie wird nicht verfolgt.";
+      return Sentence(Tr("Die Zieldatei %s führt über eine symbolische Verknüpfung eines anderen "
+                         "Benutzers in einem öffentlichen Ordner; sie wird nicht verfolgt."),
+                      target);
   }
   return {};
 }
 
 std::string ClockOrderLine() {
-  return "Kein GOP-Timecode: die Teile werden nach der Systemuhr geordnet.";
+  return Tr("Kein GOP-Timecode: die Teile werden nach der Systemuhr geordnet.");
 }
 
 std::string ClockSeamLine(const TSeam& seam) {
   switch (seam.Kind) {
     case TSeamKind::OverlapAfterLastHeader:
-      return "Der spätere Teil beginnt in den Bytes des früheren.";
+      return Tr("Der spätere Teil beginnt in den Bytes des früheren.");
     case TSeamKind::FollowsOn:
-      return "Schließt lückenlos an: Paketfolge und Systemuhr laufen weiter.";
+      return Tr("Schließt lückenlos an: Paketfolge und Systemuhr laufen weiter.");
     default:
       return {};
   }
 }
 
 std::string DifferentRecordingsText(const std::string& earlier, const std::string& later) {
-  return earlier + " und " + later +
-         " stimmen in keiner Überlappung überein: es sind Teile verschiedener Aufnahmen.";
+  return Sentence(
+      Tr("%s und %s stimmen in keiner Überlappung überein: es sind Teile verschiedener Aufnahmen."),
+      earlier, later);
 }
 
 }  // namespace morlint

@@ -47,7 +47,7 @@ bool OrderedByClock(const TSourceEntry& entry) { return entry.FirstPts && entry.
 
 bool AppendSource(TSourceList& sources, THost& host) {
   if (sources.size() >= MaxSources) {
-    host.LogLine("Es können höchstens 256 Quelldateien verbunden werden.");
+    host.LogLine(Tr("Es können höchstens 256 Quelldateien verbunden werden."));
     return false;
   }
   sources.emplace_back();

@@ -39,7 +39,7 @@ struct TSourceEntry {
 using TSourceList = std::vector<TSourceEntry>;
 
 // Time-code text for a part without any GOP header.
-inline const std::string NoTimecode = "Kein";
+inline const std::string NoTimecode = TrNoop("Kein");
 
 // The list counts with 8 bits: 256 entries at most.
 constexpr std::size_t MaxSources = 256;

@@ -1,5 +1,7 @@
 #include "gui/JoinReadiness.h"
 
+#include <QCoreApplication>
+
 #include "core/ReasonText.h"
 #include "core/TargetPolicy.h"
 #include "gui/FileNames.h"
@@ -20,7 +22,9 @@ TJoinBlocker JoinBlocker(const TSourceList& sources, const TSeamList& seams,
   const QString chainFault = chain.Fault == TChainFault::TooFewParts ? QString() : chainText;
   // The window's own words for an empty target: they name the button to press.
   if (target.isEmpty())
-    return {QStringLiteral("Zuerst mit „MPEG“ eine Zieldatei wählen."), chainFault};
+    return {
+        QCoreApplication::translate("JoinReadiness", "Zuerst mit „MPEG“ eine Zieldatei wählen."),
+        chainFault};
   if (!joinable) return {chainText, chainFault};
   const std::string name = FileNameBytes(target);
   return {ShownText(TargetFaultText(CheckTarget(name, sources), name)), {}};

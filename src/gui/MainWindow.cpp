@@ -36,6 +36,7 @@
 #include "core/Sources.h"
 #include "core/StopSignals.h"
 #include "core/TargetPolicy.h"
+#include "core/Translate.h"
 #include "gui/FileNames.h"
 #include "gui/GaugeWidget.h"
 #include "gui/JoinReadiness.h"
@@ -257,7 +258,8 @@ bool TMainWindow::Busy() const { return mWorker->Running(); }
 
 void TMainWindow::LogLine(const std::string& text) {
   if (mJoining) {
-    if (text.starts_with(WarningPrefix)) mWarnings << FromCore(text.substr(WarningPrefix.size()));
+    const std::string warning = Tr(WarningPrefix);
+    if (text.starts_with(warning)) mWarnings << FromCore(text.substr(warning.size()));
     mJoinLines << FromCore(text);
     if (mJoinLines.size() > 2) mJoinLines.removeFirst();
   }

@@ -1,5 +1,6 @@
 #include "gui/QtDialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -9,8 +10,9 @@ bool TQtDialogs::OpenFiles(QWidget* owner, const QString& folder, QStringList& f
   QFileDialog dialog(owner, QString(), folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setNameFilters({QStringLiteral("MPEG-Dateien (*.mpg *.mpeg *.m2p *.vob)"),
-                         QStringLiteral("Alle Dateien (*)")});
+  dialog.setNameFilters(
+      {QCoreApplication::translate("TQtDialogs", "MPEG-Dateien (*.mpg *.mpeg *.m2p *.vob)"),
+       QCoreApplication::translate("TQtDialogs", "Alle Dateien (*)")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileNames = dialog.selectedFiles();
   return true;

@@ -1,11 +1,18 @@
 #include "gui/SourceModel.h"
 
+#include "core/Sources.h"
 #include "core/TimecodeText.h"
+#include "core/Translate.h"
 #include "gui/FileNames.h"
 
 namespace morlint {
 
 namespace {
+
+// "Kein" where a part has no time code, in the window's language.
+std::string ShownTimecode(const std::string& timecode) {
+  return timecode == NoTimecode ? Tr(NoTimecode) : timecode;
+}
 // A position means something only beside a time code it follows.
 QVariant Position(const std::string& timecode, std::uint64_t position) {
   if (!TimecodeOrder(timecode)) return {};
@@ -38,11 +45,11 @@ QVariant TSourceModel::data(const QModelIndex& index, int role) const {
       case FileColumn:
         return ShownText(entry.FileName);
       case FirstTimecodeColumn:
-        return ShownText(entry.FirstTimecode);
+        return ShownText(ShownTimecode(entry.FirstTimecode));
       case FirstPosColumn:
         return Position(entry.FirstTimecode, entry.FirstPos);
       case LastTimecodeColumn:
-        return ShownText(entry.LastTimecode);
+        return ShownText(ShownTimecode(entry.LastTimecode));
       case LastPosColumn:
         return Position(entry.LastTimecode, entry.LastPos);
       default:

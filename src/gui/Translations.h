@@ -1,13 +1,17 @@
 #pragma once
-// Qt's own texts (dialogs, standard buttons) in German, like the rest of the window.
+// The window's texts in the language of the locale: its own and the core's
+// from the gettext catalog "morlint" (German, the program's own language, where
+// the catalog has no translation), Qt's own (dialogs, standard buttons) in the
+// same language.
 
 class QCoreApplication;
 
 namespace morlint {
 
-// Installs Qt's German translations (qtbase_de from Qt's translation folder,
-// Debian's qt6-translations-l10n). False when they are not installed; Qt's
-// texts then stay English.
-bool InstallGermanTranslations(QCoreApplication& application);
+// Chooses the catalog, routes Qt's tr() to it and loads Qt's translations of
+// its own texts for the language chosen (qtbase_de from Qt's translation
+// folder, Debian's qt6-translations-l10n, for German). False when those are
+// not installed; Qt's texts then stay English.
+bool InstallTranslations(QCoreApplication& application);
 
 }  // namespace morlint

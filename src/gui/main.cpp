@@ -56,6 +56,7 @@ int main(int argc, char* argv[]) {
   if (AsksForInformation(arguments.QtArgc, argv)) {
     QCoreApplication terminal(arguments.QtArgc, argv);
     NameApplication();
+    InstallTranslations(terminal);
     QCommandLineParser parser;
     DescribeOptions(parser);
     parser.process(terminal);  // prints and exits
@@ -63,7 +64,7 @@ int main(int argc, char* argv[]) {
   }
   QApplication platform(arguments.QtArgc, argv);
   NameApplication();
-  InstallGermanTranslations(platform);
+  InstallTranslations(platform);
   // Qt has taken its own options out of argv; an unknown option is refused as
   // Qt programs refuse it.
   QCommandLineParser parser;

@@ -266,6 +266,6 @@ TEST(CliJoin, AnUnprovenSeamCompletesButExitsFour) {
               std::string::npos)
         << r.Out;
     EXPECT_NE(r.Out.find("Kopieren abgeschlossen.\n"), std::string::npos);
-    EXPECT_NE(r.Err.find("seam"), std::string::npos);
+    EXPECT_NE(r.Err.find("Naht"), std::string::npos);
   }
 }

@@ -36,16 +36,17 @@ TEST(Cli, VersionIsTheProjectsVersion) {
 TEST(Cli, HelpListsTheExitCodes) {
   const TCliResult r = RunCli({"--help"});
   for (const char* line :
-       {"  0      completed", "  1      refused or failed", "  2      wrong", "  3      an error",
-        "  4      completed with an unproven seam", "  128+N  stopped by signal N"})
+       {"  0      abgeschlossen", "  1      abgewiesen oder fehlgeschlagen", "  2      falsche",
+        "  3      ein Fehler", "  4      abgeschlossen mit einer nicht bewiesenen Naht",
+        "  128+N  durch das Signal N angehalten"})
     EXPECT_NE(r.Out.find(line), std::string::npos) << line;
 }
 
 TEST(Cli, EachCommandsHelpShowsItsUsageAndExitsZero) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"survey", "morlint-cli survey FILE..."},
-      {"find", "morlint-cli find FILE TIMECODE"},
-      {"join", "morlint-cli join -o TARGET FILE..."},
+      {"survey", "morlint-cli survey DATEI..."},
+      {"find", "morlint-cli find DATEI TIMECODE"},
+      {"join", "morlint-cli join -o ZIEL DATEI..."},
   };
   for (const auto& [command, usage] : cases) {
     for (const std::vector<std::string>& args :
@@ -53,7 +54,7 @@ TEST(Cli, EachCommandsHelpShowsItsUsageAndExitsZero) {
       const TCliResult r = RunCli(args);
       EXPECT_EQ(r.ExitCode, 0) << command;
       EXPECT_NE(r.Out.find(usage), std::string::npos) << command;
-      EXPECT_NE(r.Out.find("Exit codes:"), std::string::npos) << command;
+      EXPECT_NE(r.Out.find("Exit-Status:"), std::string::npos) << command;
       EXPECT_EQ(r.Err, "");
     }
   }

@@ -12,6 +12,7 @@
 #include "core/Host.h"
 #include "core/Join.h"
 #include "core/Sources.h"
+#include "support/Language.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -424,4 +425,30 @@ TEST(RunJoin, AnOverlapThatDiffersFarBehindTheHeaderIsWarnedAbout) {
   EXPECT_TRUE(Contains(s.Host.Lines, "Warnung: " + aPath + " und " + bPath +
                                          " stimmen nur in 1200000 Byte überein."));
   EXPECT_TRUE(Contains(s.Host.Lines, "Kopieren abgeschlossen."));
+}
+
+// German is the product's own language: a German locale logs the worked
+// example exactly as the C locale does, an English one in English.
+TEST(RunJoin, WorkedExampleIsTheSameInAGermanLocale) {
+  const auto logged = [](const TEnvironment& environment) {
+    SpeakAs(environment, "morlint-cli");
+    TWorkedExample x;
+    EXPECT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::Completed);
+    UseGermanOfTheTests();
+    std::vector<std::string> lines = x.Host.Lines;
+    for (std::string& line : lines)  // each example has its own folder
+      for (const std::string& path : {x.APath, x.BPath})
+        if (const std::size_t at = line.find(path); at != std::string::npos)
+          line.replace(at, path.size(), path.substr(path.rfind('/')));
+    return lines;
+  };
+  const std::vector<std::string> c = logged({{"LC_ALL", "C"}});
+  EXPECT_EQ(logged({{"LANG", "de_DE.UTF-8"}}), c);
+  EXPECT_EQ(logged({{"LC_ALL", "de_DE.UTF-8"}, {"LANGUAGE", "de"}}), c);
+  const std::vector<std::string> english = logged({{"LANG", "en_US.UTF-8"}});
+  ASSERT_EQ(english.size(), c.size());
+  EXPECT_EQ(english[0], "Analysing time codes");
+  EXPECT_TRUE(Contains(english, "Overlap checked: 199992 bytes agree."));
+  EXPECT_TRUE(Contains(english, "Copy completed."));
+  EXPECT_TRUE(Contains(english, "Size of the file created: 28125 kB"));
 }

@@ -45,7 +45,7 @@ class TDialogsTest : public QObject {
   void CancelledDialogsReturnFalse();
 };
 
-void TDialogsTest::initTestCase() { QVERIFY(InstallGermanTranslations(*qApp)); }
+void TDialogsTest::initTestCase() { QVERIFY(InstallTranslations(*qApp)); }
 
 void TDialogsTest::ErrorReportIsAModalStopBoxWithOk() {
   TQtDialogs dialogs;

@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: %s OUTPUT.png FOLDER\n", argv[0]);
     return 2;
   }
-  InstallGermanTranslations(platform);
+  InstallTranslations(platform);
   // The picture must not change what the user's own window remembers.
   const TTempDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,

@@ -7,6 +7,7 @@ set -euo pipefail
 cmake=$1 build=$2 version=$3 gui=$4
 app_id=io.github.morlint.Morlint
 export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -23,10 +24,12 @@ trap 'rm -rf "$stage"' EXIT
 # What each package gets: the tool's (cli) and the window's (window).
 cli_files=(bin/morlint-cli
   share/man/man1/morlint-cli.1.gz share/man/de/man1/morlint-cli.1.gz
-  share/doc/morlint-cli/copyright share/doc/morlint-cli/changelog.gz)
+  share/doc/morlint-cli/copyright share/doc/morlint-cli/changelog.gz
+  share/locale/en/LC_MESSAGES/morlint-cli.mo)
 window_files=(bin/morlint
   share/man/man1/morlint.1.gz share/man/de/man1/morlint.1.gz
   share/doc/morlint/copyright share/doc/morlint/changelog.gz
+  share/locale/en/LC_MESSAGES/morlint.mo
   "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$app_id.svg")
 for size in 16 22 24 32 48 64 128 256; do
@@ -97,7 +100,10 @@ fi
 
 # The installed tool runs on its own.
 help=$(bin/morlint-cli --help) || fail "installed morlint-cli --help exits non-zero"
-{ grep -qi usage <<<"$help" && grep -q join <<<"$help"; } || fail "installed morlint-cli --help prints no usage"
+{ grep -q Aufruf <<<"$help" && grep -q join <<<"$help"; } || fail "installed morlint-cli --help prints no usage"
+# It finds its English catalog where it is installed.
+english=$(MORLINT_LOCALEDIR=share/locale LC_ALL=en_US.UTF-8 bin/morlint-cli --help | head -n 1)
+[ "$english" = "Usage:" ] || fail "installed morlint-cli speaks no English: '$english'"
 # Checked once the tool has the option; until then it is a usage error.
 if shown=$(bin/morlint-cli --version 2>/dev/null); then
   grep -qF "$version" <<<"$shown" || fail "morlint-cli --version prints '$shown', not $version"

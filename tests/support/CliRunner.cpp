@@ -12,6 +12,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "support/Language.h"
 #include "support/TempDir.h"
 
 namespace morlint {
@@ -50,8 +51,8 @@ bool SignalPending(int pid, int signal) {
 }  // namespace
 
 // The tool with extra environment variables.
-static TCliResult RunCliIn(const std::vector<std::string>& args, bool outputClosed,
-                           const std::vector<std::pair<std::string, std::string>>& environment) {
+TCliResult RunCliIn(const std::vector<std::string>& args, bool outputClosed,
+                    const std::vector<std::pair<std::string, std::string>>& environment) {
   TTempDir dir;
   const std::string out = dir.File("out"), err = dir.File("err");
   int readerGone[2] = {-1, -1};
@@ -67,6 +68,8 @@ static TCliResult RunCliIn(const std::vector<std::string>& args, bool outputClos
     ::dup2(e, STDERR_FILENO);
     const int in = ::open("/dev/null", O_RDONLY);
     ::dup2(in, STDIN_FILENO);
+    UseGermanOfTheTests();
+    ::unsetenv("LC_ALL");  // still the C locale, unless `environment` names another
     for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     ExecCli(args);
   }
@@ -110,6 +113,7 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, TCliOptions optio
     ::dup2(e, STDERR_FILENO);
     const int in = ::open("/dev/null", O_RDONLY);
     ::dup2(in, STDIN_FILENO);
+    UseGermanOfTheTests();
     if (options.FileSizeLimit > 0) {
       const rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);

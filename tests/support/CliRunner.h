@@ -18,6 +18,10 @@ struct TCliResult {
 // With `outputClosed`, standard output is a pipe whose reader is gone.
 TCliResult RunCli(const std::vector<std::string>& args, bool outputClosed = false);
 
+// With extra environment variables, e.g. the language (support/Language.h).
+TCliResult RunCliIn(const std::vector<std::string>& args, bool outputClosed,
+                    const std::vector<std::pair<std::string, std::string>>& environment);
+
 // A failure the tool meets in one file, as a foreign user's file (at the open)
 // or a broken disk (a read at one offset) would give it.
 struct TReadFault {

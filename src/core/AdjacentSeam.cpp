@@ -28,6 +28,7 @@ TAdjacentSeam FindAdjacentSeam(const TSourceEntry& earlier, const TOpenFile& ear
   const TFollowOn followOn = CheckFollowOn(earlierFile, laterFile);
   if (followOn.RunsOn()) {
     result.Seam.Kind = TSeamKind::FollowsOn;
+    result.TimecodesOnly = bare;
     return result;
   }
   if (!bare && (shared = overlap()) == TShortOverlapKind::Found) return result;

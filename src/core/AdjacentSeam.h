@@ -15,6 +15,7 @@ struct TAdjacentSeam {
   TSeam Seam;                    // OverlapAfterLastHeader, FollowsOn or Gap
   std::uint64_t LaterFirst = 0;  // where the later part is copied from
   bool TooShort = false;         // a gap whose parts share a run too short to prove
+  bool TimecodesOnly = false;    // a bare stream: only its time codes tell that it follows on
 };
 
 // In a program or transport stream the follow-on check comes first: a clock

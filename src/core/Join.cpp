@@ -204,7 +204,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
       }
       seam.Proof = TSeamProof::Proven;
       firsts[i] = adjacent.LaterFirst;
-      host.LogLine(SeamKindLine(seam));
+      host.LogLine(adjacent.TimecodesOnly ? FollowsOnByTimecodesLine() : SeamKindLine(seam));
       if (seam.Kind == TSeamKind::OverlapAfterLastHeader)
         host.LogLine(Sentence(Tr("Überlappung geprüft: %s Byte stimmen überein."),
                               Decimal(seam.AgreeingBytes)));

@@ -100,6 +100,10 @@ std::string SeamKindLine(const TSeam& seam) {
   }
 }
 
+std::string FollowsOnByTimecodesLine() {
+  return Tr("Schließt lückenlos an: der Timecode läuft weiter.");
+}
+
 std::string PartChangedText(const std::string& fileName) {
   return Sentence(Tr("Die Datei %s hat sich seit dem Hinzufügen geändert."), fileName);
 }

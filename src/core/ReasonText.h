@@ -33,6 +33,8 @@ std::string GapBlockerText(std::size_t index);
 
 // The log line that names how a proven pair without a seam header meets.
 std::string SeamKindLine(const TSeam& seam);
+// The same for parts of a bare stream, which have no packets and no clock.
+std::string FollowsOnByTimecodesLine();
 
 // Why the join refuses a part that has been replaced or changed since it was added.
 std::string PartChangedText(const std::string& fileName);

@@ -260,5 +260,7 @@ TEST(SeamKinds, ACutInsideAGopHeaderOfABareStreamFollowsOn) {
     ASSERT_EQ(j.Join({{{0, cut}, {cut, j.Size}}, {1, 0}}), TJoinOutcome::Completed) << cut << "\n"
                                                                                     << j.Log();
     EXPECT_EQ(ReadAll(j.Session.TargetFile), ReadAll(original)) << cut;
+    // No packets and no clock: the log says what was checked.
+    EXPECT_TRUE(j.Logged("Schließt lückenlos an: der Timecode läuft weiter.")) << j.Log();
   }
 }

@@ -25,11 +25,12 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The first line of each description is its summary.
-set(what "Morlint joins several MPEG-2 program-stream files into one without decoding
-or re-encoding anything. It is made for a film spread over several discs
-whose parts overlap at their ends: it reads the time codes of the GOP
-headers, finds each seam, drops the overlap and writes one file as a byte
-concatenation of ranges of the parts.")
+set(what "Morlint joins the parts of one MPEG recording into one file without
+decoding or re-encoding anything: program streams and DVD title files,
+transport streams from receivers and camcorders, parts that overlap at
+their ends or follow on. It finds the order, proves each seam byte for
+byte, drops the overlap, refuses a real gap with its size and writes the
+result as byte ranges of the parts.")
 
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME morlint-cli)
 set(CPACK_DEBIAN_CLI_DESCRIPTION
@@ -46,8 +47,8 @@ set(CPACK_DEBIAN_WINDOW_DESCRIPTION
 ${what}
 
 This package holds the window (in German or English, as the locale asks),
-which logs every step and shows the progress of the copy. The same joins from the command line are in the
-package morlint-cli.")
+which logs every step and shows the progress of the copy. The same joins
+from the command line are in the package morlint-cli.")
 # dpkg-shlibdeps finds the libraries; it cannot see what Qt loads at run time:
 # the platform plugins, without which the window does not start. Qt's
 # translations of its own dialogs are welcome, not needed.

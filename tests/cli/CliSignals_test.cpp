@@ -185,7 +185,8 @@ TEST_F(CliSignals, ASecondSignalEndsTheToolAtOnceAndRemovesTheTemporaryFile) {
             1);
   tool.Signal(SIGTERM);
   ASSERT_TRUE(WaitFor([&] { return !tool.Pending(SIGTERM); }));
-  EXPECT_TRUE(tool.BlockedInWrite());
+  // The handler has run; the write it broke into starts again and blocks.
+  EXPECT_TRUE(WaitFor([&] { return tool.BlockedInWrite(); }));
   tool.Signal(SIGINT);
   const TCliResult r = tool.Finish();
   EXPECT_EQ(r.ExitCode, 130);

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "core/PesClock.h"
 #include "core/ProgramStream.h"
 #include "core/TransportStream.h"
 #include "core/VideoHeaders.h"
@@ -13,7 +14,6 @@ namespace morlint {
 
 namespace {
 
-constexpr std::int64_t ClockWrap = std::int64_t{1} << 33;  // 90 kHz clocks count 33 bits
 constexpr std::int64_t OneMillisecond = 90;
 constexpr double ClockRate = 90000;
 // Where the GOP headers are looked for: the ends, and in a bare stream, which
@@ -30,10 +30,9 @@ struct TBoundary {
   std::optional<std::int64_t> LaterClock;
 };
 
-// `to - from` modulo 2^33, taken as the nearer of forward and back.
+// `to - from` on the 33-bit clock, the nearer of forward and back.
 std::int64_t ClockStep(std::int64_t from, std::int64_t to) {
-  std::int64_t step = ((to - from) % ClockWrap + ClockWrap) % ClockWrap;
-  return step > ClockWrap / 2 ? step - ClockWrap : step;
+  return ClockDistance(static_cast<std::uint64_t>(from), static_cast<std::uint64_t>(to));
 }
 
 bool IsPack(const std::uint8_t* data, std::size_t size) {

@@ -3,28 +3,14 @@
 #include "core/AdjacentSeam.h"
 #include "core/ClockSeam.h"
 #include "core/Error.h"
+#include "core/QuietHost.h"
 #include "core/TimecodeText.h"
 
 namespace morlint {
 
-namespace {
-
-// The preview logs nothing and cannot be stopped: it reads two ends a pair.
-class TQuietHost : public THost {
- public:
-  void LogLine(const std::string&) override {}
-  void ProcessMessages() override {}
-  TGauge& Gauge() override { return mGauge; }
-
- private:
-  TGauge mGauge;
-};
-
-}  // namespace
-
 TSeamList PreviewSeams(const TSourceList& sources) {
   TSeamList seams;
-  TQuietHost host;
+  TQuietHost host;  // the preview reads two ends a pair; nothing to log or stop
   for (std::size_t i = 0; i + 1 < sources.size(); ++i) {
     TSeam seam;
     const auto last = TimecodeOrder(sources[i].LastTimecode);

@@ -17,6 +17,7 @@
 #include "core/AdjacentSeam.h"
 #include "core/Error.h"
 #include "core/FileIO.h"
+#include "core/QuietHost.h"
 #include "support/ScanOracle.h"
 
 using namespace morlint;
@@ -99,16 +100,6 @@ void operator delete(void* ptr, std::size_t) noexcept { Release(ptr); }
 void operator delete(void* ptr, const std::nothrow_t&) noexcept { Release(ptr); }
 
 namespace {
-
-class TQuietHost : public THost {
- public:
-  void LogLine(const std::string&) override {}
-  void ProcessMessages() override {}
-  TGauge& Gauge() override { return mGauge; }
-
- private:
-  TGauge mGauge;
-};
 
 void Write(const std::string& path, const std::uint8_t* data, std::size_t size) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

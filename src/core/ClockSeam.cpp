@@ -8,6 +8,7 @@
 #include "core/PacketOverlap.h"
 #include "core/PesClock.h"
 #include "core/ReasonText.h"
+#include "core/RecorderCopies.h"
 #include "core/Translate.h"
 
 namespace morlint {
@@ -47,9 +48,30 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
   const std::uint64_t size = earlierFile.OpenedAs().Size;
   const std::int64_t overlap = ClockDistance(*later.FirstPts, *earlier.LastPts);
   const bool clocksOverlap = overlap >= -OverlapSlack;
-  const TPacketOverlap found =
-      FindPacketOverlap(earlierFile, laterFile, FirstWindow(earlier, size, overlap),
-                        clocksOverlap ? size : MinWindow, host);
+  const std::uint64_t firstWindow = FirstWindow(earlier, size, overlap);
+  const std::uint64_t reach = clocksOverlap ? size : MinWindow;
+  const TPacketOverlap found = FindPacketOverlap(earlierFile, laterFile, firstWindow, reach, host);
+  if (found.Kind != TPacketOverlapKind::Found) {
+    // Another recorder's copy of the broadcast holds the same packets under
+    // PIDs, tables and counters of its own.
+    const TRecorderOverlap copy =
+        FindRecorderOverlap(earlierFile, laterFile, firstWindow, reach, host);
+    if (copy.Found) {
+      seam.Kind = TSeamKind::OverlapAfterLastHeader;
+      seam.Proof = TSeamProof::Proven;
+      seam.AgreeingPackets = copy.Packets;
+      result.LaterFirst = copy.LaterFirst;
+      result.EarlierLast = copy.EarlierEnd - 1;
+      result.LaterTables = copy.LaterTables;
+      host.LogLine(ClockSeamLine(seam));
+      host.LogLine(Sentence(Tr("Überlappung geprüft: %s Pakete von Bild und Ton stimmen überein."),
+                            std::to_string(copy.Packets)));
+      if (copy.FromOwnTables)
+        host.LogLine(Sentence(Tr("%s hat eigene PIDs und wird ab seiner PAT und PMT angefügt."),
+                              later.FileName));
+      return result;
+    }
+  }
   if (found.Kind == TPacketOverlapKind::Found) {
     seam.Kind = TSeamKind::OverlapAfterLastHeader;
     seam.Proof = TSeamProof::Proven;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/FileIO.h"
 #include "core/Host.h"
@@ -21,6 +23,9 @@ struct TClockSeam {
   // The earlier part's last byte copied, when that is not its end (an
   // unproven overlap, cut where the later part's key begins).
   std::optional<std::uint64_t> EarlierLast;
+  // Byte ranges (first, last) of the later part copied before LaterFirst: its
+  // PAT and PMT, where another recorder's copy switches to PIDs of its own.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> LaterTables;
   bool TooShort = false;  // a gap whose parts share a run too short to prove
 };
 

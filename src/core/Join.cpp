@@ -156,6 +156,8 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   std::vector<std::uint64_t> firsts(sources.size(), 0);  // where each part is copied from
   // Where a part ends that is not copied to its end or to its last GOP header.
   std::vector<std::optional<std::uint64_t>> lasts(sources.size());
+  // Byte ranges of a part copied before its range (a recorder's own tables).
+  std::vector<std::vector<std::pair<std::uint64_t, std::uint64_t>>> leadIns(sources.size());
   bool allProven = true;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const TSourceEntry& entry = sources[i];
@@ -182,6 +184,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
       }
       firsts[i] = clock.LaterFirst;
       lasts[i - 1] = clock.EarlierLast;
+      leadIns[i] = clock.LaterTables;
     } else if (TimecodesOverlap(before, entry)) {
       const std::optional<TFoundSeam> found =
           FindSeam(before, *files[i - 1], entry, *files[i], host);
@@ -224,6 +227,8 @@ TJoinOutcome Join(const TSession& session, THost& host) {
                               : lasts[i]                                       ? *lasts[i]
                               : seams[i].Kind == TSeamKind::OverlapAtGopHeader ? sources[i].LastPos
                                                                                : size - 1;
+    for (const auto& [first, lastByte] : leadIns[i])
+      plan.push_back({sources[i].FileName, first, lastByte, false, files[i].get()});
     plan.push_back({sources[i].FileName, firsts[i], end, last, files[i].get()});
   }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <vector>
 
+#include "core/KeySearch.h"
 #include "core/ProgramStream.h"
 #include "core/SeamProof.h"
 #include "core/ShortOverlap.h"
@@ -96,36 +96,18 @@ TPacketOverlap FindPacketOverlap(const TOpenFile& earlierFile, const TOpenFile& 
   if (key.size() < MinSharedRun) return result;
 
   if (key.size() == MinProvenBytes) {
-    const std::boyer_moore_horspool_searcher searcher(key.begin(), key.end());
-    const std::uint64_t stop = earlierSize > reach ? earlierSize - reach : 0;
-    // Each window is followed by the first bytes of the one after it, so that
-    // a key that spans two is seen; those were read with that window.
-    std::vector<std::uint8_t> carried;
-    for (std::uint64_t to = earlierSize, span = firstWindow; to > stop; span *= 2) {
-      const std::uint64_t from = std::max(to > span ? to - span : 0, stop);
-      std::vector<std::uint8_t> window(static_cast<std::size_t>(to - from));
-      window.resize(earlier.PeekAt(from, window.data(), window.size()));
-      window.insert(window.end(), carried.begin(), carried.end());
-      std::vector<std::uint64_t> places;
-      for (auto hit = std::search(window.begin(), window.end(), searcher); hit != window.end();
-           hit = std::search(hit + 1, window.end(), searcher))
-        if (from + static_cast<std::uint64_t>(hit - window.begin()) < to)  // else seen before
-          places.push_back(from + static_cast<std::uint64_t>(hit - window.begin()));
-      for (auto place = places.rbegin(); place != places.rend(); ++place) {
-        const std::uint64_t agreeing =
-            Agreeing(earlier, *place, earlierSize, later, result.LaterAt, host);
-        if (*place + agreeing == earlierSize)
-          return {TPacketOverlapKind::Found, *place, result.LaterAt, agreeing};
-        if (agreeing > result.Bytes)
-          result = {TPacketOverlapKind::Partial, *place, result.LaterAt, agreeing};
+    SearchFromEnd(earlier, earlierSize, key, firstWindow, reach, host, [&](std::uint64_t place) {
+      const std::uint64_t agreeing =
+          Agreeing(earlier, place, earlierSize, later, result.LaterAt, host);
+      if (place + agreeing == earlierSize) {
+        result = {TPacketOverlapKind::Found, place, result.LaterAt, agreeing};
+        return true;
       }
-      carried.assign(window.begin(),
-                     window.begin() + static_cast<std::ptrdiff_t>(
-                                          std::min<std::size_t>(key.size() - 1, window.size())));
-      to = from;
-      PassEvents(host);
-    }
-    if (result.Kind == TPacketOverlapKind::Partial) return result;
+      if (agreeing > result.Bytes)
+        result = {TPacketOverlapKind::Partial, place, result.LaterAt, agreeing};
+      return false;
+    });
+    if (result.Kind != TPacketOverlapKind::None) return result;
   }
 
   // A run shorter than a proof: the earlier part ends with the key's first bytes.

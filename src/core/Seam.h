@@ -37,6 +37,8 @@ struct TSeam {
   TSeamKind Kind = TSeamKind::Unknown;
   TSeamProof Proof = TSeamProof::NotJoined;
   std::uint64_t AgreeingBytes = 0;  // the overlap compared (overlap kinds)
+  // Two recorders' copies: the packets of picture and sound compared instead.
+  std::uint64_t AgreeingPackets = 0;
   TGapCause Cause = TGapCause::None;
   std::optional<double> MissingSeconds;  // a gap's missing time, where the clock tells it
 };

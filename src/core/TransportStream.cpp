@@ -88,16 +88,21 @@ int PmtPidOf(const std::vector<std::uint8_t>& pat) {
   return -1;
 }
 
-TVideoStreamInfo VideoStreamOf(const std::vector<std::uint8_t>& pmt) {
+std::vector<TStreamInfo> StreamsOf(const std::vector<std::uint8_t>& pmt) {
+  std::vector<TStreamInfo> streams;
   const std::size_t end = SectionLength(pmt);
-  if (pmt.empty() || pmt[0] != 0x02 || end < 16) return {};
+  if (pmt.empty() || pmt[0] != 0x02 || end < 16) return streams;
   std::size_t at = 12 + ((std::size_t{pmt[10]} & 0x0F) << 8 | pmt[11]);
   while (at + 5 <= end - 4) {
-    const int type = pmt[at];
-    const int pid = (pmt[at + 1] & 0x1F) << 8 | pmt[at + 2];
-    if (IsVideoStreamType(type)) return {pid, type};
+    streams.push_back({(pmt[at + 1] & 0x1F) << 8 | pmt[at + 2], pmt[at]});
     at += 5 + ((std::size_t{pmt[at + 3]} & 0x0F) << 8 | pmt[at + 4]);
   }
+  return streams;
+}
+
+TStreamInfo VideoStreamOf(const std::vector<std::uint8_t>& pmt) {
+  for (const TStreamInfo& stream : StreamsOf(pmt))
+    if (IsVideoStreamType(stream.StreamType)) return stream;
   return {};
 }
 

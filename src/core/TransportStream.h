@@ -53,12 +53,16 @@ class TSectionReader {
 
 // The PMT's PID of the first program in a PAT section; -1 when none.
 int PmtPidOf(const std::vector<std::uint8_t>& pat);
-// The PID and stream type of the first video stream in a PMT section.
-struct TVideoStreamInfo {
+// The PID and stream type of an elementary stream in a PMT section.
+struct TStreamInfo {
   int Pid = -1;
   int StreamType = 0;
 };
-TVideoStreamInfo VideoStreamOf(const std::vector<std::uint8_t>& pmt);
+// Every elementary stream of a PMT section, in its order; empty when the
+// section is no PMT.
+std::vector<TStreamInfo> StreamsOf(const std::vector<std::uint8_t>& pmt);
+// The first video stream of a PMT section.
+TStreamInfo VideoStreamOf(const std::vector<std::uint8_t>& pmt);
 
 class TTransportStreamPayload : public TPacketPayload {
  public:
@@ -66,7 +70,7 @@ class TTransportStreamPayload : public TPacketPayload {
       : TPacketPayload(file), mPacketSize(packetSize) {}
   void Seek(std::uint64_t offset) override;
 
-  const TVideoStreamInfo& Video() const { return mVideo; }
+  const TStreamInfo& Video() const { return mVideo; }
 
  private:
   // The next position with sync bytes a packet apart.
@@ -77,7 +81,7 @@ class TTransportStreamPayload : public TPacketPayload {
 
   std::size_t mPacketSize;
   int mPmtPid = -1;
-  TVideoStreamInfo mVideo;
+  TStreamInfo mVideo;
   TSectionReader mPat, mPmt;
   std::size_t mPesHeaderLeft = 0;  // of the video's PES header, in later packets
 };

@@ -109,7 +109,10 @@ QString TTimelineStrip::SeamText(const TTimelineSeam& seam) const {
       proof = tr("Noch nicht verbunden");
       break;
     case TSeamProof::Proven:
-      proof = seam.Seam.AgreeingBytes > 0
+      proof = seam.Seam.AgreeingPackets > 0
+                  ? tr("Bewiesen: %1 Pakete von Bild und Ton stimmen überein")
+                        .arg(seam.Seam.AgreeingPackets)
+              : seam.Seam.AgreeingBytes > 0
                   ? tr("Bewiesen: %1 Byte stimmen überein").arg(seam.Seam.AgreeingBytes)
                   : tr("Bewiesen");
       break;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "support/TempDir.h"
@@ -131,6 +132,18 @@ std::string Sha256Of(const std::string& path) {
 std::string FfprobeDuration(const std::string& path) {
   return OutputOf({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
                    "default=noprint_wrappers=1:nokey=1", path});
+}
+
+int FfprobeVideoPictures(const std::string& path) {
+  // Lines "streams.stream.N.nb_read_frames="75""; those of "programs." repeat them.
+  const std::string counts =
+      OutputOf({"ffprobe", "-v", "error", "-select_streams", "v", "-count_frames", "-show_entries",
+                "stream=nb_read_frames", "-of", "flat", path});
+  int pictures = 0;
+  std::istringstream lines(counts);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("streams.", 0) == 0) pictures += std::stoi(line.substr(line.find('"') + 1));
+  return pictures;
 }
 
 void CopyRange(const std::string& from, std::uint64_t begin, std::uint64_t end,

@@ -34,6 +34,8 @@ std::vector<TGopHeader> ReadGopHeadersIndependently(const std::string& path);
 std::string Sha256Of(const std::string& path);
 // The format duration that ffprobe reports, as text (e.g. "6.000000").
 std::string FfprobeDuration(const std::string& path);
+// The pictures that ffprobe decodes in all video streams of the file.
+int FfprobeVideoPictures(const std::string& path);
 
 // Writes the bytes [begin, end) of `from` to the new file `to`.
 void CopyRange(const std::string& from, std::uint64_t begin, std::uint64_t end,

@@ -1,0 +1,249 @@
+#include "core/RecorderCopies.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "core/KeySearch.h"
+#include "core/SeamProof.h"
+#include "core/TransportStream.h"
+#include "core/VideoPayload.h"
+
+namespace morlint {
+
+namespace {
+
+constexpr int PatPid = 0;
+constexpr int NullPid = 0x1FFF;
+constexpr int FirstStreamPid = 0x20;  // below: PAT, CAT and the DVB tables
+constexpr std::size_t PayloadBytes = TsPacketSize - 4;
+// Where a part's PAT and PMT are looked for.
+constexpr std::size_t MapReach = 4 * 1024 * 1024;
+
+// A part's program as its first PAT and PMT give it.
+struct TProgramMap {
+  int PmtPid = -1;
+  std::vector<TStreamInfo> Streams;
+  std::optional<std::uint64_t> FirstPat;  // the offset of the packet that begins the first PAT
+  // The packets of the first PAT and PMT when each holds its whole section.
+  std::optional<std::uint64_t> WholePat, WholePmt;
+  std::uint64_t FirstPacket = 0;  // of the first packet, its prefix included
+};
+
+// Packets read in order from the read buffer, which is filled a buffer at a time.
+class TPacketReader {
+ public:
+  TPacketReader(TReadFile& file, std::size_t packetSize) : mFile(file), mPacketSize(packetSize) {}
+  // The packet (its 188 bytes, after a prefix) at `at`; nullptr at the end of
+  // the file or where no packet begins.
+  const std::uint8_t* At(std::uint64_t at) {
+    const bool buffered =
+        at >= mFile.Position() && at + mPacketSize <= mFile.Position() + mFile.Available();
+    if (!buffered) mFile.Fetch(at, TReadFile::DefaultBufferSize);
+    if (mFile.Fetch(at, mPacketSize) < mPacketSize) return nullptr;
+    const std::uint8_t* packet = mFile.Data() + (mPacketSize - TsPacketSize);
+    return packet[0] == SyncByte ? packet : nullptr;
+  }
+
+ private:
+  TReadFile& mFile;
+  std::size_t mPacketSize;
+};
+
+int PidOf(const std::uint8_t* packet) { return (packet[1] & 0x1F) << 8 | packet[2]; }
+
+// A packet that begins a PSI section and holds all of it.
+bool WholeSectionIn(const std::uint8_t* packet) {
+  TTsPacket header;
+  if (!ParseTsPacket(packet, header) || !header.PayloadStart ||
+      header.PayloadOffset + 4 > TsPacketSize)
+    return false;
+  const std::uint8_t* payload = packet + header.PayloadOffset;
+  const std::size_t size = TsPacketSize - header.PayloadOffset;
+  const std::size_t pointer = payload[0];
+  if (1 + pointer + 3 > size) return false;
+  const std::uint8_t* section = payload + 1 + pointer;
+  return 1 + pointer + 3 + ((std::size_t{section[1]} & 0x0F) << 8 | section[2]) <= size;
+}
+
+// The adaptation field's random access indicator: a decoder can begin here.
+bool RandomAccess(const std::uint8_t* packet) {
+  return (packet[3] & 0x20) && packet[4] > 0 && (packet[5] & 0x40);
+}
+
+// A place to switch from the earlier part to the later one.
+struct TSwitch {
+  std::uint64_t EarlierAt = 0;        // the earlier part is copied up to here
+  std::uint64_t LaterAt = 0;          // the later part from here
+  std::vector<std::uint64_t> Tables;  // its PAT and PMT packets, copied first
+};
+
+TProgramMap ReadProgramMap(TReadFile& file, std::size_t packetSize) {
+  TProgramMap map;
+  std::vector<std::uint8_t> head(std::min<std::uint64_t>(MapReach, file.Size()));
+  head.resize(file.PeekAt(0, head.data(), head.size()));
+  const std::size_t sync = FindTsSync(head.data(), head.size(), packetSize);
+  if (sync == NoSync) return map;
+  const std::size_t prefix = packetSize - TsPacketSize;
+  map.FirstPacket = sync - prefix;
+  TSectionReader pat, pmt;
+  for (std::size_t at = map.FirstPacket; at + packetSize <= head.size(); at += packetSize) {
+    const std::uint8_t* bytes = head.data() + at + prefix;
+    TTsPacket packet;
+    if (!ParseTsPacket(bytes, packet)) break;
+    if (packet.PayloadOffset >= TsPacketSize) continue;
+    const std::uint8_t* payload = bytes + packet.PayloadOffset;
+    const std::size_t size = TsPacketSize - packet.PayloadOffset;
+    if (packet.Pid == PatPid) {
+      if (packet.PayloadStart && !map.FirstPat) {
+        map.FirstPat = at;
+        if (WholeSectionIn(bytes)) map.WholePat = at;
+      }
+      if (pat.Add(payload, size, packet.PayloadStart)) map.PmtPid = PmtPidOf(pat.Section());
+    } else if (packet.Pid == map.PmtPid && map.PmtPid >= 0) {
+      if (packet.PayloadStart && !map.WholePmt && WholeSectionIn(bytes)) map.WholePmt = at;
+      if (pmt.Add(payload, size, packet.PayloadStart)) {
+        map.Streams = StreamsOf(pmt.Section());
+        break;
+      }
+    }
+  }
+  return map;
+}
+
+// The earlier part's PID for each of the later part's streams that both carry,
+// paired by stream type and order.
+std::map<int, int> PairStreams(const TProgramMap& earlier, const TProgramMap& later) {
+  std::map<int, int> pairs;
+  std::map<int, int> seenLater;  // streams of a type so far
+  for (const TStreamInfo& stream : later.Streams) {
+    const int nth = seenLater[stream.StreamType]++;
+    int seenEarlier = 0;
+    for (const TStreamInfo& candidate : earlier.Streams)
+      if (candidate.StreamType == stream.StreamType && seenEarlier++ == nth) {
+        const bool table = stream.Pid < FirstStreamPid || candidate.Pid < FirstStreamPid;
+        if (!table && stream.Pid != NullPid && candidate.Pid != NullPid)
+          pairs[stream.Pid] = candidate.Pid;
+        break;
+      }
+  }
+  return pairs;
+}
+
+// Two packets of the same stream agree in all but their PID and continuity counter.
+bool SamePacket(const std::uint8_t* a, const std::uint8_t* b) {
+  return (a[1] & 0xE0) == (b[1] & 0xE0) && (a[3] & 0xF0) == (b[3] & 0xF0) &&
+         std::memcmp(a + 4, b + 4, PayloadBytes) == 0;
+}
+
+}  // namespace
+
+TRecorderOverlap FindRecorderOverlap(const TOpenFile& earlierFile, const TOpenFile& laterFile,
+                                     std::uint64_t firstWindow, std::uint64_t reach, THost& host) {
+  TReadFile earlier(earlierFile), later(laterFile);
+  const TContainer container = DetectContainer(later);
+  if (container != DetectContainer(earlier) ||
+      (container != TContainer::TransportStream188 && container != TContainer::TransportStream192))
+    return {};
+  const std::size_t packetSize = container == TContainer::TransportStream192 ? 192 : TsPacketSize;
+  const std::size_t prefix = packetSize - TsPacketSize;
+  const TProgramMap earlierMap = ReadProgramMap(earlier, packetSize);
+  const TProgramMap laterMap = ReadProgramMap(later, packetSize);
+  const std::map<int, int> pairs = PairStreams(earlierMap, laterMap);
+  if (pairs.empty()) return {};
+  std::vector<int> earlierPids;
+  bool samePids = true;
+  for (const auto& [laterPid, earlierPid] : pairs) {
+    earlierPids.push_back(earlierPid);
+    samePids = samePids && laterPid == earlierPid;
+  }
+  const auto earlierShared = [&](const std::uint8_t* packet) {
+    return std::find(earlierPids.begin(), earlierPids.end(), PidOf(packet)) != earlierPids.end();
+  };
+
+  // The later part's first packet of a shared stream is the key.
+  TPacketReader laterPackets(later, packetSize), earlierPackets(earlier, packetSize);
+  std::uint64_t laterFirst = laterMap.FirstPacket;
+  const std::uint8_t* first = nullptr;
+  for (; (first = laterPackets.At(laterFirst)) && !pairs.count(PidOf(first));
+       laterFirst += packetSize) {
+  }
+  if (!first) return {};
+  const std::vector<std::uint8_t> key(first + 4, first + TsPacketSize);
+  const int firstPid = PidOf(first);
+
+  const std::uint64_t earlierSize = earlierFile.OpenedAs().Size;
+  std::vector<int> laterVideo;
+  for (const TStreamInfo& stream : laterMap.Streams)
+    if (IsVideoStreamType(stream.StreamType)) laterVideo.push_back(stream.Pid);
+
+  TRecorderOverlap result;
+  // Where the switch to the later part's own PIDs is made: best at a picture
+  // a decoder can begin with, just after the later part's PAT and PMT; else
+  // from its first PAT on.
+  std::optional<TSwitch> atKeyframe, afterPat;
+  const auto agrees = [&](std::uint64_t hit) {
+    if (hit < 4 + prefix) return false;
+    const std::uint64_t earlierAt = hit - 4 - prefix;
+    const std::uint8_t* packet = earlierPackets.At(earlierAt);
+    if (!packet || PidOf(packet) != pairs.at(firstPid)) return false;
+    std::uint64_t x = earlierAt, y = laterFirst, count = 0;
+    // The tables of the later part's head count where they come before its first packet.
+    const auto before = [&](const std::optional<std::uint64_t>& at) {
+      return at && *at < laterFirst ? at : std::nullopt;
+    };
+    std::optional<std::uint64_t> pat = before(laterMap.WholePat), pmt = before(laterMap.WholePmt);
+    const bool patSeen = before(laterMap.FirstPat).has_value();
+    atKeyframe.reset();
+    afterPat.reset();
+    while (true) {
+      const std::uint8_t* a = earlierPackets.At(x);
+      while (a && !earlierShared(a)) a = earlierPackets.At(x += packetSize);
+      if (!a) break;  // the earlier part ends: the overlap agreed
+      const std::uint8_t* b = laterPackets.At(y);
+      for (; b && !pairs.count(PidOf(b)); b = laterPackets.At(y += packetSize)) {
+        const bool table = PidOf(b) == PatPid || PidOf(b) == laterMap.PmtPid;
+        if (!table || !(b[1] & 0x40)) continue;
+        if (!afterPat && PidOf(b) == PatPid) afterPat = TSwitch{0, y, {}};
+        (PidOf(b) == PatPid ? pat : pmt) =
+            WholeSectionIn(b) ? std::optional<std::uint64_t>(y) : std::nullopt;
+      }
+      if (!b || pairs.at(PidOf(b)) != PidOf(a) || !SamePacket(a, b)) return false;
+      if (afterPat && afterPat->EarlierAt == 0) afterPat->EarlierAt = x;
+      if (!afterPat && patSeen) afterPat = TSwitch{x, *laterMap.FirstPat, {}};
+      const bool video =
+          std::find(laterVideo.begin(), laterVideo.end(), PidOf(b)) != laterVideo.end();
+      if (!atKeyframe && video && pat && pmt && (b[1] & 0x40) && RandomAccess(b))
+        atKeyframe = TSwitch{x, y, {*pat, *pmt}};
+      ++count;
+      x += packetSize;
+      y += packetSize;
+      if (count % 4096 == 0) PassEvents(host);
+    }
+    // A part cut inside a packet ends with less than one; that rest is not copied.
+    if (x + packetSize <= earlierSize || count * PayloadBytes < MinProvenBytes) return false;
+    result = {true, count, earlierAt, laterFirst, {}};
+    return true;
+  };
+  if (!SearchFromEnd(earlier, earlierSize, key, firstWindow, reach, host, agrees)) return {};
+  if (result.EarlierEnd == 0) return {};  // the later part holds all of the earlier
+  if (samePids) return result;
+  // The switch to the later part's PIDs comes with its own PAT and PMT.
+  if (atKeyframe) {
+    result.EarlierEnd = atKeyframe->EarlierAt;
+    result.LaterFirst = atKeyframe->LaterAt;
+    for (std::uint64_t table : atKeyframe->Tables)
+      result.LaterTables.emplace_back(table, table + packetSize - 1);
+  } else if (afterPat && afterPat->EarlierAt > 0) {
+    result.EarlierEnd = afterPat->EarlierAt;
+    result.LaterFirst = afterPat->LaterAt;
+  } else {
+    return result;  // no table of its own in the overlap: its next PMT follows soon
+  }
+  result.FromOwnTables = true;
+  return result;
+}
+
+}  // namespace morlint

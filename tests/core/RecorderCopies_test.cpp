@@ -1,0 +1,130 @@
+// Two recorders' copies of one broadcast: the same packets of picture and
+// sound under PIDs, tables and continuity counters of each recorder's own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/Commands.h"
+#include "core/Join.h"
+#include "core/Sources.h"
+#include "support/MediaMaker.h"
+#include "support/RecorderCopy.h"
+#include "support/TempDir.h"
+#include "support/TestHost.h"
+
+using namespace morlint;
+
+namespace {
+
+// H.264 with two sound tracks, so that a recorder can leave one out.
+std::string Broadcast() {
+  return MakeStreamWithFfmpeg(
+      "recorder-h264",
+      {"-f",      "lavfi",    "-i",       "testsrc=size=640x360:rate=25:duration=5",
+       "-f",      "lavfi",    "-i",       "sine=frequency=440:sample_rate=48000:duration=5",
+       "-f",      "lavfi",    "-i",       "sine=frequency=660:sample_rate=48000:duration=5",
+       "-map",    "0:v",      "-map",     "1:a",
+       "-map",    "2:a",      "-c:v",     "libx264",
+       "-preset", "veryfast", "-bf",      "2",
+       "-g",      "25",       "-b:v",     "1500k",
+       "-c:a",    "mp2",      "-flags:a", "+bitexact",
+       "-f",      "mpegts"});
+}
+
+std::uint64_t AtPacket(std::uint64_t size, double fraction) {
+  return static_cast<std::uint64_t>(fraction * static_cast<double>(size)) / 188 * 188;
+}
+
+}  // namespace
+
+TEST(RecorderCopies, TwoRecordersOverlappingCopiesJoinWithEveryPacketOnce) {
+  const std::string original = Broadcast();
+  const std::uint64_t size = std::filesystem::file_size(original);
+  const std::vector<int> pids = StreamPidsOf(original);  // video, sound, second sound
+  ASSERT_EQ(pids.size(), 3u);
+  struct TCase {
+    const char* What;
+    std::map<int, int> Copy;    // the second recorder's PIDs
+    bool CopyFirst;             // the copy is the earlier part
+    std::uint64_t EarlierRest;  // bytes of a packet after the earlier part's last whole one
+    bool OwnTables;
+  };
+  const TCase cases[] = {
+      {"PIDs of its own", {{pids[0], 0x200}, {pids[1], 0x201}, {pids[2], -1}}, false, 0, true},
+      {"the same PIDs", {{pids[2], -1}}, false, 0, false},
+      {"earlier part cut inside a packet",
+       {{pids[0], 0x300}, {pids[1], 0x301}, {pids[2], -1}},
+       false,
+       100,
+       true},
+      {"the copy first", {{pids[0], 0x200}, {pids[1], 0x201}, {pids[2], -1}}, true, 0, true},
+  };
+  for (const TCase& c : cases) {
+    TTempDir dir;
+    const std::string a = dir.File("a.ts"), b = dir.File("b.ts");
+    const std::uint64_t cut = AtPacket(size, 0.65), start = AtPacket(size, 0.35);
+    if (c.CopyFirst) {
+      WriteRecorderCopy(original, 0, cut, {c.Copy}, a);
+      CopyRange(original, start, size, b);
+    } else {
+      CopyRange(original, 0, cut + c.EarlierRest, a);
+      WriteRecorderCopy(original, start, size, {c.Copy}, b);
+    }
+    TSession session;
+    TRecordingHost addHost, host;
+    AddSourceFile(session, b, addHost);
+    AddSourceFile(session, a, addHost);
+    ASSERT_TRUE(CheckSources(session.Sources)) << c.What;
+    session.TargetFile = dir.File("film.ts");
+    ASSERT_EQ(RunJoin(session, host), TJoinOutcome::Completed) << c.What;
+    EXPECT_TRUE(std::any_of(host.Lines.begin(), host.Lines.end(), [](const std::string& line) {
+      return line.rfind("Überlappung geprüft: ", 0) == 0 &&
+             line.find(" Pakete von Bild und Ton stimmen überein.") != std::string::npos;
+    })) << c.What;
+    EXPECT_EQ(std::any_of(host.Lines.begin(), host.Lines.end(),
+                          [](const std::string& line) {
+                            return line.find("wird ab seiner PAT und PMT angefügt") !=
+                                   std::string::npos;
+                          }),
+              c.OwnTables)
+        << c.What;
+
+    // Every packet of picture and of the sound both carry, once and in order.
+    std::map<int, int> streams = {{pids[0], 0}, {pids[1], 1}};
+    const std::vector<TStreamPacket> expected = StreamPackets(original, streams);
+    for (const auto& [from, to] : c.Copy)
+      if (to >= 0 && streams.count(from)) streams[to] = streams[from];
+    EXPECT_TRUE(StreamPackets(session.TargetFile, streams) == expected) << c.What;
+    // Where the PIDs change, a player begins the new ones at a picture it can decode.
+    EXPECT_EQ(FfprobeVideoPictures(session.TargetFile), FfprobeVideoPictures(original)) << c.What;
+  }
+}
+
+TEST(RecorderCopies, ACopyOfAnotherBroadcastIsRefused) {
+  const std::string original = Broadcast();
+  const std::string other = MakeStreamWithFfmpeg(
+      "recorder-h264-other",
+      {"-f",       "lavfi",     "-i",      "testsrc2=size=640x360:rate=25:duration=5",
+       "-f",       "lavfi",     "-i",      "sine=frequency=440:sample_rate=48000:duration=5",
+       "-c:v",     "libx264",   "-preset", "veryfast",
+       "-bf",      "2",         "-g",      "25",
+       "-b:v",     "1500k",     "-c:a",    "mp2",
+       "-flags:a", "+bitexact", "-f",      "mpegts"});
+  const std::uint64_t size = std::filesystem::file_size(original);
+  const std::vector<int> pids = StreamPidsOf(other);
+  TTempDir dir;
+  const std::string a = dir.File("a.ts"), b = dir.File("b.ts");
+  CopyRange(original, 0, AtPacket(size, 0.65), a);
+  WriteRecorderCopy(other, AtPacket(std::filesystem::file_size(other), 0.35),
+                    AtPacket(std::filesystem::file_size(other), 1), {{{pids[0], 0x200}}}, b);
+  TSession session;
+  TRecordingHost addHost, host;
+  AddSourceFile(session, a, addHost);
+  AddSourceFile(session, b, addHost);
+  ASSERT_TRUE(CheckSources(session.Sources));
+  session.TargetFile = dir.File("film.ts");
+  EXPECT_EQ(RunJoin(session, host), TJoinOutcome::SeamNotFound);
+  EXPECT_FALSE(std::filesystem::exists(session.TargetFile));
+}

@@ -66,9 +66,11 @@ std::vector<std::string> AttributeNames(const std::string& file) {
 void CopyRights(int from, int to) {
   struct stat st {};
   if (::fstat(from, &st) != 0) return;
-  // A user may give the file his group though not its owner.
-  if (::fchown(to, st.st_uid, st.st_gid) != 0)
-    (void)::fchown(to, static_cast<uid_t>(-1), st.st_gid);
+  // A user may give the file his group though not its owner; where neither
+  // is allowed, the file keeps the joiner's.
+  if (::fchown(to, st.st_uid, st.st_gid) != 0 &&
+      ::fchown(to, static_cast<uid_t>(-1), st.st_gid) != 0) {
+  }
   // An ACL the new file got from its folder is not the old file's.
   (void)::fremovexattr(to, AccessAcl);
   (void)::fchmod(to, st.st_mode & 07777);

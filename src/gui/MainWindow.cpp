@@ -540,7 +540,7 @@ void TMainWindow::AboutClicked() {
          "<p>Verbindet die Teile einer MPEG-Aufnahme zu einer Datei, ohne neu zu kodieren.</p>"
          "<p>Lizenz: GNU General Public License, Version 3 oder später.</p>"
          "<p><a href=\"%2\">%2</a></p>")
-          .arg(QStringLiteral(MORLINT_VERSION), QStringLiteral("https://morlint.github.io")));
+          .arg(QStringLiteral(MORLINT_VERSION), QStringLiteral(MORLINT_HOMEPAGE)));
 }
 
 void TMainWindow::ShowSources(int selectRow) {

@@ -33,6 +33,22 @@ TPictureClock Extreme(const std::vector<TPictureClock>& clocks, bool highest) {
 
 std::uint64_t Grown(std::uint64_t span) { return std::min(span * 2, span + MaxWindow); }
 
+// Pictures stored out of order step back a few pictures; a step back by more
+// than this is the clock running back.
+constexpr std::int64_t ReorderReach = 90000;
+
+bool StepsBack(const std::vector<TPictureClock>& clocks) {
+  for (std::size_t i = 1; i < clocks.size(); ++i)
+    if (ClockDistance(clocks[i - 1].Pts, clocks[i].Pts) < -ReorderReach) return true;
+  return false;
+}
+
+// What a window says against the clock ordering the part, if anything.
+TClockProblem ProblemOf(const TVideoClocks& read) {
+  if (read.OtherPid >= 0) return TClockProblem::VideoPidChanges;
+  return StepsBack(read.Clocks) ? TClockProblem::RunsBack : TClockProblem::None;
+}
+
 }  // namespace
 
 bool NeedsClock(const TSourceEntry& entry) {
@@ -48,34 +64,62 @@ void SurveyClock(TSourceEntry& entry, THost& host) {
   TReadFile file(entry.FileName);
   const TVideoClockSource source = FindVideoClockSource(file);
   if (source.Container == TContainer::Bare) return;
+  const bool transport = source.Container != TContainer::ProgramStream;
+  TClockFault& fault = entry.ClockFault;
+  fault.Pid = source.Pid;
+  if (transport && source.Pid < 0) {
+    fault.Problem = TClockProblem::NoVideoTable;
+    return;
+  }
   const std::uint64_t size = file.Size();
   const std::uint64_t reach = std::min(size, ClockReach);
+  // Reads a window and keeps what it says against the order; the survey
+  // stops at the first such window.
+  const auto read = [&](std::uint64_t from, std::uint64_t to) {
+    TVideoClocks clocks = ReadVideoClocks(file, source, from, to);
+    fault.Problem = ProblemOf(clocks);
+    fault.LaterPid = clocks.OtherPid;
+    return clocks;
+  };
 
   std::optional<TPictureClock> first;
-  for (std::uint64_t from = 0, span = Window; !first && from < reach; span = Grown(span)) {
+  bool videoSeen = false;
+  for (std::uint64_t from = 0, span = Window;
+       !first && from < reach && fault.Problem == TClockProblem::None; span = Grown(span)) {
     const std::uint64_t to = std::min(reach, from + span);
-    const std::vector<TPictureClock> clocks = ReadVideoClocks(file, source, from, to);
-    if (!clocks.empty()) first = Extreme(clocks, false);
+    const TVideoClocks clocks = read(from, to);
+    videoSeen = videoSeen || clocks.VideoSeen;
+    if (!clocks.Clocks.empty()) first = Extreme(clocks.Clocks, false);
     from = to;
     PassEvents(host);
   }
-  if (!first) return;
+  if (!first) {
+    // A program stream without video has no GOP header either, and says so.
+    if (fault.Problem == TClockProblem::None && (transport || videoSeen))
+      fault.Problem = videoSeen ? TClockProblem::NoPts : TClockProblem::NoVideoPackets;
+    return;
+  }
 
   // From the end back, never before the first PTS.
   std::optional<TPictureClock> last;
-  for (std::uint64_t to = size, span = Window; !last && to > first->Offset && size - to < reach;
+  for (std::uint64_t to = size, span = Window;
+       !last && to > first->Offset && size - to < reach && fault.Problem == TClockProblem::None;
        span = Grown(span)) {
     const std::uint64_t from = std::max(to > span ? to - span : 0, first->Offset);
-    const std::vector<TPictureClock> clocks = ReadVideoClocks(file, source, from, to);
-    if (!clocks.empty()) last = Extreme(clocks, true);
+    const TVideoClocks clocks = read(from, to);
+    if (!clocks.Clocks.empty()) last = Extreme(clocks.Clocks, true);
     to = from;
     PassEvents(host);
   }
+  if (fault.Problem != TClockProblem::None) return;
   if (!last) last = first;
   file.Close();
 
   const std::int64_t run = ClockDistance(first->Pts, last->Pts);
-  if (run < 0) return;  // the clock runs back: it orders nothing
+  if (run < 0) {
+    fault.Problem = TClockProblem::RunsBack;
+    return;
+  }
   entry.FirstPts = first->Pts;
   entry.LastPts = first->Pts + static_cast<std::uint64_t>(run);
   entry.FirstTimecode = FormatClock(*entry.FirstPts);

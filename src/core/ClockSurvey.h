@@ -15,8 +15,10 @@ bool NeedsClock(const TSourceEntry& entry);
 // its end window (pictures are stored out of display order); a window that
 // holds none widens as the GOP survey's tail window does, each byte read
 // once, up to ClockReach from its end. Sets FirstPts and LastPts, the texts
-// and the positions (TSourceEntry); leaves the entry as it was when the video
-// carries no PTS or its clock runs back. TError passes on.
+// and the positions (TSourceEntry); sets only ClockFault when the clock
+// cannot order the part: no video named or found, no PTS, a clock that steps
+// back within a window or ends before it begins, a PMT in a window that names
+// another video PID. TError passes on.
 void SurveyClock(TSourceEntry& entry, THost& host);
 
 // How far from each end a PTS is looked for.

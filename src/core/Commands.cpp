@@ -53,7 +53,7 @@ TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost&
   host.LogLine(Sentence(Tr("Letzter Timecode: %s bei %s"), shown(surveyed.LastTimecode),
                         std::to_string(surveyed.LastPos)));
   const TSurveyProblem problem = SurveyProblemOf(surveyed);
-  if (problem != TSurveyProblem::None) host.LogLine(SurveyProblemLine(problem));
+  if (problem != TSurveyProblem::None) host.LogLine(SurveyProblemLine(surveyed));
   if (problem == TSurveyProblem::Unreadable)
     host.LogLine(ErrorText(TError(surveyed.Cause, surveyed.FileName)));
   // Said once, for the list's first part ordered by its clock.

@@ -174,12 +174,13 @@ TJoinOutcome Join(const TSession& session, THost& host) {
       const TClockSeam clock = FindClockSeam(before, *files[i - 1], entry, *files[i], host);
       seam = clock.Seam;
       if (seam.Kind == TSeamKind::Unknown) {
-        host.LogLine(DifferentRecordingsText(before.FileName, entry.FileName) + AbortSuffix);
+        host.LogLine(DifferentRecordingsText(before.FileName, entry.FileName) + Tr(AbortSuffix));
         return TJoinOutcome::SeamNotFound;
       }
       if (seam.Kind == TSeamKind::Gap) {
         host.ShowSeams(seams);
-        host.LogLine(GapText(before.FileName, entry.FileName, seam, clock.TooShort) + AbortSuffix);
+        host.LogLine(GapText(before.FileName, entry.FileName, seam, clock.TooShort) +
+                     Tr(AbortSuffix));
         return TJoinOutcome::Gap;
       }
       firsts[i] = clock.LaterFirst;

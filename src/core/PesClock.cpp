@@ -35,11 +35,15 @@ std::vector<std::uint8_t> ReadStretch(TReadFile& file, std::uint64_t from, std::
 }
 
 void ReadTransportClocks(const std::vector<std::uint8_t>& bytes, std::uint64_t base,
-                         std::size_t packetSize, int pid, std::size_t limit,
-                         std::vector<TPictureClock>& out) {
+                         std::size_t packetSize, const TVideoClockSource& source, std::size_t limit,
+                         TVideoClocks& out) {
   const std::size_t prefix = packetSize - TsPacketSize;
   std::size_t at = FindTsSync(bytes.data(), bytes.size(), packetSize);
   if (at == NoSync) return;
+  // The tables are followed too: a PMT that names another video PID means
+  // the clock read here is not the whole part's.
+  TSectionReader pat, pmt;
+  int pmtPid = source.PmtPid;
   for (at -= prefix; at + packetSize <= bytes.size() && at < limit; at += packetSize) {
     const std::uint8_t* packet = bytes.data() + at + prefix;
     TTsPacket header;
@@ -51,10 +55,20 @@ void ReadTransportClocks(const std::vector<std::uint8_t>& bytes, std::uint64_t b
       at = next + sync - prefix - packetSize;
       continue;
     }
-    if (header.Pid != pid || !header.PayloadStart || header.PayloadOffset >= TsPacketSize) continue;
-    const std::optional<std::uint64_t> pts =
-        PesPts(packet + header.PayloadOffset, TsPacketSize - header.PayloadOffset);
-    if (pts) out.push_back({base + at, *pts});
+    if (header.PayloadOffset >= TsPacketSize) continue;
+    const std::uint8_t* payload = packet + header.PayloadOffset;
+    const std::size_t size = TsPacketSize - header.PayloadOffset;
+    if (header.Pid == 0 && pat.Add(payload, size, header.PayloadStart)) {
+      pmtPid = PmtPidOf(pat.Section());
+    } else if (header.Pid == pmtPid && pmtPid > 0 && pmt.Add(payload, size, header.PayloadStart)) {
+      const int named = VideoStreamOf(pmt.Section()).Pid;
+      if (named >= 0 && named != source.Pid) out.OtherPid = named;
+    }
+    if (header.Pid != source.Pid) continue;
+    out.VideoSeen = true;
+    if (!header.PayloadStart) continue;
+    const std::optional<std::uint64_t> pts = PesPts(payload, size);
+    if (pts) out.Clocks.push_back({base + at, *pts});
   }
 }
 
@@ -67,7 +81,7 @@ std::size_t NextPack(const std::vector<std::uint8_t>& bytes, std::size_t from) {
 }
 
 void ReadProgramClocks(const std::vector<std::uint8_t>& bytes, std::uint64_t base,
-                       std::size_t limit, std::vector<TPictureClock>& out) {
+                       std::size_t limit, TVideoClocks& out) {
   const std::uint8_t* data = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t at = NextPack(bytes, 0);
@@ -78,8 +92,9 @@ void ReadProgramClocks(const std::vector<std::uint8_t>& bytes, std::uint64_t bas
       continue;
     }
     if (data[at + 3] == VideoStreamId) {
+      out.VideoSeen = true;
       const std::optional<std::uint64_t> pts = PesPts(data + at, size - at);
-      if (pts) out.push_back({base + at, *pts});
+      if (pts) out.Clocks.push_back({base + at, *pts});
     }
     at += *length;
   }
@@ -109,7 +124,7 @@ std::optional<std::uint64_t> PesPts(const std::uint8_t* data, std::size_t size) 
 }
 
 TVideoClockSource FindVideoClockSource(TReadFile& file) {
-  TVideoClockSource source{DetectContainer(file), -1};
+  TVideoClockSource source{DetectContainer(file), -1, -1};
   if (source.Container != TContainer::TransportStream188 &&
       source.Container != TContainer::TransportStream192)
     return source;
@@ -130,6 +145,7 @@ TVideoClockSource FindVideoClockSource(TReadFile& file) {
     if (header.Pid == 0 && pat.Add(payload, size, header.PayloadStart)) {
       pmtPid = PmtPidOf(pat.Section());
     } else if (pmtPid > 0 && header.Pid == pmtPid && pmt.Add(payload, size, header.PayloadStart)) {
+      source.PmtPid = pmtPid;
       source.Pid = VideoStreamOf(pmt.Section()).Pid;
       if (source.Pid >= 0) break;
     }
@@ -137,9 +153,9 @@ TVideoClockSource FindVideoClockSource(TReadFile& file) {
   return source;
 }
 
-std::vector<TPictureClock> ReadVideoClocks(TReadFile& file, const TVideoClockSource& source,
-                                           std::uint64_t from, std::uint64_t to) {
-  std::vector<TPictureClock> clocks;
+TVideoClocks ReadVideoClocks(TReadFile& file, const TVideoClockSource& source, std::uint64_t from,
+                             std::uint64_t to) {
+  TVideoClocks clocks;
   const std::uint64_t size = file.Size();
   to = std::min(to, size);
   if (from >= to) return clocks;
@@ -151,7 +167,7 @@ std::vector<TPictureClock> ReadVideoClocks(TReadFile& file, const TVideoClockSou
     case TContainer::TransportStream188:
     case TContainer::TransportStream192:
       if (source.Pid >= 0)
-        ReadTransportClocks(bytes, from, PacketSizeOf(source.Container), source.Pid, limit, clocks);
+        ReadTransportClocks(bytes, from, PacketSizeOf(source.Container), source, limit, clocks);
       break;
     case TContainer::ProgramStream:
       ReadProgramClocks(bytes, from, limit, clocks);

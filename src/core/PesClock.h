@@ -32,16 +32,25 @@ struct TPictureClock {
 struct TVideoClockSource {
   TContainer Container = TContainer::Bare;
   int Pid = -1;  // transport streams: the video PID, -1 when the tables name none
+  int PmtPid = -1;
 };
 
 // The container and, for a transport stream, the video PID from the first
 // PAT and PMT within the part's first few MiB.
 TVideoClockSource FindVideoClockSource(TReadFile& file);
 
+// What a stretch of the part holds of its video clock.
+struct TVideoClocks {
+  std::vector<TPictureClock> Clocks;  // in file order
+  bool VideoSeen = false;             // a packet of the video PID, or a video PES header
+  // Transport streams: another video PID that a PMT in the stretch names; -1 when none does.
+  int OtherPid = -1;
+};
+
 // The video PTS of the PES headers that begin in [from, to), in file order.
 // A program stream is walked by its headers' lengths from its first pack in
 // the stretch; bytes that are no header are passed over to the next pack.
-std::vector<TPictureClock> ReadVideoClocks(TReadFile& file, const TVideoClockSource& source,
-                                           std::uint64_t from, std::uint64_t to);
+TVideoClocks ReadVideoClocks(TReadFile& file, const TVideoClockSource& source, std::uint64_t from,
+                             std::uint64_t to);
 
 }  // namespace morlint

@@ -1,16 +1,52 @@
 #include "core/ReasonText.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/ErrorText.h"
 #include "core/Translate.h"
 
 namespace morlint {
 
-std::string SurveyProblemLine(TSurveyProblem problem) {
-  switch (problem) {
+namespace {
+
+// A PID as the tools of the field show it: "0x100".
+std::string PidText(int pid) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(pid));
+  return text;
+}
+
+// Why the clock cannot order a part, to follow a colon.
+std::string ClockFaultReason(const TClockFault& fault) {
+  switch (fault.Problem) {
+    case TClockProblem::NoVideoTable:
+      return Tr("keine Programmtabelle (PAT und PMT) nennt eine Videospur");
+    case TClockProblem::NoVideoPackets:
+      return Sentence(Tr("die Videospur PID %s, die die PMT nennt, hat keine Pakete"),
+                      PidText(fault.Pid));
+    case TClockProblem::NoPts:
+      return Tr("die Videospur trägt keine Zeitstempel (PTS)");
+    case TClockProblem::RunsBack:
+      return Tr("ihre Zeitstempel (PTS) laufen zurück");
+    case TClockProblem::VideoPidChanges:
+      return Sentence(Tr("die Videospur wechselt von PID %s zu PID %s"), PidText(fault.Pid),
+                      PidText(fault.LaterPid));
+    case TClockProblem::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string SurveyProblemLine(const TSourceEntry& entry) {
+  switch (SurveyProblemOf(entry)) {
     case TSurveyProblem::NoGopHeader:
       return Tr("Kein GOP-Header gefunden.");
+    case TSurveyProblem::NoClock:
+      return Sentence(Tr("Kein GOP-Timecode, und die Systemuhr ordnet die Datei nicht: %s."),
+                      ClockFaultReason(entry.ClockFault));
     case TSurveyProblem::Unreadable:
       return Tr("Die Datei kann nicht gelesen werden.");
     case TSurveyProblem::Missing:
@@ -27,7 +63,10 @@ std::string PartProblemText(const TSourceEntry& entry) {
   if (problem == TSurveyProblem::Unreadable)
     return Sentence(Tr("%s hat keinen Timecode: Die Datei kann nicht gelesen werden (%s)."),
                     entry.FileName, ErrorReason(entry.Cause));
-  return Sentence(Tr("%s hat keinen Timecode: %s"), entry.FileName, SurveyProblemLine(problem));
+  if (problem == TSurveyProblem::NoClock)
+    return Sentence(Tr("%s hat keinen Timecode, und die Systemuhr ordnet sie nicht: %s."),
+                    entry.FileName, ClockFaultReason(entry.ClockFault));
+  return Sentence(Tr("%s hat keinen Timecode: %s"), entry.FileName, SurveyProblemLine(entry));
 }
 
 std::string ChainFaultText(const TSourceList& sources, const TChainCheck& check) {

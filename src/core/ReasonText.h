@@ -12,8 +12,8 @@
 namespace morlint {
 
 // The line the Add command logs: "Kein GOP-Header gefunden." and the like;
-// empty for TSurveyProblem::None.
-std::string SurveyProblemLine(TSurveyProblem problem);
+// empty when the part has no problem (SurveyProblemOf).
+std::string SurveyProblemLine(const TSourceEntry& entry);
 
 // "<file> hat keinen Timecode: <why>."; empty when the part has its time codes.
 std::string PartProblemText(const TSourceEntry& entry);

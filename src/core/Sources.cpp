@@ -39,8 +39,9 @@ TSurveyProblem SurveyProblemOf(const TSourceEntry& entry) {
   if (entry.Cause)
     return entry.Cause == std::errc::no_such_file_or_directory ? TSurveyProblem::Missing
                                                                : TSurveyProblem::Unreadable;
-  return HasTimecodes(entry) || OrderedByClock(entry) ? TSurveyProblem::None
-                                                      : TSurveyProblem::NoGopHeader;
+  if (HasTimecodes(entry) || OrderedByClock(entry)) return TSurveyProblem::None;
+  return entry.ClockFault.Problem != TClockProblem::None ? TSurveyProblem::NoClock
+                                                         : TSurveyProblem::NoGopHeader;
 }
 
 bool OrderedByClock(const TSourceEntry& entry) { return entry.FirstPts && entry.LastPts; }

@@ -14,6 +14,22 @@
 
 namespace morlint {
 
+// Why a part without usable GOP time codes cannot be ordered by its video clock.
+enum class TClockProblem {
+  None,
+  NoVideoTable,     // a transport stream whose PAT and PMT name no video stream
+  NoVideoPackets,   // the video PID that the PMT names carries no packets
+  NoPts,            // the video's PES headers carry no PTS
+  RunsBack,         // the clock steps back, or ends before it begins
+  VideoPidChanges,  // a later PMT names another video PID
+};
+
+struct TClockFault {
+  TClockProblem Problem = TClockProblem::None;
+  int Pid = -1;       // the video PID of the part's first PMT
+  int LaterPid = -1;  // VideoPidChanges: the one a later PMT names
+};
+
 // One part with what the survey found in it. Positions are byte offsets,
 // 64-bit so that files over 4 GiB work.
 struct TSourceEntry {
@@ -33,6 +49,8 @@ struct TSourceEntry {
   // and its positions are those of the packets. Nothing for other parts.
   std::optional<std::uint64_t> FirstPts = std::nullopt;
   std::optional<std::uint64_t> LastPts = std::nullopt;
+  // Why the clock could not order a part that needed it.
+  TClockFault ClockFault = {};
 };
 
 // The parts in join order (ascending first time code).
@@ -48,6 +66,7 @@ constexpr std::size_t MaxSources = 256;
 enum class TSurveyProblem {
   None,
   NoGopHeader,  // the file was read and holds fewer than needed
+  NoClock,      // no usable time codes, and the clock cannot order it (ClockFault says why)
   Unreadable,   // the file could not be opened or read (the entry's Cause says why)
   Missing,      // there is no such file
 };

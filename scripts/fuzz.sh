@@ -69,6 +69,19 @@ done
 # 192-byte packets: each 188-byte one behind a 4-byte prefix.
 head -c 2820 "$seeds/.stream-ts" | perl -e 'local $/ = \188; print "\0\0\0\0$_" while <STDIN>' >"$seeds/.cut"
 seed m2ts-begin '\x00' "$seeds/.cut"
+# H.264 in a transport stream, tables before every picture: parts that the
+# clock orders. Control byte 80 cuts the input in the middle for the seams; a
+# last byte F0 starts the later part of the clock's seam well inside the earlier.
+ffmpeg -nostdin -hide_banner -loglevel error -y -threads 1 -f lavfi \
+  -i testsrc=size=64x36:rate=25:duration=1 -c:v libx264 -preset ultrafast -bf 2 -g 5 -b:v 30k \
+  -pat_period 0.04 -threads 1 -fflags +bitexact -flags:v +bitexact -f mpegts "$seeds/.stream-h264"
+head -c 7896 "$seeds/.stream-h264" >"$seeds/.cut"
+seed h264-ts-begin '\x80' "$seeds/.cut" "$(bytes '\xf0')"
+perl -e 'local $/ = \188; print "\0\0\0\0$_" while <STDIN>' <"$seeds/.cut" | head -c 8000 >"$seeds/.cut192"
+seed h264-m2ts-begin '\x80' "$seeds/.cut192" "$(bytes '\xf0')"
+dd if="$seeds/.stream-h264" of="$seeds/.cut" bs=188 skip=40 count=42 status=none
+seed h264-ts-middle '\x80' "$seeds/.cut" "$(bytes '\xf0')"
+rm -f "$seeds/.cut192"
 seed ps-split '\x00' "$(bytes '\x00\x00\x01\xba\x44\x00\x04\x00\x04\x01\x01\x89\xc3\xf8\x00\x00\x01\xe0\x00\x07\x81\x00\x02\x00\x00\x00\x00\x00\x00\x01\xba\x44\x00\x04\x00\x04\x01\x01\x89\xc3\xf8\x00\x00\x01\xe0\x00\x0b\x81\x00\x00\x01\xb8\x04\x28\x20\x80\x11\x22\x00\x00\x01\xb9')"
 
 # Synthetic: the corner cases of the reading rules.

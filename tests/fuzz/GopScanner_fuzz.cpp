@@ -1,6 +1,7 @@
 // libFuzzer target: surveys and searches arbitrary bytes with the scanner and
 // with the literal model of the scanning rules, and aborts when they differ;
-// then runs the seam checks on the bytes cut into two parts.
+// then runs the seam checks on the bytes cut into two parts, and the clock's
+// survey and seam on two parts that overlap.
 
 #include <unistd.h>
 
@@ -15,9 +16,12 @@
 #include <fstream>
 
 #include "core/AdjacentSeam.h"
+#include "core/ClockSeam.h"
+#include "core/ClockSurvey.h"
 #include "core/Error.h"
 #include "core/FileIO.h"
 #include "core/QuietHost.h"
+#include "core/Sources.h"
 #include "support/ScanOracle.h"
 
 using namespace morlint;
@@ -126,6 +130,35 @@ void CheckSeamOfTwoParts(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// The parts of a recording without GOP time codes, the later one beginning
+// inside the earlier one, up to its start (the input's last byte says how
+// far): surveyed by their clock and, where that orders them, joined by the
+// clock's seam and shown by its preview, as the join and the window do.
+void CheckClockSeamOfTwoParts(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return;
+  const std::size_t cut = 1 + data[0] * (size - 1) / 256;
+  const std::size_t overlap = data[size - 1] * cut / 256;
+  const std::string a = WorkFolder() + "/clock-a.ts", b = WorkFolder() + "/clock-b.ts";
+  Write(a, data, cut);
+  Write(b, data + cut - overlap, size - cut + overlap);
+  TQuietHost host;
+  try {
+    TSourceList sources;
+    for (const std::string& name : {a, b}) {
+      sources.emplace_back();
+      sources.back().FileName = name;
+      SurveyClock(sources.back(), host);
+      SortSources(sources);
+    }
+    if (!CheckSources(sources)) return;
+    PreviewClockSeam(sources[0], sources[1]);
+    const TOpenFile earlier(sources[0].FileName), later(sources[1].FileName);
+    FindClockSeam(sources[0], earlier, sources[1], later, host);
+  } catch (const TError&) {
+    // As above.
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -135,5 +168,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   CheckSeamOfTwoParts(data, size);
+  CheckClockSeamOfTwoParts(data, size);
   return 0;
 }

@@ -82,10 +82,11 @@ class TFile {
   // The offset just after the byte read last.
   std::uint64_t After() const { return Cursor ? Cursor->Position() : Position; }
   // The offset of the next byte to be read (the end of the file at its end).
+  // The video bytes end before the file does where the container layer finds
+  // no footing again; there too nothing is left to read.
   std::uint64_t Next() {
     if (!Cursor) return Position;
-    Cursor->AtEnd();
-    return Cursor->Position();
+    return Cursor->AtEnd() ? Bytes.size() : Cursor->Position();
   }
 
  private:

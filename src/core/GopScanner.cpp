@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/FileIO.h"
+#include "core/ProgramMap.h"
 #include "core/StartCodeScan.h"
 #include "core/TimecodeText.h"
 #include "core/Translate.h"
@@ -167,6 +168,11 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   TReadFile part(fileName);
   entry.Identity = part.Identity();
   const TContainer container = DetectContainer(part);
+  // Video that has no GOP headers is not read through for one.
+  if (container == TContainer::TransportStream188 || container == TContainer::TransportStream192) {
+    const TStreamInfo video = ReadProgramMap(part, PacketSizeOf(container)).Video();
+    if (video.Pid >= 0 && !CarriesGopHeaders(video.StreamType)) return entry;
+  }
   const std::unique_ptr<TVideoPayload> payload = OpenVideoPayload(part, container);
   TPayloadCursor file(*payload);
   const bool judge = container != TContainer::Bare;

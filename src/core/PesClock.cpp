@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ProgramMap.h"
 #include "core/ProgramStream.h"
 #include "core/TransportStream.h"
 
@@ -10,8 +11,6 @@ namespace morlint {
 namespace {
 
 constexpr std::uint8_t VideoStreamId = 0xE0;
-// Where a transport stream's tables are looked for.
-constexpr std::uint64_t TableReach = 4 * 1024 * 1024;
 // A PES header with its time stamps fits in this many bytes.
 constexpr std::size_t PesHeaderReach = 32;
 
@@ -22,10 +21,6 @@ std::optional<std::uint64_t> TimeStamp(const std::uint8_t* b) {
   if ((b[0] & 1) == 0 || (b[2] & 1) == 0 || (b[4] & 1) == 0) return std::nullopt;
   return (std::uint64_t{b[0]} >> 1 & 7) << 30 | std::uint64_t{b[1]} << 22 |
          (std::uint64_t{b[2]} >> 1) << 15 | std::uint64_t{b[3]} << 7 | std::uint64_t{b[4]} >> 1;
-}
-
-std::size_t PacketSizeOf(TContainer container) {
-  return container == TContainer::TransportStream192 ? 192 : TsPacketSize;
 }
 
 std::vector<std::uint8_t> ReadStretch(TReadFile& file, std::uint64_t from, std::uint64_t to) {
@@ -128,28 +123,9 @@ TVideoClockSource FindVideoClockSource(TReadFile& file) {
   if (source.Container != TContainer::TransportStream188 &&
       source.Container != TContainer::TransportStream192)
     return source;
-  const std::size_t packetSize = PacketSizeOf(source.Container);
-  const std::size_t prefix = packetSize - TsPacketSize;
-  const std::vector<std::uint8_t> bytes =
-      ReadStretch(file, 0, std::min<std::uint64_t>(file.Size(), TableReach));
-  std::size_t at = FindTsSync(bytes.data(), bytes.size(), packetSize);
-  if (at == NoSync) return source;
-  TSectionReader pat, pmt;
-  int pmtPid = -1;
-  for (at -= prefix; at + packetSize <= bytes.size(); at += packetSize) {
-    TTsPacket header;
-    const std::uint8_t* packet = bytes.data() + at + prefix;
-    if (!ParseTsPacket(packet, header) || header.PayloadOffset >= TsPacketSize) continue;
-    const std::uint8_t* payload = packet + header.PayloadOffset;
-    const std::size_t size = TsPacketSize - header.PayloadOffset;
-    if (header.Pid == 0 && pat.Add(payload, size, header.PayloadStart)) {
-      pmtPid = PmtPidOf(pat.Section());
-    } else if (pmtPid > 0 && header.Pid == pmtPid && pmt.Add(payload, size, header.PayloadStart)) {
-      source.PmtPid = pmtPid;
-      source.Pid = VideoStreamOf(pmt.Section()).Pid;
-      if (source.Pid >= 0) break;
-    }
-  }
+  const TProgramMap map = ReadProgramMap(file, PacketSizeOf(source.Container));
+  if (!map.Streams.empty()) source.PmtPid = map.PmtPid;
+  source.Pid = map.Video().Pid;
   return source;
 }
 

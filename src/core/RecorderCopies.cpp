@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/KeySearch.h"
+#include "core/ProgramMap.h"
 #include "core/SeamProof.h"
 #include "core/TransportStream.h"
 #include "core/VideoPayload.h"
@@ -19,18 +20,6 @@ constexpr int PatPid = 0;
 constexpr int NullPid = 0x1FFF;
 constexpr int FirstStreamPid = 0x20;  // below: PAT, CAT and the DVB tables
 constexpr std::size_t PayloadBytes = TsPacketSize - 4;
-// Where a part's PAT and PMT are looked for.
-constexpr std::size_t MapReach = 4 * 1024 * 1024;
-
-// A part's program as its first PAT and PMT give it.
-struct TProgramMap {
-  int PmtPid = -1;
-  std::vector<TStreamInfo> Streams;
-  std::optional<std::uint64_t> FirstPat;  // the offset of the packet that begins the first PAT
-  // The packets of the first PAT and PMT when each holds its whole section.
-  std::optional<std::uint64_t> WholePat, WholePmt;
-  std::uint64_t FirstPacket = 0;  // of the first packet, its prefix included
-};
 
 // Packets read in order from the read buffer, which is filled a buffer at a time.
 class TPacketReader {
@@ -54,20 +43,6 @@ class TPacketReader {
 
 int PidOf(const std::uint8_t* packet) { return (packet[1] & 0x1F) << 8 | packet[2]; }
 
-// A packet that begins a PSI section and holds all of it.
-bool WholeSectionIn(const std::uint8_t* packet) {
-  TTsPacket header;
-  if (!ParseTsPacket(packet, header) || !header.PayloadStart ||
-      header.PayloadOffset + 4 > TsPacketSize)
-    return false;
-  const std::uint8_t* payload = packet + header.PayloadOffset;
-  const std::size_t size = TsPacketSize - header.PayloadOffset;
-  const std::size_t pointer = payload[0];
-  if (1 + pointer + 3 > size) return false;
-  const std::uint8_t* section = payload + 1 + pointer;
-  return 1 + pointer + 3 + ((std::size_t{section[1]} & 0x0F) << 8 | section[2]) <= size;
-}
-
 // The adaptation field's random access indicator: a decoder can begin here.
 bool RandomAccess(const std::uint8_t* packet) {
   return (packet[3] & 0x20) && packet[4] > 0 && (packet[5] & 0x40);
@@ -79,39 +54,6 @@ struct TSwitch {
   std::uint64_t LaterAt = 0;          // the later part from here
   std::vector<std::uint64_t> Tables;  // its PAT and PMT packets, copied first
 };
-
-TProgramMap ReadProgramMap(TReadFile& file, std::size_t packetSize) {
-  TProgramMap map;
-  std::vector<std::uint8_t> head(std::min<std::uint64_t>(MapReach, file.Size()));
-  head.resize(file.PeekAt(0, head.data(), head.size()));
-  const std::size_t sync = FindTsSync(head.data(), head.size(), packetSize);
-  if (sync == NoSync) return map;
-  const std::size_t prefix = packetSize - TsPacketSize;
-  map.FirstPacket = sync - prefix;
-  TSectionReader pat, pmt;
-  for (std::size_t at = map.FirstPacket; at + packetSize <= head.size(); at += packetSize) {
-    const std::uint8_t* bytes = head.data() + at + prefix;
-    TTsPacket packet;
-    if (!ParseTsPacket(bytes, packet)) break;
-    if (packet.PayloadOffset >= TsPacketSize) continue;
-    const std::uint8_t* payload = bytes + packet.PayloadOffset;
-    const std::size_t size = TsPacketSize - packet.PayloadOffset;
-    if (packet.Pid == PatPid) {
-      if (packet.PayloadStart && !map.FirstPat) {
-        map.FirstPat = at;
-        if (WholeSectionIn(bytes)) map.WholePat = at;
-      }
-      if (pat.Add(payload, size, packet.PayloadStart)) map.PmtPid = PmtPidOf(pat.Section());
-    } else if (packet.Pid == map.PmtPid && map.PmtPid >= 0) {
-      if (packet.PayloadStart && !map.WholePmt && WholeSectionIn(bytes)) map.WholePmt = at;
-      if (pmt.Add(payload, size, packet.PayloadStart)) {
-        map.Streams = StreamsOf(pmt.Section());
-        break;
-      }
-    }
-  }
-  return map;
-}
 
 // The earlier part's PID for each of the later part's streams that both carry,
 // paired by stream type and order.
@@ -147,7 +89,7 @@ TRecorderOverlap FindRecorderOverlap(const TOpenFile& earlierFile, const TOpenFi
   if (container != DetectContainer(earlier) ||
       (container != TContainer::TransportStream188 && container != TContainer::TransportStream192))
     return {};
-  const std::size_t packetSize = container == TContainer::TransportStream192 ? 192 : TsPacketSize;
+  const std::size_t packetSize = PacketSizeOf(container);
   const std::size_t prefix = packetSize - TsPacketSize;
   const TProgramMap earlierMap = ReadProgramMap(earlier, packetSize);
   const TProgramMap laterMap = ReadProgramMap(later, packetSize);
@@ -208,7 +150,7 @@ TRecorderOverlap FindRecorderOverlap(const TOpenFile& earlierFile, const TOpenFi
         if (!table || !(b[1] & 0x40)) continue;
         if (!afterPat && PidOf(b) == PatPid) afterPat = TSwitch{0, y, {}};
         (PidOf(b) == PatPid ? pat : pmt) =
-            WholeSectionIn(b) ? std::optional<std::uint64_t>(y) : std::nullopt;
+            HoldsWholeSection(b) ? std::optional<std::uint64_t>(y) : std::nullopt;
       }
       if (!b || pairs.at(PidOf(b)) != PidOf(a) || !SamePacket(a, b)) return false;
       if (afterPat && afterPat->EarlierAt == 0) afterPat->EarlierAt = x;

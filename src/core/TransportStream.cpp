@@ -61,6 +61,8 @@ bool IsVideoStreamType(int type) {
   return type == 0x01 || type == 0x02 || type == 0x1B || type == 0x24;
 }
 
+bool CarriesGopHeaders(int type) { return type == 0x01 || type == 0x02; }
+
 bool TSectionReader::Add(const std::uint8_t* payload, std::size_t size, bool start) {
   if (start) {
     if (size == 0) return false;

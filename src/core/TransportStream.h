@@ -38,6 +38,8 @@ constexpr std::size_t NoSync = static_cast<std::size_t>(-1);
 
 // The stream types that carry video: MPEG-1 and -2, H.264, HEVC.
 bool IsVideoStreamType(int streamType);
+// MPEG-1 and -2 video; H.264 and HEVC have no GOP headers.
+bool CarriesGopHeaders(int streamType);
 
 // PSI sections of one PID gathered over packets: PAT and PMT.
 class TSectionReader {

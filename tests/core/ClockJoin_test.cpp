@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/Commands.h"
+#include "core/FileIO.h"
 #include "core/Join.h"
 #include "core/PesClock.h"
 #include "core/ReasonText.h"
@@ -270,4 +271,18 @@ TEST(ClockJoin, AnOverlapThatAgreesOnlyInPartJoinsWithAWarning) {
   EXPECT_TRUE(std::any_of(j.Host.Lines.begin(), j.Host.Lines.end(), [&](const std::string& line) {
     return line.rfind(WarningPrefix + a + " und " + b + " stimmen nur in ", 0) == 0;
   }));
+}
+
+TEST(ClockSurvey, AnH264PartIsReadAtItsEndsOnly) {
+  // Forty times the stream, its clock running on: about 22 MB.
+  const std::string part = MakeStreamWithFfmpeg(
+      "clock-h264-long", {"-stream_loop", "39", "-i", H264Stream(), "-c", "copy", "-f", "mpegts"});
+  const std::uint64_t size = std::filesystem::file_size(part);
+  TSession session;
+  TRecordingHost host;
+  const std::uint64_t before = TReadFile::TotalBytesRead();
+  AddSourceFile(session, part, host);
+  const std::uint64_t read = TReadFile::TotalBytesRead() - before;
+  ASSERT_TRUE(OrderedByClock(session.Sources.at(0)));
+  EXPECT_LT(read, size / 4) << read << " of " << size;
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "core/Sources.h"
 #include "support/CountingHost.h"
 #include "support/MediaMaker.h"
+#include "support/RecorderCopy.h"
 
 using namespace morlint;
 
@@ -102,6 +104,11 @@ int main(int argc, char** argv) {
   const std::uint64_t bBegin = (middle - overlap / 2) / Packet * Packet;
   CopyRange(recording, 0, aEnd, a);
   CopyRange(recording, bBegin, size, b);
+  // A second recorder's copy of the later part: PIDs, tables and counters of its own.
+  const std::string copy = dir + "/b-copy.ts";
+  std::map<int, int> ownPids;
+  for (int pid : StreamPidsOf(recording)) ownPids[pid] = 0x200 + static_cast<int>(ownPids.size());
+  WriteRecorderCopy(recording, bBegin, size / Packet * Packet, {ownPids}, copy);
   std::filesystem::remove(recording);
   ::sync();  // no write-back of the parts while the rounds run
 
@@ -121,8 +128,10 @@ int main(int argc, char** argv) {
 
   const std::string catAll = "cat '" + a + "' '" + b + "' > '" + catted + "'";
   const std::string readEarlier = "dd if='" + a + "' of=/dev/null bs=1M status=none";
-  TBest search, join, catBoth, readOne;
-  TClockSeam seam;
+  TBest search, copySearch, join, catBoth, readOne;
+  TClockSeam seam, copySeam;
+  TSourceEntry copyEntry = session.Sources[1];
+  copyEntry.FileName = copy;
   std::uint64_t joinedSize = 0;
   // Alternating rounds; each output is removed at once, so that its pages
   // are not written back during the next round.
@@ -133,6 +142,13 @@ int main(int argc, char** argv) {
       started = std::chrono::steady_clock::now();
       seam = FindClockSeam(session.Sources[0], earlier, session.Sources[1], later, host);
       search.Take(Seconds(started), BytesRead() - read);
+    }
+    {
+      const TOpenFile earlier(session.Sources[0].FileName), later(copy);
+      read = BytesRead();
+      started = std::chrono::steady_clock::now();
+      copySeam = FindClockSeam(session.Sources[0], earlier, copyEntry, later, host);
+      copySearch.Take(Seconds(started), BytesRead() - read);
     }
     read = BytesRead();
     started = std::chrono::steady_clock::now();
@@ -169,12 +185,18 @@ int main(int argc, char** argv) {
               mb(surveyRead));
   std::printf("seam search alone: best %.3f s, read %.1f MB (%.3f of the earlier part)\n",
               search.Time, mb(search.Read), mb(search.Read) / mb(sizeA));
+  std::printf(
+      "recorder's copy:   best %.3f s, read %.1f MB (%.3f of the earlier part), %llu packets "
+      "agree\n",
+      copySearch.Time, mb(copySearch.Read), mb(copySearch.Read) / mb(sizeA),
+      static_cast<unsigned long long>(copySeam.Seam.AgreeingPackets));
   std::printf("whole join:        best %.3f s, read %.1f MB (%.3f of both parts)\n", join.Time,
               mb(join.Read), mb(join.Read) / mb(sizeA + sizeB));
   std::printf("dd a > /dev/null:  best %.3f s\n", readOne.Time);
   std::printf("cat a b > c:       best %.3f s\n", catBoth.Time);
   std::printf("ratio search / cat a b: %.2f\n", search.Time / catBoth.Time);
   std::printf("ratio search / dd a:    %.2f\n", search.Time / readOne.Time);
+  std::printf("ratio copy search / cat a b: %.2f\n", copySearch.Time / catBoth.Time);
   std::printf("ratio join / cat a b:   %.2f\n", join.Time / catBoth.Time);
   std::filesystem::remove_all(dir);
   return 0;

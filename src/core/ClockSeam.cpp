@@ -50,7 +50,11 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
   const bool clocksOverlap = overlap >= -OverlapSlack;
   const std::uint64_t firstWindow = FirstWindow(earlier, size, overlap);
   const std::uint64_t reach = clocksOverlap ? size : MinWindow;
-  const TPacketOverlap found = FindPacketOverlap(earlierFile, laterFile, firstWindow, reach, host);
+  // Bytes under PIDs of another recorder's own cannot agree: not looked for.
+  const TPacketOverlap found =
+      HasPidsOfItsOwn(earlierFile, laterFile)
+          ? TPacketOverlap{}
+          : FindPacketOverlap(earlierFile, laterFile, firstWindow, reach, host);
   if (found.Kind != TPacketOverlapKind::Found) {
     // Another recorder's copy of the broadcast holds the same packets under
     // PIDs, tables and counters of its own.

@@ -80,27 +80,51 @@ bool SamePacket(const std::uint8_t* a, const std::uint8_t* b) {
          std::memcmp(a + 4, b + 4, PayloadBytes) == 0;
 }
 
+// The streams both parts carry, and how each names them.
+struct TSharedStreams {
+  std::size_t PacketSize = 0;
+  TProgramMap Earlier, Later;
+  std::map<int, int> Pairs;  // the later part's PID -> the earlier part's
+  std::vector<int> EarlierPids;
+  bool SamePids = true;
+};
+
+TSharedStreams SharedStreams(TReadFile& earlier, TReadFile& later) {
+  TSharedStreams shared;
+  const TContainer container = DetectContainer(later);
+  if (container != DetectContainer(earlier) ||
+      (container != TContainer::TransportStream188 && container != TContainer::TransportStream192))
+    return shared;
+  shared.PacketSize = PacketSizeOf(container);
+  shared.Earlier = ReadProgramMap(earlier, shared.PacketSize);
+  shared.Later = ReadProgramMap(later, shared.PacketSize);
+  shared.Pairs = PairStreams(shared.Earlier, shared.Later);
+  for (const auto& [laterPid, earlierPid] : shared.Pairs) {
+    shared.EarlierPids.push_back(earlierPid);
+    shared.SamePids = shared.SamePids && laterPid == earlierPid;
+  }
+  return shared;
+}
+
 }  // namespace
+
+bool HasPidsOfItsOwn(const TOpenFile& earlierFile, const TOpenFile& laterFile) {
+  TReadFile earlier(earlierFile), later(laterFile);
+  const TSharedStreams shared = SharedStreams(earlier, later);
+  return !shared.Pairs.empty() && !shared.SamePids;
+}
 
 TRecorderOverlap FindRecorderOverlap(const TOpenFile& earlierFile, const TOpenFile& laterFile,
                                      std::uint64_t firstWindow, std::uint64_t reach, THost& host) {
   TReadFile earlier(earlierFile), later(laterFile);
-  const TContainer container = DetectContainer(later);
-  if (container != DetectContainer(earlier) ||
-      (container != TContainer::TransportStream188 && container != TContainer::TransportStream192))
-    return {};
-  const std::size_t packetSize = PacketSizeOf(container);
+  const TSharedStreams shared = SharedStreams(earlier, later);
+  if (shared.Pairs.empty()) return {};
+  const std::size_t packetSize = shared.PacketSize;
   const std::size_t prefix = packetSize - TsPacketSize;
-  const TProgramMap earlierMap = ReadProgramMap(earlier, packetSize);
-  const TProgramMap laterMap = ReadProgramMap(later, packetSize);
-  const std::map<int, int> pairs = PairStreams(earlierMap, laterMap);
-  if (pairs.empty()) return {};
-  std::vector<int> earlierPids;
-  bool samePids = true;
-  for (const auto& [laterPid, earlierPid] : pairs) {
-    earlierPids.push_back(earlierPid);
-    samePids = samePids && laterPid == earlierPid;
-  }
+  const TProgramMap& laterMap = shared.Later;
+  const std::map<int, int>& pairs = shared.Pairs;
+  const std::vector<int>& earlierPids = shared.EarlierPids;
+  const bool samePids = shared.SamePids;
   const auto earlierShared = [&](const std::uint8_t* packet) {
     return std::find(earlierPids.begin(), earlierPids.end(), PidOf(packet)) != earlierPids.end();
   };

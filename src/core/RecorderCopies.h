@@ -33,6 +33,10 @@ struct TRecorderOverlap {
 // part's own PAT and PMT: at a packet that begins a picture a decoder can
 // start with (the random access indicator), right after copies of those
 // tables' packets, else from its first PAT on. TError passes on.
+// True when both are transport streams whose PMTs give the streams they
+// share PIDs that differ: then their bytes cannot agree. TError passes on.
+bool HasPidsOfItsOwn(const TOpenFile& earlier, const TOpenFile& later);
+
 TRecorderOverlap FindRecorderOverlap(const TOpenFile& earlier, const TOpenFile& later,
                                      std::uint64_t firstWindow, std::uint64_t reach, THost& host);
 

@@ -238,6 +238,32 @@ bool IsGopAt(const std::uint8_t* data, std::size_t p, std::size_t size) {
   return p + 3 < size && IsPrefixAt(data, p) && data[p + 3] == GopValue;
 }
 
+// A round that holds 01 B8, from `at` on: ends the scan at its first GOP
+// start code, or at one that begins at the two positions before it (their
+// start codes are counted already). False when none is there.
+__attribute__((target("avx512f,avx512bw,popcnt"), noinline, cold)) bool EndInRoundAvx512(
+    const std::uint8_t* data, std::size_t start, std::size_t at, std::size_t size, __m512i block,
+    __m512i second, __m512i next, std::size_t count, TBufferScan& scan) {
+  for (std::size_t back = 2; back >= 1; --back)
+    if (at >= start + back && IsGopAt(data, at - back, size)) {
+      scan.StartCodes += count;
+      scan.GopValueAt = at - back + 3;
+      return true;
+    }
+  const TBlockAvx512 low = ShiftAvx512(block, second), high = ShiftAvx512(second, next);
+  const std::uint64_t lowPrefixes = PrefixBitsAvx512(low);
+  if (const std::uint64_t gops = GopBitsAvx512(low, second); gops != 0) {
+    EndAtGop(at, lowPrefixes, gops, count, scan);
+    return true;
+  }
+  if (const std::uint64_t gops = GopBitsAvx512(high, next); gops != 0) {
+    EndAtGop(at + BlockSize, PrefixBitsAvx512(high), gops,
+             count + static_cast<std::size_t>(std::popcount(lowPrefixes)), scan);
+    return true;
+  }
+  return false;
+}
+
 // One round: the blocks at `at` and after it, `next` being the one after
 // those. False when a GOP start code settled the scan; `count` has the start
 // codes of the rounds so far.
@@ -245,31 +271,12 @@ __attribute__((target("avx512f,avx512bw,popcnt"), always_inline)) inline bool Ro
     const std::uint8_t* data, std::size_t start, std::size_t at, std::size_t size, __m512i block,
     __m512i second, __m512i next, std::size_t& count, TBufferScan& scan) {
   const TBlockAvx512 low = ShiftAvx512(block, second), high = ShiftAvx512(second, next);
-  const std::uint64_t lowPrefixes = PrefixBitsAvx512(low);
-  const std::uint64_t highPrefixes = PrefixBitsAvx512(high);
   const __m512i tails = _mm512_min_epu8(GopTailMissesAvx512(low), GopTailMissesAvx512(high));
-  if (_mm512_testn_epi8_mask(tails, tails) != 0) {
-    // The 01 B8 of a GOP start code at the last two positions before the
-    // round lies in it; those positions are counted already.
-    for (std::size_t back = 2; back >= 1; --back)
-      if (at >= start + back && IsGopAt(data, at - back, size)) {
-        scan.StartCodes += count;
-        scan.GopValueAt = at - back + 3;
-        return false;
-      }
-    const std::uint64_t lowGops = GopBitsAvx512(low, second);
-    const std::uint64_t highGops = GopBitsAvx512(high, next);
-    if (lowGops != 0) {
-      EndAtGop(at, lowPrefixes, lowGops, count, scan);
-      return false;
-    }
-    if (highGops != 0) {
-      EndAtGop(at + BlockSize, highPrefixes, highGops,
-               count + static_cast<std::size_t>(std::popcount(lowPrefixes)), scan);
-      return false;
-    }
-  }
-  count += static_cast<std::size_t>(std::popcount(lowPrefixes) + std::popcount(highPrefixes));
+  if (_mm512_testn_epi8_mask(tails, tails) != 0 &&
+      EndInRoundAvx512(data, start, at, size, block, second, next, count, scan)) [[unlikely]]
+    return false;
+  count += static_cast<std::size_t>(std::popcount(PrefixBitsAvx512(low)) +
+                                    std::popcount(PrefixBitsAvx512(high)));
   return true;
 }
 

@@ -42,8 +42,11 @@ bool IsPrefixAt(const std::uint8_t* data, std::size_t p) {
 // each is a guess that the processor often loses); only a block with a GOP
 // start code is looked at position by position. They return the first
 // position not yet looked at, or NoMore once the scan is over; none of the
-// start codes they count has its value byte at the end of the buffer.
+// start codes that SSE2 and AVX2 count has its value byte at the end of the
+// buffer.
 constexpr std::size_t NoMore = static_cast<std::size_t>(-1);
+// Fewer bytes than this are left to the byte loop.
+constexpr std::size_t ShortestWide = 16;
 
 #if defined(__x86_64__)
 constexpr std::size_t BlockSize = 64;
@@ -170,97 +173,144 @@ __attribute__((target("avx2"))) std::size_t ScanBlocksAvx2(const std::uint8_t* d
   return p;
 }
 
-// With AVX-512 one compare covers a whole block, so the block is loaded once,
-// and its masks of the bytes 00, 01 and B8 are shifted together with the next
-// block's in plain registers: cheaper than overlapping loads, which here would
-// all cross a cache line. Two blocks a round.
-struct TByteMasks {
-  std::uint64_t Zero, One, Gop;
+// With AVX-512 a block is loaded once, and the bytes one and two on are
+// shifted in from the next block inside the vector registers: overlapping
+// loads would each cross a cache line, and masks shifted in plain registers
+// took longer than the compares (a search in a container, a packet's payload
+// at a time, spends most of its own time here). Nor is the value byte
+// compared in every block: a round of two blocks looks for the bytes 01 B8,
+// which real video holds at its GOP headers and seldom elsewhere, and only a
+// round that has them is looked at again with the value byte. The buffer's
+// last bytes are loaded under a mask: the bytes past the end are never read
+// and load as zeros, which begin no 00 00 01 within the buffer. (The masked
+// form of valignd: GCC 12 warns of the plain one's undefined source.)
+__attribute__((target("avx512f,avx512bw"))) inline __m512i LoadAvx512(const std::uint8_t* data,
+                                                                      std::size_t at,
+                                                                      std::size_t size) {
+  if (at + BlockSize <= size) return _mm512_loadu_si512(data + at);
+  if (at >= size) return _mm512_setzero_si512();
+  return _mm512_maskz_loadu_epi8((__mmask64{1} << (size - at)) - 1, data + at);
+}
+
+// A block's bytes, and those one and two on (shifted in from the next block).
+struct TBlockAvx512 {
+  __m512i Bytes, First, Second;
 };
 
-__attribute__((target("avx512f,avx512bw"))) inline TByteMasks MasksAvx512(const std::uint8_t* at) {
-  const __m512i bytes = _mm512_loadu_si512(at);
-  return {_mm512_testn_epi8_mask(bytes, bytes), _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(1)),
-          _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(GopValue)))};
+__attribute__((target("avx512f,avx512bw"))) inline TBlockAvx512 ShiftAvx512(__m512i block,
+                                                                            __m512i next) {
+  const __m512i ahead = _mm512_maskz_alignr_epi32(0xFFFF, next, block, 4);  // the bytes 16 on
+  return {block, _mm512_alignr_epi8(ahead, block, 1), _mm512_alignr_epi8(ahead, block, 2)};
 }
 
-// Where 00 00 01 begins in a block, and where 00 00 01 B8 begins.
-inline std::uint64_t PrefixBits(const TByteMasks& block, const TByteMasks& next) {
-  return block.Zero & (block.Zero >> 1 | next.Zero << 63) & (block.One >> 2 | next.One << 62);
+// Zero in each lane where 00 00 01 begins.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i PrefixMissesAvx512(
+    const TBlockAvx512& b) {
+  return _mm512_ternarylogic_epi32(  // bytes | first | (second ^ 01)
+      b.Bytes, b.First, _mm512_xor_si512(b.Second, _mm512_set1_epi8(1)), 0xFE);
 }
 
-inline std::uint64_t GopBits(std::uint64_t prefixes, const TByteMasks& block,
-                             const TByteMasks& next) {
-  return prefixes & (block.Gop >> 3 | next.Gop << 61);
+__attribute__((target("avx512f,avx512bw"))) inline std::uint64_t PrefixBitsAvx512(
+    const TBlockAvx512& b) {
+  const __m512i misses = PrefixMissesAvx512(b);
+  return _mm512_testn_epi8_mask(misses, misses);
 }
 
-__attribute__((target("avx512f,avx512bw,popcnt"))) std::size_t ScanBlocksAvx512(
-    const std::uint8_t* data, std::size_t p, std::size_t size, TBufferScan& scan) {
-  if (p + 3 * BlockSize > size) return p;
-  std::size_t count = 0;
-  TByteMasks first = MasksAvx512(data + p);
-  for (; p + 3 * BlockSize <= size; p += 2 * BlockSize) {
-    const TByteMasks second = MasksAvx512(data + p + BlockSize);
-    const TByteMasks next = MasksAvx512(data + p + 2 * BlockSize);
-    const std::uint64_t firstPrefixes = PrefixBits(first, second);
-    const std::uint64_t secondPrefixes = PrefixBits(second, next);
-    const std::uint64_t firstGops = GopBits(firstPrefixes, first, second);
-    const std::uint64_t secondGops = GopBits(secondPrefixes, second, next);
-    if ((firstGops | secondGops) != 0) {
-      if (firstGops != 0) return EndAtGop(p, firstPrefixes, firstGops, count, scan);
-      return EndAtGop(p + BlockSize, secondPrefixes, secondGops,
-                      count + static_cast<std::size_t>(std::popcount(firstPrefixes)), scan);
-    }
-    count += static_cast<std::size_t>(std::popcount(firstPrefixes)) +
-             static_cast<std::size_t>(std::popcount(secondPrefixes));
-    first = next;
-  }
-  scan.StartCodes += count;
-  return p;
+// Zero in each lane where 01 B8 begins.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i GopTailMissesAvx512(
+    const TBlockAvx512& b) {
+  return _mm512_ternarylogic_epi32(  // (bytes ^ 01) | (first ^ B8)
+      _mm512_xor_si512(b.Bytes, _mm512_set1_epi8(1)), b.First,
+      _mm512_set1_epi8(static_cast<char>(GopValue)), 0xF6);
 }
 
-// The last bytes of a buffer, loaded under a mask: the bytes past the end are
-// never read and load as zeros, which begin no 00 00 01 within the buffer. A
-// start code whose value byte would be past the end is counted and taken back.
-// True when that settled the scan, as for the padded copy below; otherwise `p`
-// has moved to the end.
-__attribute__((target("avx512f,avx512bw"))) inline TByteMasks MaskedAvx512(const std::uint8_t* at,
-                                                                           std::size_t n) {
-  const __mmask64 keep = n >= BlockSize ? ~__mmask64{0} : (__mmask64{1} << n) - 1;
-  const __m512i bytes = _mm512_maskz_loadu_epi8(keep, at);
-  return {_mm512_testn_epi8_mask(bytes, bytes) & keep,
-          _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(1)),
-          _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(static_cast<char>(GopValue)))};
+// The positions where 00 00 01 B8 begins, `next` being the block after.
+__attribute__((target("avx512f,avx512bw"))) inline std::uint64_t GopBitsAvx512(
+    const TBlockAvx512& b, __m512i next) {
+  const __m512i ahead = _mm512_maskz_alignr_epi32(0xFFFF, next, b.Bytes, 4);
+  const __m512i third = _mm512_alignr_epi8(ahead, b.Bytes, 3);
+  const __m512i misses = _mm512_ternarylogic_epi32(  // prefix misses | (third ^ B8)
+      PrefixMissesAvx512(b), third, _mm512_set1_epi8(static_cast<char>(GopValue)), 0xF6);
+  return _mm512_testn_epi8_mask(misses, misses);
 }
 
-__attribute__((target("avx512f,avx512bw,popcnt"))) bool ScanTailAvx512(const std::uint8_t* data,
-                                                                       std::size_t& p,
-                                                                       std::size_t size,
-                                                                       TBufferScan& scan) {
-  std::size_t count = 0;
-  TByteMasks block = MaskedAvx512(data + p, size - p);
-  for (std::size_t at = p; at < size; at += BlockSize) {
-    const TByteMasks next = at + BlockSize < size
-                                ? MaskedAvx512(data + at + BlockSize, size - at - BlockSize)
-                                : TByteMasks{0, 0, 0};
-    const std::uint64_t prefixes = PrefixBits(block, next);
-    const std::uint64_t gops = GopBits(prefixes, block, next);
-    if (gops != 0) {
-      EndAtGop(at, prefixes, gops, count, scan);
+bool IsGopAt(const std::uint8_t* data, std::size_t p, std::size_t size) {
+  return p + 3 < size && IsPrefixAt(data, p) && data[p + 3] == GopValue;
+}
+
+// A round that holds 01 B8, from `at` on: ends the scan at its first GOP
+// start code, or at one that begins at the two positions before it (their
+// start codes are counted already). False when none is there.
+__attribute__((target("avx512f,avx512bw,popcnt"), noinline, cold)) bool EndInRoundAvx512(
+    const std::uint8_t* data, std::size_t start, std::size_t at, std::size_t size, __m512i block,
+    __m512i second, __m512i next, std::size_t count, TBufferScan& scan) {
+  for (std::size_t back = 2; back >= 1; --back)
+    if (at >= start + back && IsGopAt(data, at - back, size)) {
+      scan.StartCodes += count;
+      scan.GopValueAt = at - back + 3;
       return true;
     }
-    count += static_cast<std::size_t>(std::popcount(prefixes));
+  const TBlockAvx512 low = ShiftAvx512(block, second), high = ShiftAvx512(second, next);
+  const std::uint64_t lowPrefixes = PrefixBitsAvx512(low);
+  if (const std::uint64_t gops = GopBitsAvx512(low, second); gops != 0) {
+    EndAtGop(at, lowPrefixes, gops, count, scan);
+    return true;
+  }
+  if (const std::uint64_t gops = GopBitsAvx512(high, next); gops != 0) {
+    EndAtGop(at + BlockSize, PrefixBitsAvx512(high), gops,
+             count + static_cast<std::size_t>(std::popcount(lowPrefixes)), scan);
+    return true;
+  }
+  return false;
+}
+
+// One round: the blocks at `at` and after it, `next` being the one after
+// those. False when a GOP start code settled the scan; `count` has the start
+// codes of the rounds so far.
+__attribute__((target("avx512f,avx512bw,popcnt"), always_inline)) inline bool RoundAvx512(
+    const std::uint8_t* data, std::size_t start, std::size_t at, std::size_t size, __m512i block,
+    __m512i second, __m512i next, std::size_t& count, TBufferScan& scan) {
+  const TBlockAvx512 low = ShiftAvx512(block, second), high = ShiftAvx512(second, next);
+  const __m512i tails = _mm512_min_epu8(GopTailMissesAvx512(low), GopTailMissesAvx512(high));
+  if (_mm512_testn_epi8_mask(tails, tails) != 0 &&
+      EndInRoundAvx512(data, start, at, size, block, second, next, count, scan)) [[unlikely]]
+    return false;
+  count += static_cast<std::size_t>(std::popcount(PrefixBitsAvx512(low)) +
+                                    std::popcount(PrefixBitsAvx512(high)));
+  return true;
+}
+
+// All of data[p, size), which holds at least ShortestWide bytes: unlike the
+// narrower scans it counts the start code whose value byte ends the buffer,
+// and returns the end, or NoMore when a GOP start code or a 00 00 01 at the
+// end settled the scan.
+__attribute__((target("avx512f,avx512bw,popcnt"))) std::size_t ScanAvx512(const std::uint8_t* data,
+                                                                          std::size_t p,
+                                                                          std::size_t size,
+                                                                          TBufferScan& scan) {
+  std::size_t count = 0;
+  std::size_t at = p;
+  __m512i block = LoadAvx512(data, at, size);
+  for (; at + 3 * BlockSize <= size; at += 2 * BlockSize) {
+    const __m512i second = _mm512_loadu_si512(data + at + BlockSize);
+    const __m512i next = _mm512_loadu_si512(data + at + 2 * BlockSize);
+    if (!RoundAvx512(data, p, at, size, block, second, next, count, scan)) return NoMore;
     block = next;
   }
-  if (IsPrefixAt(data, size - 3)) {
+  for (; at < size; at += 2 * BlockSize) {  // the last bytes, under masks
+    const __m512i second = LoadAvx512(data, at + BlockSize, size);
+    const __m512i next = LoadAvx512(data, at + 2 * BlockSize, size);
+    if (!RoundAvx512(data, p, at, size, block, second, next, count, scan)) return NoMore;
+    block = next;
+  }
+  if (IsPrefixAt(data, size - 3)) {  // counted, but its value byte is not in the buffer
     scan.StartCodes += count - 1;
     scan.EndsInPrefix = true;
-    return true;
+    return NoMore;
   }
   scan.StartCodes += count;
   scan.EndsWithValue = IsPrefixAt(data, size - 4);
-  p = size;
-  return false;
+  return size;
 }
 
 bool HasAvx512() {
@@ -272,6 +322,8 @@ bool HasAvx512() {
 std::size_t ScanBlocks(const std::uint8_t* data, std::size_t p, std::size_t size, TBufferScan& scan,
                        TScanWidth width) {
   static const bool HasAvx2 = __builtin_cpu_supports("avx2");
+  if (width == TScanWidth::Widest && HasAvx512())
+    return size - p < ShortestWide ? p : ScanAvx512(data, p, size, scan);
   switch (width) {
     case TScanWidth::Bytes:
       return p;
@@ -282,7 +334,6 @@ std::size_t ScanBlocks(const std::uint8_t* data, std::size_t p, std::size_t size
     case TScanWidth::Widest:
       break;
   }
-  if (HasAvx512()) return ScanBlocksAvx512(data, p, size, scan);
   return HasAvx2 ? ScanBlocksAvx2(data, p, size, scan) : ScanBlocksSse2(data, p, size, scan);
 }
 #else
@@ -299,13 +350,9 @@ std::size_t ScanBlocks(const std::uint8_t*, std::size_t p, std::size_t, TBufferS
 // cannot be used (too short or too long a tail, or no wide compares).
 bool ScanPaddedTail(const std::uint8_t* data, std::size_t& p, std::size_t size, TBufferScan& scan,
                     TScanWidth width) {
-  constexpr std::size_t Shortest = 16, Longest = 256, Padded = 512;
+  constexpr std::size_t Longest = 256, Padded = 512;
   const std::size_t n = size - p;
-  if (width == TScanWidth::Bytes || n < Shortest) return false;
-#if defined(__x86_64__)
-  if (width == TScanWidth::Widest && HasAvx512()) return ScanTailAvx512(data, p, size, scan);
-#endif
-  if (n > Longest) return false;
+  if (width == TScanWidth::Bytes || n < ShortestWide || n > Longest) return false;
   alignas(64) std::uint8_t padded[Padded];
   std::memcpy(padded, data + p, n);
   std::memset(padded + n, 0xFF, Padded - n);
@@ -347,7 +394,7 @@ TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t s
 
   std::size_t p = ScanBlocks(data, from, size, scan, width);
   if (p == NoMore) return scan;
-  if (ScanPaddedTail(data, p, size, scan, width)) return scan;
+  if (p < size && ScanPaddedTail(data, p, size, scan, width)) return scan;
   for (; p + 3 <= size; ++p)
     if (IsPrefixAt(data, p) && !Meet(data, static_cast<std::ptrdiff_t>(p), size, scan)) return scan;
 

@@ -67,7 +67,7 @@ TEST(ScanBuffer, CountsUpToTheFirstGopStartCode) {
 TEST(ScanBuffer, LongBuffersCountedAcrossManyBlocks) {
   // Start codes as dense as they come, for far more blocks than the wide
   // scans count before they add up their lane counters, with a GOP start code
-  // near the end, at the first, a middle and the last position of 64-byte
+  // near the end, at the first, a middle and the last two positions of 64-byte
   // blocks (odd and even ones), or none.
   std::mt19937 random(7);
   std::vector<std::vector<std::uint8_t>> fillings;
@@ -84,7 +84,8 @@ TEST(ScanBuffer, LongBuffersCountedAcrossManyBlocks) {
 
   const std::uint8_t gop[] = {0x00, 0x00, 0x01, 0xB8};
   for (const std::vector<std::uint8_t>& filling : fillings) {
-    for (const long gopAt : {-1L, 59000L, 39936L, 39990L, 39999L, 40000L, 40001L, 40031L, 40063L}) {
+    for (const long gopAt :
+         {-1L, 59000L, 39936L, 39990L, 39998L, 39999L, 40000L, 40001L, 40031L, 40062L, 40063L}) {
       std::vector<std::uint8_t> data = filling;
       if (gopAt >= 0) std::copy(std::begin(gop), std::end(gop), data.begin() + gopAt);
       const TBufferScan bytes = ScanBuffer(data.data(), 0, data.size(), 0, TScanWidth::Bytes);

@@ -150,6 +150,11 @@ TRecorderOverlap FindRecorderOverlap(const TOpenFile& earlierFile, const TOpenFi
   // a decoder can begin with, just after the later part's PAT and PMT; else
   // from its first PAT on.
   std::optional<TSwitch> atKeyframe, afterPat;
+  std::map<int, int> laterPidOf;  // the earlier part's PID -> the later part's
+  for (const auto& [laterPid, earlierPid] : pairs) laterPidOf[earlierPid] = laterPid;
+  // Where the PIDs are the same: the first packet that both hold after the
+  // last one the earlier part holds alone.
+  std::optional<TSwitch> atShared;
   const auto agrees = [&](std::uint64_t hit) {
     if (hit < 4 + prefix) return false;
     const std::uint64_t earlierAt = hit - 4 - prefix;
@@ -161,9 +166,14 @@ TRecorderOverlap FindRecorderOverlap(const TOpenFile& earlierFile, const TOpenFi
       return at && *at < laterFirst ? at : std::nullopt;
     };
     std::optional<std::uint64_t> pat = before(laterMap.WholePat), pmt = before(laterMap.WholePmt);
-    const bool patSeen = before(laterMap.FirstPat).has_value();
     atKeyframe.reset();
     afterPat.reset();
+    atShared.reset();
+    if (before(laterMap.FirstPat)) afterPat = TSwitch{0, *laterMap.FirstPat, {}};
+    // A recorder may begin each stream later than the other did (at a picture
+    // a decoder can start with): till then the earlier part's packets of that
+    // stream are its own, and no switch is made before them.
+    std::vector<int> begun = {firstPid};
     while (true) {
       const std::uint8_t* a = earlierPackets.At(x);
       while (a && !earlierShared(a)) a = earlierPackets.At(x += packetSize);
@@ -176,9 +186,22 @@ TRecorderOverlap FindRecorderOverlap(const TOpenFile& earlierFile, const TOpenFi
         (PidOf(b) == PatPid ? pat : pmt) =
             HoldsWholeSection(b) ? std::optional<std::uint64_t>(y) : std::nullopt;
       }
-      if (!b || pairs.at(PidOf(b)) != PidOf(a) || !SamePacket(a, b)) return false;
+      const int stream = laterPidOf.at(PidOf(a));
+      const bool same = b && PidOf(b) == stream && SamePacket(a, b);
+      if (std::find(begun.begin(), begun.end(), stream) == begun.end()) {
+        if (!same) {
+          atKeyframe.reset();
+          afterPat.reset();
+          atShared.reset();
+          x += packetSize;
+          continue;
+        }
+        begun.push_back(stream);
+      } else if (!same) {
+        return false;
+      }
       if (afterPat && afterPat->EarlierAt == 0) afterPat->EarlierAt = x;
-      if (!afterPat && patSeen) afterPat = TSwitch{x, *laterMap.FirstPat, {}};
+      if (!atShared) atShared = TSwitch{x, y, {}};
       const bool video =
           std::find(laterVideo.begin(), laterVideo.end(), PidOf(b)) != laterVideo.end();
       if (!atKeyframe && video && pat && pmt && (b[1] & 0x40) && RandomAccess(b))
@@ -189,8 +212,9 @@ TRecorderOverlap FindRecorderOverlap(const TOpenFile& earlierFile, const TOpenFi
       if (count % 4096 == 0) PassEvents(host);
     }
     // A part cut inside a packet ends with less than one; that rest is not copied.
-    if (x + packetSize <= earlierSize || count * PayloadBytes < MinProvenBytes) return false;
-    result = {true, count, earlierAt, laterFirst, {}};
+    if (x + packetSize <= earlierSize || count * PayloadBytes < MinProvenBytes || !atShared)
+      return false;
+    result = {true, count, atShared->EarlierAt, atShared->LaterAt, {}};
     return true;
   };
   if (!SearchFromEnd(earlier, earlierSize, key, firstWindow, reach, host, agrees)) return {};

@@ -50,6 +50,7 @@ TEST(RecorderCopies, TwoRecordersOverlappingCopiesJoinWithEveryPacketOnce) {
     bool CopyFirst;             // the copy is the earlier part
     std::uint64_t EarlierRest;  // bytes of a packet after the earlier part's last whole one
     bool OwnTables;
+    bool BeginsAtPicture = false;  // the copy's recorder began with a decodable picture
   };
   const TCase cases[] = {
       {"PIDs of its own", {{pids[0], 0x200}, {pids[1], 0x201}, {pids[2], -1}}, false, 0, true},
@@ -60,6 +61,13 @@ TEST(RecorderCopies, TwoRecordersOverlappingCopiesJoinWithEveryPacketOnce) {
        100,
        true},
       {"the copy first", {{pids[0], 0x200}, {pids[1], 0x201}, {pids[2], -1}}, true, 0, true},
+      {"the copy begins at a picture",
+       {{pids[0], 0x200}, {pids[1], 0x201}, {pids[2], -1}},
+       false,
+       0,
+       true,
+       true},
+      {"the copy begins at a picture, the same PIDs", {{pids[2], -1}}, false, 0, false, true},
   };
   for (const TCase& c : cases) {
     TTempDir dir;
@@ -70,7 +78,7 @@ TEST(RecorderCopies, TwoRecordersOverlappingCopiesJoinWithEveryPacketOnce) {
       CopyRange(original, start, size, b);
     } else {
       CopyRange(original, 0, cut + c.EarlierRest, a);
-      WriteRecorderCopy(original, start, size, {c.Copy}, b);
+      WriteRecorderCopy(original, start, size, {c.Copy, 0x1000, 5, c.BeginsAtPicture}, b);
     }
     TSession session;
     TRecordingHost addHost, host;

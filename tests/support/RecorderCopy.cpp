@@ -1,5 +1,6 @@
 #include "support/RecorderCopy.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -112,6 +113,25 @@ void WriteRecorderCopy(const std::string& from, std::uint64_t begin, std::uint64
     auto [it, fresh] = counters.try_emplace(pid, recipe.FirstCounter);
     return it->second++;
   };
+  // Which streams the copy has begun, when it begins at a picture.
+  std::vector<int> begun;
+  std::uint64_t sinceVideo = 0;  // packets since the video began
+  constexpr std::uint64_t SoundLater = 20;
+  int video = -1;
+  for (const TPmtStream& stream : original.Streams)
+    if (video < 0 && (stream.Type == 0x1B || stream.Type == 0x24 || stream.Type == 0x02))
+      video = stream.Pid;
+  const auto Begun = [&](const std::uint8_t* p, int pid) {
+    if (!recipe.BeginsAtPicture || std::find(begun.begin(), begun.end(), pid) != begun.end())
+      return true;
+    const bool start = (p[1] & 0x40) != 0;
+    const bool randomAccess = (p[3] & 0x20) && p[4] > 0 && (p[5] & 0x40);
+    const bool videoBegun = std::find(begun.begin(), begun.end(), video) != begun.end();
+    if (videoBegun) ++sinceVideo;
+    if (pid == video ? !(start && randomAccess) : !(start && sinceVideo > SoundLater)) return false;
+    begun.push_back(pid);
+    return true;
+  };
   std::vector<std::uint8_t> out;
   const auto put = [&](const std::array<std::uint8_t, Packet>& p) {
     out.insert(out.end(), p.begin(), p.end());
@@ -126,7 +146,7 @@ void WriteRecorderCopy(const std::string& from, std::uint64_t begin, std::uint64
       put(SectionPacket(0, next(0), patSection));
     } else if (pid == original.PmtPid) {
       put(SectionPacket(recipe.PmtPid, next(recipe.PmtPid), pmtSection));
-    } else if (const int copy = mapped(pid); copy >= 0) {
+    } else if (const int copy = mapped(pid); copy >= 0 && Begun(p.data(), pid)) {
       p[1] = static_cast<std::uint8_t>((p[1] & 0xE0) | copy >> 8);
       p[2] = static_cast<std::uint8_t>(copy);
       // Only a packet with payload counts on.

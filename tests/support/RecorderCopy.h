@@ -15,6 +15,10 @@ struct TRecorderRecipe {
   std::map<int, int> Pids;  // original PID -> the copy's; a PID mapped to -1 is left out
   int PmtPid = 0x1000;      // the copy's PMT
   int FirstCounter = 5;     // where the copy's continuity counters begin
+  // The copy begins with a picture a decoder can start with (a video packet
+  // with the random access indicator), each other stream with its first PES
+  // that begins some packets later (its sound set up a moment after).
+  bool BeginsAtPicture = false;
 };
 
 // Writes the packets [begin, end) of the 188-byte transport stream `from` (both

@@ -27,7 +27,8 @@ struct TRecorderOverlap {
 // null packets are left out. Found when the later part's packets of those
 // streams, from its first on, agree in order with the earlier part's to its
 // end, PIDs and continuity counters aside, in at least a proof's worth of
-// payload. The later part's first such packet is looked for as the byte
+// payload; the earlier part's packets of a stream before the later part's
+// first of it (a recorder that began that stream later) are its own. The later part's first such packet is looked for as the byte
 // overlap's key is (FindPacketOverlap: `firstWindow`, `reach`). Both are cut
 // at that packet. Where the PIDs differ, the switch comes with the later
 // part's own PAT and PMT: at a packet that begins a picture a decoder can

@@ -28,14 +28,13 @@ struct TRecorderOverlap {
 // streams, from its first on, agree in order with the earlier part's to its
 // end, PIDs and continuity counters aside, in at least a proof's worth of
 // payload; the earlier part's packets of a stream before the later part's
-// first of it (a recorder that began that stream later) are its own. The later part's first such packet is looked for as the byte
-// overlap's key is (FindPacketOverlap: `firstWindow`, `reach`). Both are cut
-// at that packet. Where the PIDs differ, the switch comes with the later
-// part's own PAT and PMT: at a packet that begins a picture a decoder can
-// start with (the random access indicator), right after copies of those
-// tables' packets, else from its first PAT on. TError passes on.
-// True when both are transport streams whose PMTs give the streams they
-// share PIDs that differ: then their bytes cannot agree. TError passes on.
+// first of it (a recorder that began that stream later) are its own. The later part's first such
+// packet is looked for as the byte overlap's key is (FindPacketOverlap: `firstWindow`, `reach`).
+// Both are cut at that packet. Where the PIDs differ, the switch comes with the later part's own
+// PAT and PMT: at a packet that begins a picture a decoder can start with (the random access
+// indicator), right after copies of those tables' packets, else from its first PAT on. TError
+// passes on. True when both are transport streams whose PMTs give the streams they share PIDs that
+// differ: then their bytes cannot agree. TError passes on.
 bool HasPidsOfItsOwn(const TOpenFile& earlier, const TOpenFile& later);
 
 TRecorderOverlap FindRecorderOverlap(const TOpenFile& earlier, const TOpenFile& later,

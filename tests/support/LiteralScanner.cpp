@@ -6,6 +6,7 @@
 
 #include "core/Error.h"
 #include "core/FileIO.h"
+#include "core/ProgramMap.h"
 #include "core/VideoPayload.h"
 
 namespace morlint {
@@ -61,10 +62,18 @@ class TFile {
       Reader.reset();
       return;
     }
+    if (container == TContainer::TransportStream188 ||
+        container == TContainer::TransportStream192) {
+      const TStreamInfo video = ReadProgramMap(*Reader, PacketSizeOf(container)).Video();
+      NoGopVideo = video.Pid >= 0 && !CarriesGopHeaders(video.StreamType);
+    }
     Payload = OpenVideoPayload(*Reader, container);
     Cursor = std::make_unique<TPayloadCursor>(*Payload);
   }
   bool InContainer() const { return Cursor != nullptr; }
+  // A transport stream whose PMT names H.264 or HEVC video: it holds no GOP
+  // header, and the survey does not read it for one.
+  bool NoGopVideo = false;
   bool AtEnd() { return Cursor ? Cursor->AtEnd() : Position >= Bytes.size(); }
   std::uint8_t Read() {
     if (AtEnd()) throw TReadBeyondEnd();
@@ -251,6 +260,7 @@ TSourceEntry SurveySource(const TSource& source, THost& host) {
   scan.Begin();
   host.ProcessMessages();
   scan.Open(source);  // a file that cannot be opened raises
+  if (scan.File->NoGopVideo) return entry;
   try {
     bool found = false;
     while (!scan.File->AtEnd() && !found) {

@@ -50,16 +50,16 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
   const bool clocksOverlap = overlap >= -OverlapSlack;
   const std::uint64_t firstWindow = FirstWindow(earlier, size, overlap);
   const std::uint64_t reach = clocksOverlap ? size : MinWindow;
+  const TSharedStreams shared = ReadSharedStreams(earlierFile, laterFile);
   // Bytes under PIDs of another recorder's own cannot agree: not looked for.
   const TPacketOverlap found =
-      HasPidsOfItsOwn(earlierFile, laterFile)
-          ? TPacketOverlap{}
-          : FindPacketOverlap(earlierFile, laterFile, firstWindow, reach, host);
+      shared.OwnPids() ? TPacketOverlap{}
+                       : FindPacketOverlap(earlierFile, laterFile, firstWindow, reach, host);
   if (found.Kind != TPacketOverlapKind::Found) {
     // Another recorder's copy of the broadcast holds the same packets under
     // PIDs, tables and counters of its own.
     const TRecorderOverlap copy =
-        FindRecorderOverlap(earlierFile, laterFile, firstWindow, reach, host);
+        FindRecorderOverlap(shared, earlierFile, laterFile, firstWindow, reach, host);
     if (copy.Found) {
       seam.Kind = TSeamKind::OverlapAfterLastHeader;
       seam.Proof = TSeamProof::Proven;

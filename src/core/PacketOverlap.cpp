@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/KeySearch.h"
+#include "core/ProgramMap.h"
 #include "core/ProgramStream.h"
 #include "core/SeamProof.h"
 #include "core/ShortOverlap.h"
@@ -37,20 +38,15 @@ std::uint64_t KeyStart(TReadFile& file) {
         return at;
     return 0;
   }
-  const std::size_t packetSize = container == TContainer::TransportStream192 ? 192 : TsPacketSize;
+  const std::size_t packetSize = PacketSizeOf(container);
   const std::size_t prefix = packetSize - TsPacketSize;
   const std::size_t sync = FindTsSync(head.data(), head.size(), packetSize);
   if (sync == NoSync) return 0;
-  int pmtPid = -1;
-  TSectionReader pat;
+  const int pmtPid = ReadProgramMap(file, packetSize).PmtPid;
   for (std::size_t at = sync - prefix; at + packetSize <= head.size(); at += packetSize) {
     TTsPacket packet;
     const std::uint8_t* bytes = head.data() + at + prefix;
     if (!ParseTsPacket(bytes, packet)) return sync - prefix;
-    if (packet.Pid == 0 && packet.PayloadOffset < TsPacketSize &&
-        pat.Add(bytes + packet.PayloadOffset, TsPacketSize - packet.PayloadOffset,
-                packet.PayloadStart))
-      pmtPid = PmtPidOf(pat.Section());
     if (packet.Pid < FirstStreamPid || packet.Pid == NullPid || packet.Pid == pmtPid) continue;
     return at;
   }

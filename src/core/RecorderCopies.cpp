@@ -80,16 +80,10 @@ bool SamePacket(const std::uint8_t* a, const std::uint8_t* b) {
          std::memcmp(a + 4, b + 4, PayloadBytes) == 0;
 }
 
-// The streams both parts carry, and how each names them.
-struct TSharedStreams {
-  std::size_t PacketSize = 0;
-  TProgramMap Earlier, Later;
-  std::map<int, int> Pairs;  // the later part's PID -> the earlier part's
-  std::vector<int> EarlierPids;
-  bool SamePids = true;
-};
+}  // namespace
 
-TSharedStreams SharedStreams(TReadFile& earlier, TReadFile& later) {
+TSharedStreams ReadSharedStreams(const TOpenFile& earlierFile, const TOpenFile& laterFile) {
+  TReadFile earlier(earlierFile), later(laterFile);
   TSharedStreams shared;
   const TContainer container = DetectContainer(later);
   if (container != DetectContainer(earlier) ||
@@ -106,19 +100,11 @@ TSharedStreams SharedStreams(TReadFile& earlier, TReadFile& later) {
   return shared;
 }
 
-}  // namespace
-
-bool HasPidsOfItsOwn(const TOpenFile& earlierFile, const TOpenFile& laterFile) {
-  TReadFile earlier(earlierFile), later(laterFile);
-  const TSharedStreams shared = SharedStreams(earlier, later);
-  return !shared.Pairs.empty() && !shared.SamePids;
-}
-
-TRecorderOverlap FindRecorderOverlap(const TOpenFile& earlierFile, const TOpenFile& laterFile,
-                                     std::uint64_t firstWindow, std::uint64_t reach, THost& host) {
-  TReadFile earlier(earlierFile), later(laterFile);
-  const TSharedStreams shared = SharedStreams(earlier, later);
+TRecorderOverlap FindRecorderOverlap(const TSharedStreams& shared, const TOpenFile& earlierFile,
+                                     const TOpenFile& laterFile, std::uint64_t firstWindow,
+                                     std::uint64_t reach, THost& host) {
   if (shared.Pairs.empty()) return {};
+  TReadFile earlier(earlierFile), later(laterFile);
   const std::size_t packetSize = shared.PacketSize;
   const std::size_t prefix = packetSize - TsPacketSize;
   const TProgramMap& laterMap = shared.Later;

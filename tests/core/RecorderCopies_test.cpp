@@ -18,19 +18,37 @@ using namespace morlint;
 
 namespace {
 
-// H.264 with two sound tracks, so that a recorder can leave one out.
-std::string Broadcast() {
-  return MakeStreamWithFfmpeg(
-      "recorder-h264",
-      {"-f",      "lavfi",    "-i",       "testsrc=size=640x360:rate=25:duration=5",
-       "-f",      "lavfi",    "-i",       "sine=frequency=440:sample_rate=48000:duration=5",
-       "-f",      "lavfi",    "-i",       "sine=frequency=660:sample_rate=48000:duration=5",
-       "-map",    "0:v",      "-map",     "1:a",
-       "-map",    "2:a",      "-c:v",     "libx264",
-       "-preset", "veryfast", "-bf",      "2",
-       "-g",      "25",       "-b:v",     "1500k",
-       "-c:a",    "mp2",      "-flags:a", "+bitexact",
-       "-f",      "mpegts"});
+// Five seconds of H.264 from the lavfi `picture` source with one sound track
+// per frequency.
+std::string BroadcastOf(const std::string& name, const std::string& picture,
+                        const std::vector<int>& frequencies) {
+  std::vector<std::string> args = {"-f", "lavfi", "-i",
+                                   picture + "=size=640x360:rate=25:duration=5"};
+  for (int frequency : frequencies)
+    args.insert(args.end(),
+                {"-f", "lavfi", "-i",
+                 "sine=frequency=" + std::to_string(frequency) + ":sample_rate=48000:duration=5"});
+  args.insert(args.end(), {"-map", "0:v"});
+  for (std::size_t track = 1; track <= frequencies.size(); ++track)
+    args.insert(args.end(), {"-map", std::to_string(track) + ":a"});
+  args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-bf", "2", "-g", "25", "-b:v",
+                           "1500k", "-c:a", "mp2", "-flags:a", "+bitexact", "-f", "mpegts"});
+  return MakeStreamWithFfmpeg(name, args);
+}
+
+// Two sound tracks, so that a recorder can leave one out.
+std::string Broadcast() { return BroadcastOf("recorder-h264", "testsrc", {440, 660}); }
+
+// Adds the two parts and joins them into `target`.
+TJoinOutcome JoinParts(const std::string& a, const std::string& b, const std::string& target,
+                       TRecordingHost& host) {
+  TSession session;
+  TRecordingHost addHost;
+  AddSourceFile(session, a, addHost);
+  AddSourceFile(session, b, addHost);
+  if (!CheckSources(session.Sources)) return TJoinOutcome::NotAChain;
+  session.TargetFile = target;
+  return RunJoin(session, host);
 }
 
 std::uint64_t AtPacket(std::uint64_t size, double fraction) {
@@ -80,13 +98,9 @@ TEST(RecorderCopies, TwoRecordersOverlappingCopiesJoinWithEveryPacketOnce) {
       CopyRange(original, 0, cut + c.EarlierRest, a);
       WriteRecorderCopy(original, start, size, {c.Copy, 0x1000, 5, c.BeginsAtPicture}, b);
     }
-    TSession session;
-    TRecordingHost addHost, host;
-    AddSourceFile(session, b, addHost);
-    AddSourceFile(session, a, addHost);
-    ASSERT_TRUE(CheckSources(session.Sources)) << c.What;
-    session.TargetFile = dir.File("film.ts");
-    ASSERT_EQ(RunJoin(session, host), TJoinOutcome::Completed) << c.What;
+    TRecordingHost host;
+    const std::string target = dir.File("film.ts");
+    ASSERT_EQ(JoinParts(b, a, target, host), TJoinOutcome::Completed) << c.What;
     EXPECT_TRUE(std::any_of(host.Lines.begin(), host.Lines.end(), [](const std::string& line) {
       return line.rfind("Überlappung geprüft: ", 0) == 0 &&
              line.find(" Pakete von Bild und Ton stimmen überein.") != std::string::npos;
@@ -104,22 +118,15 @@ TEST(RecorderCopies, TwoRecordersOverlappingCopiesJoinWithEveryPacketOnce) {
     const std::vector<TStreamPacket> expected = StreamPackets(original, streams);
     for (const auto& [from, to] : c.Copy)
       if (to >= 0 && streams.count(from)) streams[to] = streams[from];
-    EXPECT_TRUE(StreamPackets(session.TargetFile, streams) == expected) << c.What;
+    EXPECT_TRUE(StreamPackets(target, streams) == expected) << c.What;
     // Where the PIDs change, a player begins the new ones at a picture it can decode.
-    EXPECT_EQ(FfprobeVideoPictures(session.TargetFile), FfprobeVideoPictures(original)) << c.What;
+    EXPECT_EQ(FfprobeVideoPictures(target), FfprobeVideoPictures(original)) << c.What;
   }
 }
 
 TEST(RecorderCopies, ACopyOfAnotherBroadcastIsRefused) {
   const std::string original = Broadcast();
-  const std::string other = MakeStreamWithFfmpeg(
-      "recorder-h264-other",
-      {"-f",       "lavfi",     "-i",      "testsrc2=size=640x360:rate=25:duration=5",
-       "-f",       "lavfi",     "-i",      "sine=frequency=440:sample_rate=48000:duration=5",
-       "-c:v",     "libx264",   "-preset", "veryfast",
-       "-bf",      "2",         "-g",      "25",
-       "-b:v",     "1500k",     "-c:a",    "mp2",
-       "-flags:a", "+bitexact", "-f",      "mpegts"});
+  const std::string other = BroadcastOf("recorder-h264-other", "testsrc2", {440});
   const std::uint64_t size = std::filesystem::file_size(original);
   const std::vector<int> pids = StreamPidsOf(other);
   TTempDir dir;
@@ -127,12 +134,8 @@ TEST(RecorderCopies, ACopyOfAnotherBroadcastIsRefused) {
   CopyRange(original, 0, AtPacket(size, 0.65), a);
   WriteRecorderCopy(other, AtPacket(std::filesystem::file_size(other), 0.35),
                     AtPacket(std::filesystem::file_size(other), 1), {{{pids[0], 0x200}}}, b);
-  TSession session;
-  TRecordingHost addHost, host;
-  AddSourceFile(session, a, addHost);
-  AddSourceFile(session, b, addHost);
-  ASSERT_TRUE(CheckSources(session.Sources));
-  session.TargetFile = dir.File("film.ts");
-  EXPECT_EQ(RunJoin(session, host), TJoinOutcome::SeamNotFound);
-  EXPECT_FALSE(std::filesystem::exists(session.TargetFile));
+  TRecordingHost host;
+  const std::string target = dir.File("film.ts");
+  EXPECT_EQ(JoinParts(a, b, target, host), TJoinOutcome::SeamNotFound);
+  EXPECT_FALSE(std::filesystem::exists(target));
 }

@@ -17,11 +17,16 @@ constexpr std::size_t DetectWindow = 64 * 1024;
 class TBarePayload : public TVideoPayload {
  public:
   explicit TBarePayload(TReadFile& file) : mFile(file) {}
-  TPayloadRun Next() override {
-    if (mFile.AtEnd()) return {};
-    const TPayloadRun run{mFile.Data(), mFile.Available(), mFile.Position()};
+  bool Next(TPayloadRun& run) override {
+    if (mFile.AtEnd()) {
+      run.Size = 0;
+      return false;
+    }
+    run.Data = mFile.Data();
+    run.Size = mFile.Available();
+    run.Offset = mFile.Position();
     mFile.Skip(run.Size);
-    return run;
+    return true;
   }
   void Seek(std::uint64_t offset) override { mFile.Seek(offset); }
 
@@ -31,31 +36,37 @@ class TBarePayload : public TVideoPayload {
 
 }  // namespace
 
-TPayloadRun TPacketPayload::Next() {
+bool TPacketPayload::Next(TPayloadRun& run) {
   for (;;) {
     if (!mRest.Empty()) {
-      if (mFile.AtEnd()) return {};
+      if (mFile.AtEnd()) break;
       const bool video = mRest.Skip == 0;
       std::uint64_t& left = video ? mRest.Video : mRest.Skip;
       const std::size_t take =
           static_cast<std::size_t>(std::min<std::uint64_t>(left, mFile.Available()));
-      const TPayloadRun run{mFile.Data(), take, mFile.Position()};
+      if (video) {
+        run.Data = mFile.Data();
+        run.Size = take;
+        run.Offset = mFile.Position();
+      }
       mFile.Skip(take);
       left -= take;
-      if (video) return run;
+      if (video) return true;
       continue;
     }
-    if (!mSynced && !FindFooting()) return {};
+    if (!mSynced && !FindFooting()) break;
     mSynced = true;
     const std::uint64_t at = mFile.Position();
     if (!ReadHeader()) {
-      if (mFile.AtEnd()) return {};
+      if (mFile.AtEnd()) break;
       // No header: look again from the byte after where it should have begun.
       mSynced = false;
       mRest = {};
       mFile.Seek(at + 1);
     }
   }
+  run.Size = 0;
+  return false;
 }
 
 void TPacketPayload::Seek(std::uint64_t offset) {

@@ -26,8 +26,10 @@ enum class TContainer { Bare, ProgramStream, TransportStream188, TransportStream
 class TVideoPayload {
  public:
   virtual ~TVideoPayload() = default;
-  // The next run; Size 0 at the end of the file.
-  virtual TPayloadRun Next() = 0;
+  // Sets `run` to the next run; false (and Size 0) at the end of the file.
+  // The run is written in place: returned whole, it was read back before the
+  // stores that made it had landed, once for every packet.
+  virtual bool Next(TPayloadRun& run) = 0;
   // Continues from `offset`, which may lie inside a packet: the parse finds its
   // footing at the next pack or packet start.
   virtual void Seek(std::uint64_t offset) = 0;
@@ -46,7 +48,7 @@ struct TPacketRest {
 class TPacketPayload : public TVideoPayload {
  public:
   explicit TPacketPayload(TReadFile& file) : mFile(file) {}
-  TPayloadRun Next() override;
+  bool Next(TPayloadRun& run) override;
   void Seek(std::uint64_t offset) override;
 
  protected:
@@ -97,15 +99,11 @@ class TPayloadCursor {
 
  private:
   bool Fetch() {
-    const TPayloadRun next = mPayload.Next();
-    if (next.Size == 0) {
-      mRun = {nullptr, 0, Position()};
-      mCur = 0;
-      return false;
-    }
-    mRun = next;
+    const std::uint64_t end = Position();
     mCur = 0;
-    return true;
+    if (mPayload.Next(mRun)) return true;
+    mRun = {nullptr, 0, end};
+    return false;
   }
 
   TVideoPayload& mPayload;

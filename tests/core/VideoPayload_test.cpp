@@ -30,7 +30,7 @@ TReadBack PayloadOf(const std::string& path, TContainer container, std::uint64_t
   const auto payload = OpenVideoPayload(reader, container);
   if (from > 0) payload->Seek(from);
   TReadBack back;
-  for (TPayloadRun run = payload->Next(); run.Size > 0; run = payload->Next()) {
+  for (TPayloadRun run; payload->Next(run);) {
     back.Bytes.insert(back.Bytes.end(), run.Data, run.Data + run.Size);
     back.RunsAtTheirOffsets = back.RunsAtTheirOffsets && run.Offset + run.Size <= file.size() &&
                               std::equal(run.Data, run.Data + run.Size, file.begin() + run.Offset);

@@ -86,7 +86,16 @@ bool TProgramStreamPayload::FindFooting() {
   return false;
 }
 
+// A header is read in the buffer only when the buffer holds this many bytes
+// from its start on (the longest fixed part, a PES header's first nine
+// bytes, and its header length's worth).
+constexpr std::size_t HeaderRoom = 24;
+
 bool TProgramStreamPayload::ReadHeader() { return ReadHeaderInBuffer() || ReadHeaderByBytes(); }
+
+bool TProgramStreamPayload::ReadHeaderInPlace() {
+  return mFile.Available() >= HeaderRoom && ReadHeaderInBuffer();
+}
 
 bool TProgramStreamPayload::ReadHeaderByBytes() {
   std::array<std::uint8_t, 14> head{};
@@ -151,15 +160,14 @@ bool TProgramStreamPayload::ReadVideoPesHeader(std::size_t length) {
 // pack header, and a packet of another stream, that the buffer holds whole are
 // passed over here, so a pack costs one call. True when a header was read.
 bool TProgramStreamPayload::ReadHeaderInBuffer() {
-  constexpr std::size_t Room = 24;
   bool read = false;
-  while (!mFile.AtEnd() && mFile.Available() >= Room) {
+  while (!mFile.AtEnd() && mFile.Available() >= HeaderRoom) {
     const std::uint8_t* d = mFile.Data();
     if (!IsStartCode(d)) return read;
     const std::uint8_t code = d[3];
     if (code == PackStartCode && (d[4] & 0xC0) == 0x40) {
       const std::size_t stuffing = d[13] & 0x07;
-      if (mFile.Available() < 14 + stuffing + Room) {
+      if (mFile.Available() < 14 + stuffing + HeaderRoom) {
         mFile.Skip(14);
         mRest.Skip = stuffing;
         return true;
@@ -171,7 +179,7 @@ bool TProgramStreamPayload::ReadHeaderInBuffer() {
     if (code < SystemHeaderCode) return read;
     const std::size_t length = std::size_t{d[4]} << 8 | d[5];
     if (code < FirstVideoStream || code > LastVideoStream) {
-      if (mFile.Available() < 6 + length + Room) {
+      if (mFile.Available() < 6 + length + HeaderRoom) {
         mFile.Skip(6);
         mRest.Skip = length;
         return true;

@@ -36,6 +36,7 @@ class TProgramStreamPayload : public TPacketPayload {
   // The next pack start code.
   bool FindFooting() override;
   bool ReadHeader() override;
+  bool ReadHeaderInPlace() override;
   bool ReadHeaderInBuffer();
   bool ReadHeaderByBytes();
   bool ReadVideoPesHeader(std::size_t length);

@@ -69,6 +69,25 @@ bool TPacketPayload::Next(TPayloadRun& run) {
   return false;
 }
 
+std::size_t TPacketPayload::NextRuns(TPayloadRun* runs, std::size_t room) {
+  if (room == 0 || !Next(runs[0])) return 0;
+  std::size_t count = 1;
+  // Reading on would move the bytes of the runs before: the others come from
+  // the packets that the read buffer holds whole.
+  while (count < room && mRest.Empty() && ReadHeaderInPlace()) {
+    if (mRest.Skip > mFile.Available()) break;
+    mFile.Skip(static_cast<std::size_t>(mRest.Skip));
+    mRest.Skip = 0;
+    const std::size_t take =
+        static_cast<std::size_t>(std::min<std::uint64_t>(mRest.Video, mFile.Available()));
+    if (take == 0) continue;
+    runs[count++] = {mFile.Data(), take, mFile.Position()};
+    mFile.Skip(take);
+    mRest.Video -= take;
+  }
+  return count;
+}
+
 void TPacketPayload::Seek(std::uint64_t offset) {
   mFile.Seek(offset);
   mSynced = false;

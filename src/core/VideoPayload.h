@@ -5,6 +5,7 @@
 // or in audio is never taken for one of the video, and one split by a packet
 // header is found whole. Any other file is its own elementary stream.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,12 @@ class TVideoPayload {
   // The run is written in place: returned whole, it was read back before the
   // stores that made it had landed, once for every packet.
   virtual bool Next(TPayloadRun& run) = 0;
+  // Up to `room` next runs (at least one, but 0 at the end of the file), all
+  // from the read buffer as it is: valid together until the next call. A
+  // scan takes a buffer's packets at a time, not one call each.
+  virtual std::size_t NextRuns(TPayloadRun* runs, std::size_t room) {
+    return room > 0 && Next(runs[0]) ? 1 : 0;
+  }
   // Continues from `offset`, which may lie inside a packet: the parse finds its
   // footing at the next pack or packet start.
   virtual void Seek(std::uint64_t offset) = 0;
@@ -49,6 +56,7 @@ class TPacketPayload : public TVideoPayload {
  public:
   explicit TPacketPayload(TReadFile& file) : mFile(file) {}
   bool Next(TPayloadRun& run) override;
+  std::size_t NextRuns(TPayloadRun* runs, std::size_t room) override;
   void Seek(std::uint64_t offset) override;
 
  protected:
@@ -56,6 +64,9 @@ class TPacketPayload : public TVideoPayload {
   virtual bool FindFooting() = 0;
   // Reads the header at the current position and sets mRest; false when it is none.
   virtual bool ReadHeader() = 0;
+  // The same from the read buffer alone, never reading on; false, with
+  // nothing read, when the header is not there whole (or is none).
+  virtual bool ReadHeaderInPlace() { return false; }
 
   TReadFile& mFile;
   TPacketRest mRest;
@@ -95,13 +106,23 @@ class TPayloadCursor {
     mPayload.Seek(offset);
     mRun = {nullptr, 0, offset};
     mCur = 0;
+    mRunCount = mNextRun = 0;
   }
 
  private:
   bool Fetch() {
     const std::uint64_t end = Position();
     mCur = 0;
-    if (mPayload.Next(mRun)) return true;
+    if (++mNextRun < mRunCount) {
+      mRun = mRuns[mNextRun];
+      return true;
+    }
+    mNextRun = 0;
+    mRunCount = mPayload.NextRuns(mRuns.data(), mRuns.size());
+    if (mRunCount > 0) {
+      mRun = mRuns[0];
+      return true;
+    }
     mRun = {nullptr, 0, end};
     return false;
   }
@@ -109,6 +130,9 @@ class TPayloadCursor {
   TVideoPayload& mPayload;
   TPayloadRun mRun;
   std::size_t mCur = 0;
+  std::array<TPayloadRun, 32> mRuns;  // mRuns[mNextRun] is mRun
+  std::size_t mRunCount = 0;
+  std::size_t mNextRun = 0;
 };
 
 // Looks at the first 64 KiB of the file: a program stream (MPEG-1 or -2 packs),

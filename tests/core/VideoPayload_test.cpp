@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+
 #include "core/ProgramStream.h"
 #include "core/TransportStream.h"
 #include "support/MediaMaker.h"
@@ -21,19 +24,32 @@ using TBytes = std::vector<std::uint8_t>;
 struct TReadBack {
   TBytes Bytes;
   bool RunsAtTheirOffsets = true;
+  std::vector<std::pair<std::uint64_t, std::size_t>> Runs;  // offset and size of each
 };
 
-// Every run from `from` on (0: from the start, without a seek).
-TReadBack PayloadOf(const std::string& path, TContainer container, std::uint64_t from = 0) {
+// Every run from `from` on (0: from the start, without a seek), taken one at
+// a time or as many at a time as the read buffer holds (each batch looked at
+// only once it is complete: its runs are valid together).
+TReadBack PayloadOf(const std::string& path, TContainer container, std::uint64_t from = 0,
+                    bool batched = false, std::size_t bufferSize = TReadFile::DefaultBufferSize) {
   const TBytes file = ReadAll(path);
-  TReadFile reader(path);
+  TReadFile reader(path, bufferSize);
   const auto payload = OpenVideoPayload(reader, container);
   if (from > 0) payload->Seek(from);
   TReadBack back;
-  for (TPayloadRun run; payload->Next(run);) {
-    back.Bytes.insert(back.Bytes.end(), run.Data, run.Data + run.Size);
-    back.RunsAtTheirOffsets = back.RunsAtTheirOffsets && run.Offset + run.Size <= file.size() &&
-                              std::equal(run.Data, run.Data + run.Size, file.begin() + run.Offset);
+  std::array<TPayloadRun, 32> runs;
+  for (;;) {
+    const std::size_t count =
+        batched ? payload->NextRuns(runs.data(), runs.size()) : (payload->Next(runs[0]) ? 1 : 0);
+    if (count == 0) break;
+    for (std::size_t i = 0; i < count; ++i) {
+      const TPayloadRun& run = runs[i];
+      back.Bytes.insert(back.Bytes.end(), run.Data, run.Data + run.Size);
+      back.RunsAtTheirOffsets =
+          back.RunsAtTheirOffsets && run.Offset + run.Size <= file.size() &&
+          std::equal(run.Data, run.Data + run.Size, file.begin() + run.Offset);
+      back.Runs.emplace_back(run.Offset, run.Size);
+    }
   }
   return back;
 }
@@ -111,6 +127,16 @@ TEST(VideoPayload, IsTheElementaryStreamOfEachContainer) {
     EXPECT_TRUE(back.Bytes == c.Expected)
         << back.Bytes.size() << " bytes, not " << c.Expected.size();
     EXPECT_TRUE(back.RunsAtTheirOffsets);
+
+    // Taken a read buffer's packets at a time, the runs are the same, also
+    // where packets straddle the end of a small buffer.
+    for (const std::size_t buffer : {TReadFile::DefaultBufferSize, std::size_t{5000}}) {
+      const TReadBack single = PayloadOf(c.Path, c.Container, 0, false, buffer);
+      const TReadBack batched = PayloadOf(c.Path, c.Container, 0, true, buffer);
+      EXPECT_TRUE(batched.Runs == single.Runs) << buffer;
+      EXPECT_TRUE(batched.Bytes == c.Expected) << buffer;
+      EXPECT_TRUE(batched.RunsAtTheirOffsets) << buffer;
+    }
 
     // From inside a packet the parse finds its footing and gives the rest.
     const std::uint64_t middle = ReadAll(c.Path).size() / 2 + 77;

@@ -130,7 +130,7 @@ class TPayloadCursor {
   TVideoPayload& mPayload;
   TPayloadRun mRun;
   std::size_t mCur = 0;
-  std::array<TPayloadRun, 32> mRuns;  // mRuns[mNextRun] is mRun
+  std::array<TPayloadRun, 32> mRuns;  // mRun is a copy of mRuns[mNextRun]
   std::size_t mRunCount = 0;
   std::size_t mNextRun = 0;
 };

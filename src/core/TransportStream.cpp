@@ -124,64 +124,88 @@ bool TTransportStreamPayload::FindFooting() {
   return true;
 }
 
-// Only the header, the adaptation field and what a table or a PES header
-// needs are read byte by byte; the rest of the payload is passed over or
-// handed out from the read buffer.
 bool TTransportStreamPayload::ReadHeader() {
-  std::array<std::uint8_t, TsPacketSize> packet{};
-  for (std::size_t i = 0; i < mPacketSize - TsPacketSize; ++i)
-    if (!mFile.ReadByte(packet[0])) return false;  // the prefix of a 192-byte packet
-  std::size_t have = 0;
-  const auto readTo = [&](std::size_t count) {
-    for (; have < count; ++have)
-      if (!mFile.ReadByte(packet[have])) return false;
-    return true;
-  };
-  if (!readTo(5) || packet[0] != SyncByte) return false;
-  const bool adaptation = (packet[3] & 0x20) != 0;
-  if (adaptation && !readTo(5 + std::min<std::size_t>(packet[4], TsPacketSize - 5))) return false;
+  const TLookAhead ahead = LookAhead(mFile, mPacketSize, mPacketCopy);
+  return ReadPacketHeader(ahead.Data, ahead.Size);
+}
+
+bool TTransportStreamPayload::ReadHeaderInPlace() {
+  return mFile.Available() >= mPacketSize && ReadPacketHeader(mFile.Data(), mFile.Available());
+}
+
+// Only the header, the adaptation field and what a table or a PES header
+// needs are looked at; the rest of the payload is passed over or handed out
+// from the read buffer. `size` bytes of the packet at the read position are
+// at `data`. The read position moves on by what the header takes as read, so
+// that a packet cut off by the end of the file, or one that is none, ends
+// as it always has.
+bool TTransportStreamPayload::ReadPacketHeader(const std::uint8_t* data, std::size_t size) {
+  const std::size_t prefix = mPacketSize - TsPacketSize;  // of a 192-byte packet
+  if (size < prefix + 5) return false;
+  const std::uint8_t* packet = data + prefix;
+  const std::size_t available = size - prefix;
+  if (packet[0] != SyncByte) return false;
+  // The bytes of the packet taken as read: its first five, and the
+  // adaptation field whole.
+  std::size_t have = 5;
+  if ((packet[3] & 0x20) != 0) {
+    have = 5 + std::min<std::size_t>(packet[4], TsPacketSize - 5);
+    if (have > available) return false;
+  }
   TTsPacket header;
-  if (!ParseTsPacket(packet.data(), header)) return false;
-  std::size_t size = TsPacketSize - header.PayloadOffset;
+  if (!ParseTsPacket(packet, header)) return false;
+  const std::size_t payloadSize = TsPacketSize - header.PayloadOffset;
   const bool table = header.Pid == PatPid || header.Pid == mPmtPid;
   const bool video = header.Pid == mVideo.Pid && mVideo.Pid >= 0;
-  if (table && size > 0) {
-    if (!readTo(TsPacketSize)) return false;
-    const std::uint8_t* payload = packet.data() + header.PayloadOffset;
-    if (header.Pid == PatPid && mPat.Add(payload, size, header.PayloadStart))
+  if (table && payloadSize > 0) {
+    if (available < TsPacketSize) return false;
+    const std::uint8_t* payload = packet + header.PayloadOffset;
+    if (header.Pid == PatPid && mPat.Add(payload, payloadSize, header.PayloadStart))
       mPmtPid = PmtPidOf(mPat.Section());
-    else if (header.Pid == mPmtPid && mPmt.Add(payload, size, header.PayloadStart))
+    else if (header.Pid == mPmtPid && mPmt.Add(payload, payloadSize, header.PayloadStart))
       mVideo = VideoStreamOf(mPmt.Section());
+    Advance(prefix + TsPacketSize);
     return true;
   }
-  // Bytes of the payload already read (the fifth byte, when there is no adaptation field).
-  const std::size_t read = have - std::min(have, header.PayloadOffset);
-  if (!video || size == 0) {
-    mRest.Skip = size - read;
+  if (!video || payloadSize == 0) {
+    // The fifth byte, when there is no adaptation field, is one of the payload's.
+    Advance(prefix + have);
+    mRest.Skip = payloadSize - (have - std::min(have, header.PayloadOffset));
     return true;
   }
   // The video's PES header is no part of the elementary stream.
   std::size_t pesHeader = 0;
   if (header.PayloadStart) {
-    if (!readTo(header.PayloadOffset + std::min(size, PesHeaderFixed))) return false;
-    const std::uint8_t* payload = packet.data() + header.PayloadOffset;
-    pesHeader = size >= PesHeaderFixed ? PesHeaderFixed + payload[8] : size;
-    mPesHeaderLeft = pesHeader > size ? pesHeader - size : 0;
-    pesHeader = std::min(pesHeader, size);
+    have = std::max(have, header.PayloadOffset + std::min(payloadSize, PesHeaderFixed));
+    if (have > available) return false;
+    const std::uint8_t* payload = packet + header.PayloadOffset;
+    pesHeader = payloadSize >= PesHeaderFixed ? PesHeaderFixed + payload[8] : payloadSize;
+    mPesHeaderLeft = pesHeader > payloadSize ? pesHeader - payloadSize : 0;
+    pesHeader = std::min(pesHeader, payloadSize);
   } else if (mPesHeaderLeft > 0) {
-    pesHeader = std::min(mPesHeaderLeft, size);
+    pesHeader = std::min(mPesHeaderLeft, payloadSize);
     mPesHeaderLeft -= pesHeader;
   }
+  // Of the payload looked at, what is video is handed out, not passed over.
   const std::size_t consumed = have - std::min(have, header.PayloadOffset);
   if (consumed > pesHeader) {
-    // The byte read to look at the header was video: give it back.
-    mFile.Seek(mFile.Position() - (consumed - pesHeader));
+    Advance(prefix + have - (consumed - pesHeader));
     mRest.Skip = 0;
   } else {
+    Advance(prefix + have);
     mRest.Skip = pesHeader - consumed;
   }
-  mRest.Video = size - pesHeader;
+  mRest.Video = payloadSize - pesHeader;
   return true;
+}
+
+// Moves the read position on; past the read buffer when the packet was read
+// from a copy.
+void TTransportStreamPayload::Advance(std::size_t count) {
+  if (count <= mFile.Available())
+    mFile.Skip(count);
+  else
+    mFile.Seek(mFile.Position() + count);
 }
 
 }  // namespace morlint

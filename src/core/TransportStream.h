@@ -80,12 +80,16 @@ class TTransportStreamPayload : public TPacketPayload {
   // One packet's header and what the payload of a table or a PES header
   // needs; sets what of the rest is video.
   bool ReadHeader() override;
+  bool ReadHeaderInPlace() override;
+  bool ReadPacketHeader(const std::uint8_t* data, std::size_t size);
+  void Advance(std::size_t count);
 
   std::size_t mPacketSize;
   int mPmtPid = -1;
   TStreamInfo mVideo;
   TSectionReader mPat, mPmt;
-  std::size_t mPesHeaderLeft = 0;  // of the video's PES header, in later packets
+  std::size_t mPesHeaderLeft = 0;         // of the video's PES header, in later packets
+  std::vector<std::uint8_t> mPacketCopy;  // a packet that straddles the read buffer's end
 };
 
 }  // namespace morlint

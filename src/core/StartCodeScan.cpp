@@ -1,5 +1,7 @@
 #include "core/StartCodeScan.h"
 
+#include "core/StartCodeIndex.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -12,6 +14,7 @@ namespace morlint {
 namespace {
 
 constexpr std::uint8_t GopValue = 0xB8;
+constexpr std::size_t BlockBits = 64;  // the bytes one word of marks covers
 
 // A start code whose 00 00 01 begins at `prefix` (perhaps before the buffer,
 // in carried zeros). False once the scan is over: a GOP start code, or a
@@ -313,6 +316,31 @@ __attribute__((target("avx512f,avx512bw,popcnt"))) std::size_t ScanAvx512(const 
   return size;
 }
 
+// Each block's start codes as a word of bits, and the GOP start codes among
+// them, over the whole of data[0, size): the bytes past the end load as zeros,
+// which complete no 00 00 01 and are no B8.
+__attribute__((target("avx512f,avx512bw,popcnt"))) void MarkAvx512(const std::uint8_t* data,
+                                                                   std::size_t size,
+                                                                   std::uint64_t* bits,
+                                                                   std::vector<std::size_t>& gops) {
+  __m512i block = LoadAvx512(data, 0, size);
+  for (std::size_t at = 0; at < size; at += BlockSize) {
+    const __m512i next = LoadAvx512(data, at + BlockSize, size);
+    const TBlockAvx512 shifted = ShiftAvx512(block, next);
+    bits[at / BlockSize] = PrefixBitsAvx512(shifted);
+    const __m512i tails = GopTailMissesAvx512(shifted);
+    if (_mm512_testn_epi8_mask(tails, tails) != 0) [[unlikely]] {
+      // A GOP start code at the last two positions of the block before has
+      // its 01 B8 here.
+      for (std::size_t q = at >= 2 ? at - 2 : 0; q < at; ++q)
+        if (IsGopAt(data, q, size) && (gops.empty() || gops.back() < q)) gops.push_back(q);
+      for (std::uint64_t found = GopBitsAvx512(shifted, next); found != 0; found &= found - 1)
+        gops.push_back(at + static_cast<std::size_t>(std::countr_zero(found)));
+    }
+    block = next;
+  }
+}
+
 bool HasAvx512() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return has;
@@ -377,34 +405,77 @@ bool ScanPaddedTail(const std::uint8_t* data, std::size_t& p, std::size_t size, 
 
 }  // namespace
 
-TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t size,
-                       int carriedZeros, TScanWidth width) {
-  TBufferScan scan;
+namespace {
+
+// A 01 among the first two bytes may complete zeros carried in the window.
+// False when that settled the scan (or there is nothing to scan).
+bool ScanHead(const std::uint8_t* data, std::size_t from, std::size_t size, int carriedZeros,
+              TBufferScan& scan) {
   if (from >= size) {
     scan.TrailingZeros = carriedZeros;
-    return scan;
+    return false;
   }
-  // A 01 among the first two bytes may complete zeros carried in the window.
   const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(from);
-  if (carriedZeros >= 2 && data[from] == 1) {
-    if (!Meet(data, start - 2, size, scan)) return scan;
-  } else if (carriedZeros >= 1 && from + 1 < size && data[from] == 0 && data[from + 1] == 1) {
-    if (!Meet(data, start - 1, size, scan)) return scan;
-  }
+  if (carriedZeros >= 2 && data[from] == 1) return Meet(data, start - 2, size, scan);
+  if (carriedZeros >= 1 && from + 1 < size && data[from] == 0 && data[from + 1] == 1)
+    return Meet(data, start - 1, size, scan);
+  return true;
+}
 
-  std::size_t p = ScanBlocks(data, from, size, scan, width);
-  if (p == NoMore) return scan;
-  if (p < size && ScanPaddedTail(data, p, size, scan, width)) return scan;
-  for (; p + 3 <= size; ++p)
-    if (IsPrefixAt(data, p) && !Meet(data, static_cast<std::ptrdiff_t>(p), size, scan)) return scan;
-
+// The zero bytes at the end that a next buffer may complete.
+void ScanTail(const std::uint8_t* data, std::size_t from, std::size_t size, int carriedZeros,
+              TBufferScan& scan) {
   int zeros = 0;
   const std::size_t length = size - from;
   while (zeros < 2 && static_cast<std::size_t>(zeros) < length && data[size - 1 - zeros] == 0)
     ++zeros;
   if (static_cast<std::size_t>(zeros) == length) zeros = std::min(2, zeros + carriedZeros);
   scan.TrailingZeros = zeros;
+}
+
+}  // namespace
+
+TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t size,
+                       int carriedZeros, TScanWidth width) {
+  TBufferScan scan;
+  if (!ScanHead(data, from, size, carriedZeros, scan)) return scan;
+  std::size_t p = ScanBlocks(data, from, size, scan, width);
+  if (p == NoMore) return scan;
+  if (p < size && ScanPaddedTail(data, p, size, scan, width)) return scan;
+  for (; p + 3 <= size; ++p)
+    if (IsPrefixAt(data, p) && !Meet(data, static_cast<std::ptrdiff_t>(p), size, scan)) return scan;
+  ScanTail(data, from, size, carriedZeros, scan);
   return scan;
+}
+
+TBufferScan ScanIndexed(const TStartCodeIndex& index, const std::uint8_t* data, std::size_t from,
+                        std::size_t size, int carriedZeros) {
+  TBufferScan scan;
+  if (!ScanHead(data, from, size, carriedZeros, scan)) return scan;
+  if (index.CountRun(data, from, size, scan)) return scan;
+  ScanTail(data, from, size, carriedZeros, scan);
+  return scan;
+}
+
+bool WideMarkingAvailable() {
+#if defined(__x86_64__)
+  return HasAvx512();
+#else
+  return false;
+#endif
+}
+
+void MarkStartCodes(const std::uint8_t* data, std::size_t size, std::uint64_t* bits,
+                    std::vector<std::size_t>& gops, TScanWidth width) {
+#if defined(__x86_64__)
+  if (width == TScanWidth::Widest && HasAvx512()) return MarkAvx512(data, size, bits, gops);
+#endif
+  for (std::size_t q = 0; q < size; q += BlockBits) bits[q / BlockBits] = 0;
+  for (std::size_t q = 0; q + 3 <= size; ++q) {
+    if (!IsPrefixAt(data, q)) continue;
+    bits[q / BlockBits] |= std::uint64_t{1} << (q % BlockBits);
+    if (q + 3 < size && data[q + 3] == GopValue) gops.push_back(q);
+  }
 }
 
 }  // namespace morlint

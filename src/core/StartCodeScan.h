@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace morlint {
 
@@ -33,5 +34,21 @@ enum class TScanWidth { Widest, Avx2, Sse2, Bytes };
 // at the first GOP start code (value B8).
 TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t size,
                        int carriedZeros, TScanWidth width = TScanWidth::Widest);
+
+class TStartCodeIndex;
+
+// What ScanBuffer finds in data[from, size), a run inside the bytes that
+// `index` was built on, with the start codes taken from the index.
+TBufferScan ScanIndexed(const TStartCodeIndex& index, const std::uint8_t* data, std::size_t from,
+                        std::size_t size, int carriedZeros);
+
+// Marks each q of data[0, size) where 00 00 01 begins: bit q % 64 of bits[q /
+// 64], for every word the bytes reach; lists in `gops`, in order, each q where
+// 00 00 01 B8 begins.
+void MarkStartCodes(const std::uint8_t* data, std::size_t size, std::uint64_t* bits,
+                    std::vector<std::size_t>& gops, TScanWidth width = TScanWidth::Widest);
+// True when the processor marks them with wide compares: a buffer marked
+// whole is then cheaper than its packets scanned one by one.
+bool WideMarkingAvailable();
 
 }  // namespace morlint

@@ -1,7 +1,10 @@
-// The wide scans find exactly what the byte loop finds, on every processor
-// path, for buffers dense with start codes and their near misses.
+// The wide scans, and a buffer marked whole, find exactly what the byte loop
+// finds, on every processor path, for buffers dense with start codes and their
+// near misses.
 
 #include "core/StartCodeScan.h"
+
+#include "core/StartCodeIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,41 @@ TEST(ScanBuffer, LongBuffersCountedAcrossManyBlocks) {
       for (const TScanWidth width : {TScanWidth::Sse2, TScanWidth::Avx2, TScanWidth::Widest}) {
         const TBufferScan wide = ScanBuffer(data.data(), 0, data.size(), 0, width);
         ASSERT_TRUE(SameScan(wide, bytes)) << "GOP at " << gopAt << " width " << int(width);
+      }
+      TStartCodeIndex index;
+      index.Build(data.data(), data.size());
+      ASSERT_TRUE(SameScan(ScanIndexed(index, data.data(), 0, data.size(), 0), bytes))
+          << "GOP at " << gopAt << " marked whole";
+    }
+  }
+}
+
+// A buffer marked whole gives for each run in it what the byte loop finds in
+// that run alone, with the marks of the wide compares and of the byte loop.
+TEST(ScanIndexed, EachRunAgreesWithTheByteLoop) {
+  std::mt19937 random(29);
+  const std::uint8_t alphabet[] = {0x00, 0x00, 0x00, 0x01, 0x01, 0xB8, 0xB9, 0x47};
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t size = random() % 3000;
+    std::vector<std::uint8_t> data(size);
+    const unsigned plain = random() % 4;
+    for (auto& b : data)
+      b = random() % 8 < plain ? static_cast<std::uint8_t>(0x20 + random() % 200)
+                               : alphabet[random() % 8];
+    for (const TScanWidth width : {TScanWidth::Widest, TScanWidth::Bytes}) {
+      TStartCodeIndex index;
+      index.Build(data.data(), data.size(), width);
+      // Runs as packets cut them: any start, any length, any zeros carried in.
+      for (int run = 0; run < 40; ++run) {
+        const std::size_t start = size == 0 ? 0 : random() % (size + 1);
+        const std::size_t length = random() % (size - start + 1);
+        const std::size_t from = length == 0 ? 0 : random() % (length + 1);
+        const int zeros = static_cast<int>(random() % 3);
+        const std::uint8_t* at = data.data() + start;
+        ASSERT_TRUE(index.Covers(at, length));
+        const TBufferScan bytes = ScanBuffer(at, from, length, zeros, TScanWidth::Bytes);
+        ASSERT_TRUE(SameScan(ScanIndexed(index, at, from, length, zeros), bytes))
+            << "round " << round << " run " << run << " width " << int(width);
       }
     }
   }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/AlternateReader.h"
 #include "core/Error.h"
 
 namespace morlint {
@@ -99,37 +100,31 @@ void TOpenFile::Close() {
 }
 
 TReadFile::TReadFile(const std::string& name, std::size_t bufferSize)
-    : mName(name), mBufferSize(bufferSize) {
-  AllocateBuffer();
+    : mName(name),
+      mBufferSize(bufferSize),
+      mBuffer(MakePageBuffer(bufferSize)),
+      mData(mBuffer.get()) {
   mFd = OpenRegularFile(name);
 }
 
 TReadFile::TReadFile(const TOpenFile& file, std::size_t bufferSize)
-    : mName(file.Name()), mFd(file.Descriptor()), mOwnsFd(false), mBufferSize(bufferSize) {
-  AllocateBuffer();
-}
-
-void TReadFile::AllocateBuffer() {
-  constexpr std::size_t PageSize = 4096;
-  const std::size_t rounded =
-      std::max(PageSize, (mBufferSize + PageSize - 1) / PageSize * PageSize);
-  mBuffer.reset(static_cast<std::uint8_t*>(std::aligned_alloc(PageSize, rounded)));
-  if (!mBuffer) throw std::bad_alloc();
-}
-
-void TReadFile::TFreeBuffer::operator()(std::uint8_t* buffer) const { std::free(buffer); }
+    : mName(file.Name()),
+      mFd(file.Descriptor()),
+      mOwnsFd(false),
+      mBufferSize(bufferSize),
+      mBuffer(MakePageBuffer(bufferSize)),
+      mData(mBuffer.get()) {}
 
 TReadFile::~TReadFile() {
+  mAlternate.reset();  // before the descriptor it reads goes
   if (mFd >= 0 && mOwnsFd) ::close(mFd);
 }
 
-// Reads up to `count` bytes at file offset mBase + `into` into mBuffer[into]; 0 at the end.
-std::size_t TReadFile::ReadAt(std::size_t into, std::size_t count) {
-  const std::uint64_t offset = mBase + into;
+std::size_t TReadFile::ReadInto(std::uint8_t* into, std::size_t count, std::uint64_t offset) const {
   for (;;) {
     if (Faults().Read)
       if (const int err = Faults().Read(mName, offset)) ThrowSystemError(err, mName, offset);
-    const ssize_t got = ::pread(mFd, mBuffer.get() + into, count, static_cast<off_t>(offset));
+    const ssize_t got = ::pread(mFd, into, count, static_cast<off_t>(offset));
     if (got >= 0) {
       BytesReadSoFar.fetch_add(static_cast<std::uint64_t>(got), std::memory_order_relaxed);
       return static_cast<std::size_t>(got);
@@ -138,10 +133,50 @@ std::size_t TReadFile::ReadAt(std::size_t into, std::size_t count) {
   }
 }
 
+// Reads up to `count` bytes at file offset mBase + `into` into mBuffer[into]; 0 at the end.
+std::size_t TReadFile::ReadAt(std::size_t into, std::size_t count) {
+  return ReadInto(mBuffer.get() + into, count, mBase + into);
+}
+
+void TReadFile::ShareReading(TStudyFactory factory, int buffersInOrder) {
+  mStudyFactory = std::move(factory);
+  mOwnStudy = mStudyFactory ? mStudyFactory() : nullptr;
+  mShareAfter = buffersInOrder;
+}
+
+void TReadFile::StopSharing() {
+  mFillsInOrder = 0;
+  mStudy = nullptr;
+  if (!mAlternate) return;
+  mAlternate.reset();
+  mData = mBuffer.get();
+}
+
 bool TReadFile::Fill() {
   mBase += mEnd;
   mCur = 0;
+  mEnd = 0;
+  mStudy = nullptr;
+  if (mAlternate) mAlternate->Release();
+  if (mStudyFactory && !mAlternate && ++mFillsInOrder > mShareAfter)
+    mAlternate = std::make_unique<TAlternateReader>(
+        [this](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
+          return ReadInto(into, count, offset);
+        },
+        mStudyFactory, mBase + mBufferSize, mBufferSize);
+  if (mAlternate && mBase == mAlternate->NextOffset()) {
+    const TAlternateReader::TBuffer next = mAlternate->Next();
+    mData = next.Data != nullptr ? next.Data : mBuffer.get();
+    mEnd = next.Size;
+    mStudy = next.Study;
+    return mEnd > 0;
+  }
+  mData = mBuffer.get();
   mEnd = ReadAt(0, mBufferSize);
+  if (mOwnStudy && mEnd > 0) {
+    mOwnStudy->Study(mData, mEnd);
+    mStudy = mOwnStudy.get();
+  }
   return mEnd > 0;
 }
 
@@ -151,6 +186,7 @@ std::size_t TReadFile::Fetch(std::uint64_t position, std::size_t count) {
     mCur = static_cast<std::size_t>(position - mBase);
     return count;
   }
+  StopSharing();
   mBase = position;
   mCur = mEnd = 0;
   while (mEnd < count) {
@@ -191,11 +227,14 @@ void TReadFile::Seek(std::uint64_t position) {
     mCur = static_cast<std::size_t>(position - mBase);
     return;
   }
+  StopSharing();
   mBase = position;
   mCur = mEnd = 0;
 }
 
 void TReadFile::Close() {
+  // The bytes in hand stay readable; nothing more is read.
+  if (mAlternate) mAlternate->Stop();
   if (mFd < 0) return;
   const int fd = mFd;
   mFd = -1;

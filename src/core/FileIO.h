@@ -8,9 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "core/BufferStudy.h"
 #include "core/FileIdentity.h"
+#include "core/PageBuffer.h"
 
 namespace morlint {
+
+class TAlternateReader;
 
 // A part held open for a whole join, so that the file checked, searched and
 // proven is the one copied, whatever its name names meanwhile. Readers over
@@ -59,14 +63,14 @@ class TReadFile {
   void Seek(std::uint64_t position);
 
   // The unread bytes in the buffer (after AtEnd() was false, at least one).
-  const std::uint8_t* Data() const { return mBuffer.get() + mCur; }
+  const std::uint8_t* Data() const { return mData + mCur; }
   std::size_t Available() const { return mEnd - mCur; }
   void Skip(std::size_t count) { mCur += count; }
 
   // Reads the next byte; false at the end of the file.
   bool ReadByte(std::uint8_t& b) {
     if (AtEnd()) return false;
-    b = mBuffer[mCur++];
+    b = mData[mCur++];
     return true;
   }
 
@@ -85,6 +89,16 @@ class TReadFile {
   // is); fewer at the end of the file.
   std::size_t PeekAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const;
 
+  // Once `buffersInOrder` buffers have been read one after the other, reads
+  // every other buffer on a second thread and has each buffer studied by a
+  // study that `factory` makes (one for each buffer in flight): for a scan
+  // through a whole part. A seek elsewhere stops it, until as many are read
+  // in order again.
+  void ShareReading(TStudyFactory factory, int buffersInOrder);
+  // The study of the buffer in hand; nullptr when it has none (no sharing, or
+  // bytes fetched or sought to).
+  const TBufferStudy* Study() const { return mStudy; }
+
   // Bytes read from all files of this process so far, so that tests can hold
   // a scan to the bytes it should need.
   static std::uint64_t TotalBytesRead();
@@ -92,19 +106,25 @@ class TReadFile {
   static std::uint64_t TotalOpens();
 
  private:
-  void AllocateBuffer();
   bool Fill();
   std::size_t ReadAt(std::size_t into, std::size_t count);
+  // Up to `count` bytes at `offset`; safe on the second thread.
+  std::size_t ReadInto(std::uint8_t* into, std::size_t count, std::uint64_t offset) const;
+  void StopSharing();
 
   std::string mName;
   int mFd = -1;
   bool mOwnsFd = true;
-  // Page-aligned: the system copies into an aligned buffer faster.
-  struct TFreeBuffer {
-    void operator()(std::uint8_t* buffer) const;
-  };
-  std::unique_ptr<std::uint8_t[], TFreeBuffer> mBuffer;
   std::size_t mBufferSize;
+  TPageBuffer mBuffer;
+  // The buffer in hand: mBuffer, or one that the second thread read.
+  std::uint8_t* mData = nullptr;
+  const TBufferStudy* mStudy = nullptr;
+  TStudyFactory mStudyFactory;
+  std::unique_ptr<TBufferStudy> mOwnStudy;  // of the buffers read on this thread
+  int mShareAfter = 0;
+  int mFillsInOrder = 0;
+  std::unique_ptr<TAlternateReader> mAlternate;
   std::uint64_t mBase = 0;  // file offset of mBuffer[0]
   std::size_t mCur = 0;
   std::size_t mEnd = 0;

@@ -6,6 +6,7 @@
 
 #include "core/FileIO.h"
 #include "core/ProgramMap.h"
+#include "core/StartCodeIndex.h"
 #include "core/StartCodeScan.h"
 #include "core/TimecodeText.h"
 #include "core/Translate.h"
@@ -50,8 +51,9 @@ struct TTimecodeCut {
 // hold marks bytes that only look like one.
 class TScanner {
  public:
-  TScanner(TPayloadCursor& file, THost& host, bool judgeTimecodes)
-      : mFile(file), mHost(host), mJudgeTimecodes(judgeTimecodes) {}
+  // `file` hands out the payload of `part`, whose read buffer holds its runs.
+  TScanner(TPayloadCursor& file, const TReadFile& part, THost& host, bool judgeTimecodes)
+      : mFile(file), mPart(part), mHost(host), mJudgeTimecodes(judgeTimecodes) {}
 
   // Moves past the value byte of the next GOP start code. Every start code met
   // on the way is one event pass, handed to the host once per buffer. Strict
@@ -79,7 +81,7 @@ class TScanner {
         mEndsWithValue = true;
         from = 1;
       }
-      const TBufferScan scan = ScanBuffer(data, from, size, mTrailingZeros);
+      const TBufferScan scan = ScanRun(data, from, size);
       passes += static_cast<long long>(scan.StartCodes);
       if (scan.GopValueAt != TBufferScan::NoGop) return FoundGop(scan.GopValueAt + 1, passes);
       if (from < size) mEndsWithValue = scan.EndsWithValue;
@@ -126,6 +128,15 @@ class TScanner {
   }
 
  private:
+  // A buffer read for a search through a whole part comes with its start
+  // codes marked (the search asked for no other study of it).
+  TBufferScan ScanRun(const std::uint8_t* data, std::size_t from, std::size_t size) const {
+    const auto* marks = static_cast<const TStartCodeIndex*>(mPart.Study());
+    if (marks != nullptr && marks->Covers(data, size))
+      return ScanIndexed(*marks, data, from, size, mTrailingZeros);
+    return ScanBuffer(data, from, size, mTrailingZeros);
+  }
+
   THuntResult FoundGop(std::size_t consumed, long long passes) {
     mFile.Skip(consumed);
     mTrailingZeros = 0;
@@ -135,6 +146,7 @@ class TScanner {
   }
 
   TPayloadCursor& mFile;
+  const TReadFile& mPart;
   THost& mHost;
   bool mJudgeTimecodes;
   int mTrailingZeros = 0;           // of the window's last two bytes
@@ -176,7 +188,7 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   const std::unique_ptr<TVideoPayload> payload = OpenVideoPayload(part, container);
   TPayloadCursor file(*payload);
   const bool judge = container != TContainer::Bare;
-  TScanner scanner(file, host, judge);
+  TScanner scanner(file, part, host, judge);
   // First pass: the first GOP header. A file that ends before a start code's
   // value byte has an empty first time code (a failed first pass).
   bool found = false;
@@ -218,7 +230,7 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
       const std::uint64_t start =
           std::max(roundedSize > span ? roundedSize - span : 0, firstHeader);
       file.Seek(start);
-      TScanner widened(file, host, judge);
+      TScanner widened(file, part, host, judge);
       met = ScanToEnd(widened, file, entry, scannedFrom + 3);
       scannedFrom = start;
     }
@@ -227,9 +239,23 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   return entry;
 }
 
+// A search that goes on past its first few megabytes (a seam far into the
+// part, or none) shares the reading with a second thread, which marks the
+// start codes of the buffers it reads.
+constexpr int SearchSharesAfter = 16;
+
 struct TTimecodeSearch::TState {
-  TState(const std::string& fileName, THost& host) : File(fileName), Scanner(Cursor, host, Judge) {}
-  TState(const TOpenFile& file, THost& host) : File(file), Scanner(Cursor, host, Judge) {}
+  TState(const std::string& fileName, THost& host)
+      : File(fileName), Scanner(Cursor, File, host, Judge) {
+    ShareReading();
+  }
+  TState(const TOpenFile& file, THost& host) : File(file), Scanner(Cursor, File, host, Judge) {
+    ShareReading();
+  }
+  void ShareReading() {
+    if (WideMarkingAvailable())
+      File.ShareReading([] { return std::make_unique<TStartCodeIndex>(); }, SearchSharesAfter);
+  }
   TReadFile File;
   const TContainer Container = DetectContainer(File);
   const bool Judge = Container != TContainer::Bare;

@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/BufferStudy.h"
 #include "core/StartCodeScan.h"
 
 namespace morlint {
 
-class TStartCodeIndex {
+class TStartCodeIndex : public TBufferStudy {
  public:
+  void Study(const std::uint8_t* data, std::size_t size) override { Build(data, size); }
+
   // Marks data[0, size), which must stay as it is while the index is used.
   void Build(const std::uint8_t* data, std::size_t size, TScanWidth width = TScanWidth::Widest);
   // True when data[0, size) lies in the bytes marked.

@@ -199,13 +199,14 @@ bool TTransportStreamPayload::ReadPacketHeader(const std::uint8_t* data, std::si
   return true;
 }
 
-// Moves the read position on; past the read buffer when the packet was read
-// from a copy.
+// Moves the read position on, into the next buffer when the packet was read
+// from a copy: in order, as a long scan reads.
 void TTransportStreamPayload::Advance(std::size_t count) {
-  if (count <= mFile.Available())
-    mFile.Skip(count);
-  else
-    mFile.Seek(mFile.Position() + count);
+  while (count > 0 && !mFile.AtEnd()) {
+    const std::size_t step = std::min(count, mFile.Available());
+    mFile.Skip(step);
+    count -= step;
+  }
 }
 
 }  // namespace morlint

@@ -10,6 +10,8 @@
 #include "core/FileIO.h"
 #include "core/GopScanner.h"
 #include "support/LiteralScanner.h"
+#include "support/MediaMaker.h"
+#include "support/RateStreams.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -244,6 +246,39 @@ TEST_F(MpegDifferential, StartCodesAcrossBufferBoundaries) {
     for (int g = 0; g < 6; ++g)
       Maker.PlantTokens(bytes, Maker.Below(static_cast<std::uint32_t>(bytes.size())), 40);
     if (!Check("dense noise at the boundaries " + std::to_string(i), bytes)) return;
+  }
+}
+
+// Searches long enough for the reading to be shared with a second thread,
+// which marks the start codes of every other buffer: codes straddle the
+// boundaries between buffers read by the one and by the other.
+TEST_F(MpegDifferential, SearchesThatShareTheReading) {
+  constexpr std::size_t Buffer = TReadFile::DefaultBufferSize;
+  for (int i = 0; i < (Sampled ? 1 : 4); ++i) {
+    TBytes bytes;
+    Maker.AppendRandom(bytes, 5 * MiB + 300000 + Maker.Below(1500000));
+    for (std::size_t boundary = Buffer; boundary < bytes.size(); boundary += Buffer) {
+      const std::size_t from = boundary - 1 - Maker.Below(12);
+      for (std::size_t k = from; k < from + 16 && k < bytes.size(); ++k)
+        bytes[k] = Maker.DenseByte();
+    }
+    for (int g = 0; g < 12; ++g)
+      Maker.PlantTokens(bytes, Maker.Below(static_cast<std::uint32_t>(bytes.size())), 60);
+    if (!Check("shared reading " + std::to_string(i), bytes)) return;
+  }
+}
+
+// The same in a program stream and a transport stream at HD rate, whose
+// runs are packets of 2 KiB and of 184 bytes.
+TEST_F(MpegDifferential, ContainersThatShareTheReading) {
+  const std::string ps = HdStream();
+  const std::string ts =
+      MakeStreamWithFfmpeg("hd-rate-ts", {"-i", ps, "-c", "copy", "-f", "mpegts"});
+  for (const std::string& stream : {ps, ts}) {
+    const TBytes bytes = ReadAll(stream);
+    ASSERT_GT(bytes.size(), 5 * MiB);
+    if (!Check(stream, bytes)) return;
+    if (Sampled) return;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "core/AlternateReader.h"
 
+#include <sched.h>
 #include <signal.h>
 
 #include <utility>
@@ -28,6 +29,13 @@ TAlternateReader::TAlternateReader(TRead read, const TStudyFactory& study, std::
     if (study) slot.Study = study();
   }
   mThread = StartWithoutSignals([this] { ReadInTurn(); });
+}
+
+bool TAlternateReader::Worthwhile() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed) >= 2;
+  return std::thread::hardware_concurrency() >= 2;
 }
 
 void TAlternateReader::Stop() {

@@ -37,6 +37,9 @@ class TAlternateReader {
 
   TAlternateReader(TRead read, const TStudyFactory& study, std::uint64_t first,
                    std::size_t bufferSize);
+  // True when this process may run on two processors at once; on one, the
+  // two threads taking turns are slower than one thread alone.
+  static bool Worthwhile();
   ~TAlternateReader() { Stop(); }
   TAlternateReader(const TAlternateReader&) = delete;
   TAlternateReader& operator=(const TAlternateReader&) = delete;

@@ -158,7 +158,8 @@ bool TReadFile::Fill() {
   mEnd = 0;
   mStudy = nullptr;
   if (mAlternate) mAlternate->Release();
-  if (mStudyFactory && !mAlternate && ++mFillsInOrder > mShareAfter)
+  if (mStudyFactory && !mAlternate && ++mFillsInOrder == mShareAfter + 1 &&
+      TAlternateReader::Worthwhile())
     mAlternate = std::make_unique<TAlternateReader>(
         [this](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
           return ReadInto(into, count, offset);
@@ -173,7 +174,7 @@ bool TReadFile::Fill() {
   }
   mData = mBuffer.get();
   mEnd = ReadAt(0, mBufferSize);
-  if (mOwnStudy && mEnd > 0) {
+  if (mAlternate && mOwnStudy && mEnd > 0) {
     mOwnStudy->Study(mData, mEnd);
     mStudy = mOwnStudy.get();
   }

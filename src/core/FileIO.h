@@ -121,7 +121,7 @@ class TReadFile {
   std::uint8_t* mData = nullptr;
   const TBufferStudy* mStudy = nullptr;
   TStudyFactory mStudyFactory;
-  std::unique_ptr<TBufferStudy> mOwnStudy;  // of the buffers read on this thread
+  std::unique_ptr<TBufferStudy> mOwnStudy;  // of the buffers read on this thread while shared
   int mShareAfter = 0;
   int mFillsInOrder = 0;
   std::unique_ptr<TAlternateReader> mAlternate;

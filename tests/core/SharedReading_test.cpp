@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "core/AlternateReader.h"
 #include "core/Error.h"
 #include "core/FileIO.h"
 #include "support/TempDir.h"
@@ -70,9 +71,16 @@ struct TFaultsOff {
   ~TFaultsOff() { SetFileSeam({}); }
 };
 
+// On one processor the reading is not shared, and there is nothing to test.
+#define SKIP_WITHOUT_A_SECOND_PROCESSOR()                  \
+  if (!TAlternateReader::Worthwhile())                     \
+  GTEST_SKIP() << "this process may run on one processor " \
+                  "only"
+
 }  // namespace
 
 TEST(SharedReading, EveryByteComesInOrderWithTheStudyOfItsBuffer) {
+  SKIP_WITHOUT_A_SECOND_PROCESSOR();
   TTempDir dir;
   const TBytes bytes = RandomBytes(300 * Buffer + 1234);
   const std::string path = dir.Write("part.mpg", bytes);
@@ -82,8 +90,9 @@ TEST(SharedReading, EveryByteComesInOrderWithTheStudyOfItsBuffer) {
   ReadToEnd(file, back);
   EXPECT_TRUE(back.Bytes == bytes);
   EXPECT_TRUE(back.StudiesFit);
-  EXPECT_EQ(back.StudiedHere + back.StudiedElsewhere, back.Buffers);
-  // After the first buffers the two threads take turns.
+  // The first buffers are read alone and not studied; then the two threads
+  // take turns.
+  EXPECT_EQ(back.StudiedHere + back.StudiedElsewhere, back.Buffers - InOrderFirst);
   EXPECT_GE(back.StudiedElsewhere, 140);
   EXPECT_GE(back.StudiedHere, 140);
 }
@@ -91,6 +100,7 @@ TEST(SharedReading, EveryByteComesInOrderWithTheStudyOfItsBuffer) {
 // A seek elsewhere ends the sharing, a seek within the buffer in hand does
 // not; either way the bytes from there on are the file's.
 TEST(SharedReading, SeeksGoOnFromWhereTheyLead) {
+  SKIP_WITHOUT_A_SECOND_PROCESSOR();
   TTempDir dir;
   const TBytes bytes = RandomBytes(100 * Buffer + 17);
   const std::string path = dir.Write("part.mpg", bytes);
@@ -116,6 +126,7 @@ TEST(SharedReading, SeeksGoOnFromWhereTheyLead) {
 // The read that fails, on this thread or on the other, fails the reading at
 // its offset once every byte before it has been handed out.
 TEST(SharedReading, AFailureComesWhereTheReadingFailed) {
+  SKIP_WITHOUT_A_SECOND_PROCESSOR();
   TTempDir dir;
   const TBytes bytes = RandomBytes(60 * Buffer);
   const std::string path = dir.Write("part.mpg", bytes);
@@ -144,6 +155,7 @@ TEST(SharedReading, AFailureComesWhereTheReadingFailed) {
 
 // Closed while the other thread reads ahead, the file keeps the bytes in hand.
 TEST(SharedReading, CloseKeepsTheBytesInHand) {
+  SKIP_WITHOUT_A_SECOND_PROCESSOR();
   TTempDir dir;
   const TBytes bytes = RandomBytes(50 * Buffer);
   const std::string path = dir.Write("part.mpg", bytes);

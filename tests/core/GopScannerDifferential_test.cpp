@@ -107,6 +107,22 @@ class TStreamMaker {
       bytes[at + i] = tokens[i];
   }
 
+  // `size` random bytes, dense noise across each multiple of `every` (from up
+  // to `reach` bytes before it) and `pieces` runs of tokens anywhere.
+  TBytes NoiseAcrossBoundaries(std::size_t size, std::size_t every, std::uint32_t reach, int pieces,
+                               std::size_t pieceLength) {
+    TBytes bytes;
+    AppendRandom(bytes, size);
+    for (std::size_t boundary = every; boundary < bytes.size(); boundary += every) {
+      const std::size_t from = boundary - 1 - Below(reach);
+      for (std::size_t k = from; k < from + reach + 4 && k < bytes.size(); ++k)
+        bytes[k] = DenseByte();
+    }
+    for (int g = 0; g < pieces; ++g)
+      PlantTokens(bytes, Below(static_cast<std::uint32_t>(bytes.size())), pieceLength);
+    return bytes;
+  }
+
   static void Append(TBytes& bytes, std::initializer_list<std::uint8_t> more) {
     bytes.insert(bytes.end(), more);
   }
@@ -236,15 +252,8 @@ TEST_F(MpegDifferential, StartCodesAcrossBufferBoundaries) {
   }
   // Dense noise across the boundary, and streams beyond 2 MiB.
   for (int i = 0; i < Share(24); ++i) {
-    TBytes bytes;
-    Maker.AppendRandom(bytes, (i % 3 == 0 ? 2 * MiB : MiB) + 500000 + Maker.Below(300000));
-    for (std::size_t boundary = MiB; boundary < bytes.size(); boundary += MiB) {
-      const std::size_t from = boundary - 1 - Maker.Below(20);
-      for (std::size_t k = from; k < from + 24 && k < bytes.size(); ++k)
-        bytes[k] = Maker.DenseByte();
-    }
-    for (int g = 0; g < 6; ++g)
-      Maker.PlantTokens(bytes, Maker.Below(static_cast<std::uint32_t>(bytes.size())), 40);
+    const std::size_t size = (i % 3 == 0 ? 2 * MiB : MiB) + 500000 + Maker.Below(300000);
+    const TBytes bytes = Maker.NoiseAcrossBoundaries(size, MiB, 20, 6, 40);
     if (!Check("dense noise at the boundaries " + std::to_string(i), bytes)) return;
   }
 }
@@ -255,15 +264,8 @@ TEST_F(MpegDifferential, StartCodesAcrossBufferBoundaries) {
 TEST_F(MpegDifferential, SearchesThatShareTheReading) {
   constexpr std::size_t Buffer = TReadFile::DefaultBufferSize;
   for (int i = 0; i < (Sampled ? 1 : 4); ++i) {
-    TBytes bytes;
-    Maker.AppendRandom(bytes, 5 * MiB + 300000 + Maker.Below(1500000));
-    for (std::size_t boundary = Buffer; boundary < bytes.size(); boundary += Buffer) {
-      const std::size_t from = boundary - 1 - Maker.Below(12);
-      for (std::size_t k = from; k < from + 16 && k < bytes.size(); ++k)
-        bytes[k] = Maker.DenseByte();
-    }
-    for (int g = 0; g < 12; ++g)
-      Maker.PlantTokens(bytes, Maker.Below(static_cast<std::uint32_t>(bytes.size())), 60);
+    const std::size_t size = 5 * MiB + 300000 + Maker.Below(1500000);
+    const TBytes bytes = Maker.NoiseAcrossBoundaries(size, Buffer, 12, 12, 60);
     if (!Check("shared reading " + std::to_string(i), bytes)) return;
   }
 }

@@ -5,8 +5,8 @@
 // its bytes are in that processor's cache, so the caller need look at little
 // more of it than the study: the system's copying and the wide compares are
 // shared out between two processors. (A thread that only read ahead, with the
-// caller scanning every byte, measured slower than one thread alone: each byte
-// then crosses from one processor's cache to the other's.)
+// caller scanning every byte, measured no faster than one thread alone: each
+// byte then crosses from one processor's cache to the other's.)
 
 #include <array>
 #include <atomic>

@@ -1,8 +1,8 @@
 #pragma once
 // The start codes of a whole read buffer, marked once with the wide compares
-// and then counted for each run of video bytes in it. A container's runs are
-// one packet long (184 bytes in a transport stream); scanned one by one they
-// cost more per byte than the buffer marked whole.
+// and then counted for each run of video bytes in it, in a few steps whatever
+// the run's length. The marking is done by the thread that read the buffer
+// (AlternateReader), so the scan's own thread only counts.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,9 @@ class TStartCodeIndex : public TBufferStudy {
   void Build(const std::uint8_t* data, std::size_t size, TScanWidth width = TScanWidth::Widest);
   // True when data[0, size) lies in the bytes marked.
   bool Covers(const std::uint8_t* data, std::size_t size) const {
-    return mData != nullptr && data >= mData && data + size <= mData + mSize;
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const auto begin = reinterpret_cast<std::uintptr_t>(mData);
+    return mData != nullptr && at >= begin && at + size <= begin + mSize;
   }
 
   // For the start codes that begin in data[from, size) (a run it covers):

@@ -1,13 +1,13 @@
 #include "core/StartCodeScan.h"
 
-#include "core/StartCodeIndex.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+
+#include "core/StartCodeIndex.h"
 
 namespace morlint {
 

@@ -47,8 +47,8 @@ TBufferScan ScanIndexed(const TStartCodeIndex& index, const std::uint8_t* data, 
 // 00 00 01 B8 begins.
 void MarkStartCodes(const std::uint8_t* data, std::size_t size, std::uint64_t* bits,
                     std::vector<std::size_t>& gops, TScanWidth width = TScanWidth::Widest);
-// True when the processor marks them with wide compares: a buffer marked
-// whole is then cheaper than its packets scanned one by one.
+// True when the processor marks them with wide compares; the byte loop that
+// marks them otherwise costs more than a search would win by the marks.
 bool WideMarkingAvailable();
 
 }  // namespace morlint

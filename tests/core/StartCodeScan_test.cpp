@@ -4,14 +4,14 @@
 
 #include "core/StartCodeScan.h"
 
-#include "core/StartCodeIndex.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 #include <random>
 #include <vector>
+
+#include "core/StartCodeIndex.h"
 
 using namespace morlint;
 

@@ -72,15 +72,17 @@ struct TFaultsOff {
 };
 
 // On one processor the reading is not shared, and there is nothing to test.
-#define SKIP_WITHOUT_A_SECOND_PROCESSOR()                  \
-  if (!TAlternateReader::Worthwhile())                     \
-  GTEST_SKIP() << "this process may run on one processor " \
-                  "only"
+class SharedReading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TAlternateReader::Worthwhile())
+      GTEST_SKIP() << "this process may run on one processor only";
+  }
+};
 
 }  // namespace
 
-TEST(SharedReading, EveryByteComesInOrderWithTheStudyOfItsBuffer) {
-  SKIP_WITHOUT_A_SECOND_PROCESSOR();
+TEST_F(SharedReading, EveryByteComesInOrderWithTheStudyOfItsBuffer) {
   TTempDir dir;
   const TBytes bytes = RandomBytes(300 * Buffer + 1234);
   const std::string path = dir.Write("part.mpg", bytes);
@@ -99,8 +101,7 @@ TEST(SharedReading, EveryByteComesInOrderWithTheStudyOfItsBuffer) {
 
 // A seek elsewhere ends the sharing, a seek within the buffer in hand does
 // not; either way the bytes from there on are the file's.
-TEST(SharedReading, SeeksGoOnFromWhereTheyLead) {
-  SKIP_WITHOUT_A_SECOND_PROCESSOR();
+TEST_F(SharedReading, SeeksGoOnFromWhereTheyLead) {
   TTempDir dir;
   const TBytes bytes = RandomBytes(100 * Buffer + 17);
   const std::string path = dir.Write("part.mpg", bytes);
@@ -125,8 +126,7 @@ TEST(SharedReading, SeeksGoOnFromWhereTheyLead) {
 
 // The read that fails, on this thread or on the other, fails the reading at
 // its offset once every byte before it has been handed out.
-TEST(SharedReading, AFailureComesWhereTheReadingFailed) {
-  SKIP_WITHOUT_A_SECOND_PROCESSOR();
+TEST_F(SharedReading, AFailureComesWhereTheReadingFailed) {
   TTempDir dir;
   const TBytes bytes = RandomBytes(60 * Buffer);
   const std::string path = dir.Write("part.mpg", bytes);
@@ -154,8 +154,7 @@ TEST(SharedReading, AFailureComesWhereTheReadingFailed) {
 }
 
 // Closed while the other thread reads ahead, the file keeps the bytes in hand.
-TEST(SharedReading, CloseKeepsTheBytesInHand) {
-  SKIP_WITHOUT_A_SECOND_PROCESSOR();
+TEST_F(SharedReading, CloseKeepsTheBytesInHand) {
   TTempDir dir;
   const TBytes bytes = RandomBytes(50 * Buffer);
   const std::string path = dir.Write("part.mpg", bytes);

@@ -23,20 +23,26 @@ bool SameScan(const TBufferScan& a, const TBufferScan& b) {
          a.TrailingZeros == b.TrailingZeros;
 }
 
+// `size` bytes drawn mostly from 00, 01 and B8, so start codes, overlaps like
+// 00 00 01 00 00 01 and codes across the 64-byte blocks are everywhere; some
+// buffers mostly filler.
+std::vector<std::uint8_t> DenseBytes(std::mt19937& random, std::size_t size) {
+  const std::uint8_t alphabet[] = {0x00, 0x00, 0x00, 0x01, 0x01, 0xB8, 0xB9, 0x47};
+  std::vector<std::uint8_t> data(size);
+  const unsigned plain = random() % 4;
+  for (auto& b : data)
+    b = random() % 8 < plain ? static_cast<std::uint8_t>(0x20 + random() % 200)
+                             : alphabet[random() % 8];
+  return data;
+}
+
 }  // namespace
 
 TEST(ScanBuffer, EveryWidthAgreesWithTheByteLoop) {
   std::mt19937 random(13);
-  // Bytes drawn mostly from 00, 01 and B8, so start codes, overlaps like
-  // 00 00 01 00 00 01 and codes across the 64-byte blocks are everywhere.
-  const std::uint8_t alphabet[] = {0x00, 0x00, 0x00, 0x01, 0x01, 0xB8, 0xB9, 0x47};
   for (int round = 0; round < 4000; ++round) {
     const std::size_t size = random() % 400;
-    std::vector<std::uint8_t> data(size);
-    const unsigned plain = random() % 4;  // some buffers mostly filler
-    for (auto& b : data)
-      b = random() % 8 < plain ? static_cast<std::uint8_t>(0x20 + random() % 200)
-                               : alphabet[random() % 8];
+    const std::vector<std::uint8_t> data = DenseBytes(random, size);
     const std::size_t from = size == 0 ? 0 : random() % (size + 1);
     const int zeros = static_cast<int>(random() % 3);
     const TBufferScan bytes = ScanBuffer(data.data(), from, size, zeros, TScanWidth::Bytes);
@@ -108,14 +114,9 @@ TEST(ScanBuffer, LongBuffersCountedAcrossManyBlocks) {
 // that run alone, with the marks of the wide compares and of the byte loop.
 TEST(ScanIndexed, EachRunAgreesWithTheByteLoop) {
   std::mt19937 random(29);
-  const std::uint8_t alphabet[] = {0x00, 0x00, 0x00, 0x01, 0x01, 0xB8, 0xB9, 0x47};
   for (int round = 0; round < 300; ++round) {
     const std::size_t size = random() % 3000;
-    std::vector<std::uint8_t> data(size);
-    const unsigned plain = random() % 4;
-    for (auto& b : data)
-      b = random() % 8 < plain ? static_cast<std::uint8_t>(0x20 + random() % 200)
-                               : alphabet[random() % 8];
+    const std::vector<std::uint8_t> data = DenseBytes(random, size);
     for (const TScanWidth width : {TScanWidth::Widest, TScanWidth::Bytes}) {
       TStartCodeIndex index;
       index.Build(data.data(), data.size(), width);

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/Commands.h"
-#include "core/Copier.h"
-#include "core/FileIO.h"
-#include "core/FileSize.h"
-#include "core/GopScanner.h"
-#include "core/Join.h"
+#include "core/commands/Commands.h"
+#include "core/commands/Copier.h"
+#include "core/commands/Join.h"
+#include "core/io/FileIO.h"
+#include "core/io/FileSize.h"
+#include "core/scan/GopScanner.h"
 #include "support/MediaMaker.h"
 #include "support/TestHost.h"
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "core/ClockSeam.h"
-#include "core/Commands.h"
-#include "core/FileSize.h"
-#include "core/Join.h"
-#include "core/Sources.h"
+#include "core/commands/Commands.h"
+#include "core/commands/Join.h"
+#include "core/io/FileSize.h"
+#include "core/model/Sources.h"
+#include "core/seams/ClockSeam.h"
 #include "support/CountingHost.h"
 #include "support/MediaMaker.h"
 #include "support/RecorderCopy.h"

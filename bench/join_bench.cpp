@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Commands.h"
-#include "core/FileSize.h"
-#include "core/Join.h"
-#include "core/Sources.h"
+#include "core/commands/Commands.h"
+#include "core/commands/Join.h"
+#include "core/io/FileSize.h"
+#include "core/model/Sources.h"
 #include "support/CountingHost.h"
 #include "support/ProgramStream.h"
 

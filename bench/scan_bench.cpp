@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "bench/RateReads.h"
-#include "core/GopScanner.h"
-#include "core/Host.h"
+#include "core/host/Host.h"
+#include "core/scan/GopScanner.h"
 #include "support/CountingHost.h"
 #include "support/ProgramStream.h"
 #include "support/RateStreams.h"

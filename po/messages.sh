@@ -13,9 +13,10 @@ cd "$2"
 extract() { # OUT.pot
   # The core and the tool mark their texts with Tr; the window with Qt's tr().
   local core=() gui=() f
-  for f in src/core/*.cpp src/core/*.h src/cli/*.cpp src/cli/*.h; do
-    case $f in src/core/Translate.*) ;; *) core+=("$f") ;; esac
-  done
+  # Every folder of the core: a file moved into a new one must not drop its texts.
+  while IFS= read -r f; do
+    case $f in src/core/text/Translate.*) ;; *) core+=("$f") ;; esac
+  done < <(find src/core src/cli -name '*.cpp' -o -name '*.h' | LC_ALL=C sort)
   gui=(src/gui/*.cpp src/gui/*.h)
   local common=(--from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --package-name=Morlint
     --msgid-bugs-address=https://github.com/morlint/morlint/issues --sort-by-file)

@@ -2,9 +2,9 @@
 
 #include "cli/CliCommands.h"
 #include "cli/Escape.h"
-#include "core/ReasonText.h"
-#include "core/TargetPolicy.h"
-#include "core/Translate.h"
+#include "core/target/TargetPolicy.h"
+#include "core/text/ReasonText.h"
+#include "core/text/Translate.h"
 
 namespace morlint {
 

@@ -7,7 +7,7 @@
 
 #include "cli/Escape.h"
 #include "cli/Signals.h"
-#include "core/ErrorText.h"
+#include "core/text/ErrorText.h"
 
 namespace morlint {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/Error.h"
-#include "core/Host.h"
+#include "core/host/Host.h"
+#include "core/io/Error.h"
 
 namespace morlint {
 

@@ -5,9 +5,9 @@
 #include "cli/CliCommands.h"
 #include "cli/ConsoleHost.h"
 #include "cli/Usage.h"
-#include "core/Error.h"
-#include "core/GopScanner.h"
-#include "core/Translate.h"
+#include "core/io/Error.h"
+#include "core/scan/GopScanner.h"
+#include "core/text/Translate.h"
 
 namespace morlint {
 

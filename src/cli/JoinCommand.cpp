@@ -6,11 +6,11 @@
 #include "cli/ConsoleHost.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
-#include "core/Commands.h"
-#include "core/Join.h"
-#include "core/ReasonText.h"
-#include "core/Sources.h"
-#include "core/Translate.h"
+#include "core/commands/Commands.h"
+#include "core/commands/Join.h"
+#include "core/model/Sources.h"
+#include "core/text/ReasonText.h"
+#include "core/text/Translate.h"
 
 namespace morlint {
 

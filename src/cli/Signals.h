@@ -1,8 +1,8 @@
 #pragma once
 // How the command-line tool ends when a signal stopped it; the handlers are
-// the core's (core/StopSignals.h).
+// the core's (core/commands/StopSignals.h).
 
-#include "core/StopSignals.h"
+#include "core/commands/StopSignals.h"
 
 namespace morlint {
 

@@ -6,8 +6,8 @@
 #include "cli/ConsoleHost.h"
 #include "cli/Escape.h"
 #include "cli/Usage.h"
-#include "core/Commands.h"
-#include "core/Translate.h"
+#include "core/commands/Commands.h"
+#include "core/text/Translate.h"
 
 namespace morlint {
 

@@ -1,6 +1,6 @@
 #include "cli/Usage.h"
 
-#include "core/Translate.h"
+#include "core/text/Translate.h"
 
 namespace morlint {
 

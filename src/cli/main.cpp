@@ -13,10 +13,10 @@
 #include "cli/Escape.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
-#include "core/Error.h"
-#include "core/Gauge.h"
-#include "core/Host.h"
-#include "core/Translate.h"
+#include "core/host/Gauge.h"
+#include "core/host/Host.h"
+#include "core/io/Error.h"
+#include "core/text/Translate.h"
 
 using namespace morlint;
 

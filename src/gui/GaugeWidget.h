@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "core/Gauge.h"
+#include "core/host/Gauge.h"
 
 namespace morlint {
 

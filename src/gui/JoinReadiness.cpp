@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "core/ReasonText.h"
-#include "core/TargetPolicy.h"
+#include "core/target/TargetPolicy.h"
+#include "core/text/ReasonText.h"
 #include "gui/FileNames.h"
 
 namespace morlint {

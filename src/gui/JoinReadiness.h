@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "core/Seam.h"
-#include "core/Sources.h"
+#include "core/model/Seam.h"
+#include "core/model/Sources.h"
 
 namespace morlint {
 

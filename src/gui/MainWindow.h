@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "core/Host.h"
-#include "core/JoinPlan.h"
-#include "core/Seam.h"
-#include "core/Session.h"
+#include "core/host/Host.h"
+#include "core/model/JoinPlan.h"
+#include "core/model/Seam.h"
+#include "core/model/Session.h"
 #include "gui/Application.h"
 
 class QAction;

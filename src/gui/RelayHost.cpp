@@ -1,6 +1,6 @@
 #include "gui/RelayHost.h"
 
-#include "core/StopSignals.h"
+#include "core/commands/StopSignals.h"
 
 namespace morlint {
 

@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "core/Gauge.h"
-#include "core/Host.h"
-#include "core/Seam.h"
+#include "core/host/Gauge.h"
+#include "core/host/Host.h"
+#include "core/model/Seam.h"
 
 namespace morlint {
 
@@ -48,7 +48,7 @@ class TRelayHost : public THost {
   void ProcessMessages() override {}
   void ProcessMessagesTimes(long long) override {}
   TGauge& Gauge() override { return mGauge; }
-  // Also once SIGINT, SIGTERM or SIGHUP asked to stop (core/StopSignals.h).
+  // Also once SIGINT, SIGTERM or SIGHUP asked to stop (core/commands/StopSignals.h).
   bool StopRequested() override;
   void ShowSeams(const TSeamList& seams) override;
 

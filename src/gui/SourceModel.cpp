@@ -1,8 +1,8 @@
 #include "gui/SourceModel.h"
 
-#include "core/Sources.h"
-#include "core/TimecodeText.h"
-#include "core/Translate.h"
+#include "core/model/Sources.h"
+#include "core/mpeg/TimecodeText.h"
+#include "core/text/Translate.h"
 #include "gui/FileNames.h"
 
 namespace morlint {

@@ -3,7 +3,7 @@
 
 #include <QAbstractTableModel>
 
-#include "core/Sources.h"
+#include "core/model/Sources.h"
 
 namespace morlint {
 

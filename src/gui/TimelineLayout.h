@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/Seam.h"
-#include "core/TimeSpan.h"
+#include "core/model/Seam.h"
+#include "core/model/TimeSpan.h"
 
 namespace morlint {
 

@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "core/Seam.h"
-#include "core/Sources.h"
+#include "core/model/Seam.h"
+#include "core/model/Sources.h"
 #include "gui/TimelineLayout.h"
 
 namespace morlint {

@@ -4,7 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "core/Translate.h"
+#include "core/text/Translate.h"
 
 namespace morlint {
 

@@ -3,9 +3,9 @@
 #include <QThread>
 #include <exception>
 
-#include "core/Error.h"
-#include "core/ErrorText.h"
-#include "core/Host.h"
+#include "core/host/Host.h"
+#include "core/io/Error.h"
+#include "core/text/ErrorText.h"
 #include "gui/FileNames.h"
 
 namespace morlint {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/StopSignals.h"
+#include "core/commands/StopSignals.h"
 #include "gui/Application.h"
 #include "gui/CommandLine.h"
 #include "gui/FileNames.h"

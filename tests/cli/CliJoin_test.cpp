@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "core/FileSize.h"
-#include "core/Host.h"
+#include "core/host/Host.h"
+#include "core/io/FileSize.h"
 #include "support/CliRunner.h"
 #include "support/MediaMaker.h"
 #include "support/SyntheticStream.h"

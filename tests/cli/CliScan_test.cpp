@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/GopScanner.h"
+#include "core/scan/GopScanner.h"
 #include "support/CliRunner.h"
 #include "support/MediaMaker.h"
 #include "support/TempDir.h"

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "core/Host.h"
+#include "core/host/Host.h"
 #include "support/CliRunner.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "core/FileSize.h"
+#include "core/io/FileSize.h"
 #include "support/CliRunner.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"

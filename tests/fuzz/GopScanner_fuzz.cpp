@@ -15,13 +15,13 @@
 
 #include <fstream>
 
-#include "core/AdjacentSeam.h"
-#include "core/ClockSeam.h"
-#include "core/ClockSurvey.h"
-#include "core/Error.h"
-#include "core/FileIO.h"
-#include "core/QuietHost.h"
-#include "core/Sources.h"
+#include "core/host/QuietHost.h"
+#include "core/io/Error.h"
+#include "core/io/FileIO.h"
+#include "core/model/Sources.h"
+#include "core/scan/ClockSurvey.h"
+#include "core/seams/AdjacentSeam.h"
+#include "core/seams/ClockSeam.h"
 #include "support/ScanOracle.h"
 
 using namespace morlint;

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "WindowKit.h"
-#include "core/ReasonText.h"
+#include "core/text/ReasonText.h"
 #include "gui/GaugeWidget.h"
 #include "gui/TimelineStrip.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "WindowKit.h"
-#include "core/FileIO.h"
+#include "core/io/FileIO.h"
 
 namespace morlint {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/FileSize.h"
+#include "core/io/FileSize.h"
 #include "support/MediaMaker.h"
 
 namespace morlint {

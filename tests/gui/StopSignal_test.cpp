@@ -13,8 +13,8 @@
 
 #include "ReadGate.h"
 #include "WindowKit.h"
-#include "core/Host.h"
-#include "core/StopSignals.h"
+#include "core/commands/StopSignals.h"
+#include "core/host/Host.h"
 #include "gui/GaugeWidget.h"
 
 using namespace morlint;

@@ -6,8 +6,8 @@
 
 #include "ReadGate.h"
 #include "WindowKit.h"
-#include "core/FileSize.h"
-#include "core/Host.h"
+#include "core/host/Host.h"
+#include "core/io/FileSize.h"
 #include "gui/GaugeWidget.h"
 
 using namespace morlint;

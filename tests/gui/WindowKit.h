@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "FakeDialogs.h"
-#include "core/GopScanner.h"
-#include "core/TimecodeText.h"
+#include "core/mpeg/TimecodeText.h"
+#include "core/scan/GopScanner.h"
 #include "gui/MainWindow.h"
 #include "gui/SourceModel.h"
 #include "support/SyntheticStream.h"

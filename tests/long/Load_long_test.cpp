@@ -10,10 +10,10 @@
 
 #include <cstdio>
 
-#include "core/Commands.h"
-#include "core/FileSize.h"
-#include "core/Join.h"
-#include "core/Sources.h"
+#include "core/commands/Commands.h"
+#include "core/commands/Join.h"
+#include "core/io/FileSize.h"
+#include "core/model/Sources.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/Host.h"
+#include "core/host/Host.h"
 
 namespace morlint {
 

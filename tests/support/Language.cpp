@@ -3,7 +3,7 @@
 #include <clocale>
 #include <cstdlib>
 
-#include "core/Translate.h"
+#include "core/text/Translate.h"
 
 namespace morlint {
 

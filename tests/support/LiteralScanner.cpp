@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/Error.h"
-#include "core/FileIO.h"
-#include "core/ProgramMap.h"
-#include "core/VideoPayload.h"
+#include "core/io/Error.h"
+#include "core/io/FileIO.h"
+#include "core/mpeg/ProgramMap.h"
+#include "core/mpeg/VideoPayload.h"
 
 namespace morlint {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Host.h"
-#include "core/Sources.h"
+#include "core/host/Host.h"
+#include "core/model/Sources.h"
 
 namespace morlint {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/TimecodeText.h"
+#include "core/mpeg/TimecodeText.h"
 #include "support/SyntheticStream.h"
 
 namespace morlint {

@@ -1,6 +1,6 @@
 #include "support/ScanOracle.h"
 
-#include "core/Error.h"
+#include "core/io/Error.h"
 
 #include <sys/stat.h>
 
@@ -11,8 +11,8 @@
 #include <functional>
 #include <sstream>
 
-#include "core/GopScanner.h"
-#include "core/TimecodeText.h"
+#include "core/mpeg/TimecodeText.h"
+#include "core/scan/GopScanner.h"
 #include "support/LiteralScanner.h"
 #include "support/TestHost.h"
 

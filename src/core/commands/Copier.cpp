@@ -1,0 +1,155 @@
+#include "core/commands/Copier.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
+#include "core/io/Error.h"
+#include "core/io/FileIO.h"
+#include "core/target/TargetFile.h"
+#include "core/text/ErrorText.h"
+#include "core/text/Translate.h"
+
+namespace morlint {
+
+namespace {
+
+constexpr std::size_t BlockSize = 2048;
+
+// The block loop of one range. Blocks are handed over in spans straight from
+// the read buffer; each span is written with one call, then its blocks are
+// accounted one by one (gauge, event pass, end of the loop) as if each had
+// been written on its own.
+class TRangeCopy {
+ public:
+  TRangeCopy(TTargetFile& target, THost& host, const TCopyRange& range)
+      : mTarget(target), mHost(host), mRange(range), mBlockStart(range.First) {}
+
+  // `count` bytes read from the block start on: whole blocks, or the file's
+  // final short block. False once the range's loop has ended.
+  bool Blocks(const std::uint8_t* data, std::size_t count) {
+    // The block whose read passes the range's last byte is the final one; it is cut there.
+    const std::uint64_t last = mRange.Last;
+    const bool final = !mRange.ToEnd && mBlockStart + count > last;
+    const std::size_t wanted =
+        !final ? count
+               : (last >= mBlockStart ? static_cast<std::size_t>(last - mBlockStart + 1) : 0);
+    const std::size_t accepted = wanted > 0 ? mTarget.Write(data, wanted) : 0;
+
+    for (std::size_t offset = 0;; offset += BlockSize) {
+      const std::size_t got = std::min(BlockSize, wanted - std::min(wanted, offset));
+      const std::size_t put = std::min(got, accepted - std::min(accepted, offset));
+      mHost.Gauge().AddProgress(static_cast<std::int64_t>(got / 1024));
+      PassEvents(mHost);
+      if (put != got) Failed = true;
+      if (got == 0 || put != got) return false;
+      if (final && offset + got >= wanted) return false;
+      if (offset + BlockSize >= count) break;
+    }
+    mBlockStart += count;
+    return true;
+  }
+
+  // The read at the end of the file returns nothing: one empty block ends the loop.
+  void EndOfFile() {
+    mHost.Gauge().AddProgress(0);
+    PassEvents(mHost);
+    // A range may end at the file's end only when its last byte is that end (the
+    // next part then gives that byte), and a range to the end must deliver the
+    // size announced for it; a file that has become shorter than its range
+    // leaves a hole in the target. A last part that grows is copied to its end.
+    if (mBlockStart < mRange.Last) Failed = true;
+  }
+
+  bool Failed = false;
+
+ private:
+  TTargetFile& mTarget;
+  THost& mHost;
+  const TCopyRange& mRange;
+  std::uint64_t mBlockStart;
+};
+
+enum class TRangeCopied {
+  Whole,
+  Short,    // a block was not written in full, or the file ended before the range did
+  Changed,  // the part's size or modification time is not what the join checked and proved
+};
+
+TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range) {
+  std::optional<TReadFile> opened;
+  if (range.File)
+    opened.emplace(*range.File);
+  else
+    opened.emplace(range.FileName);
+  TReadFile& source = *opened;
+  source.Seek(range.First);
+  host.LogLine(Sentence(Tr("%s - Byte %s bis %s"), range.FileName, std::to_string(range.First),
+                        std::to_string(range.Last)));
+  // Not a byte of a part that changed since the join checked it, so the target
+  // is never a mix of two versions.
+  if (range.File && source.Identity() != range.File->OpenedAs()) return TRangeCopied::Changed;
+
+  TRangeCopy copy(target, host, range);
+  std::array<std::uint8_t, BlockSize> gathered;
+  for (;;) {
+    if (source.AtEnd()) {
+      copy.EndOfFile();
+      break;
+    }
+    const std::size_t whole = source.Available() / BlockSize * BlockSize;
+    if (whole > 0) {
+      const std::uint8_t* data = source.Data();
+      source.Skip(whole);
+      if (!copy.Blocks(data, whole)) break;
+      continue;
+    }
+    // A block that runs over the end of the buffer, or the file's last bytes.
+    std::size_t got = 0;
+    while (got < BlockSize && !source.AtEnd()) {
+      const std::size_t take = std::min(BlockSize - got, source.Available());
+      std::copy_n(source.Data(), take, gathered.data() + got);
+      source.Skip(take);
+      got += take;
+    }
+    if (!copy.Blocks(gathered.data(), got)) break;
+  }
+  source.Close();
+  return copy.Failed ? TRangeCopied::Short : TRangeCopied::Whole;
+}
+
+}  // namespace
+
+TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host) {
+  // Until Finish, any end (a failure, an error, a stop) leaves the old file as it was.
+  TTargetFile target(targetFile);
+  const TCopyRange* cutShort = nullptr;  // a part that ended before its range did
+  const TCopyRange* changed = nullptr;   // a part that changed during the join
+  // A short write ends this range's loop only; the next range is still tried.
+  for (const TCopyRange& range : plan) {
+    const TRangeCopied copied = CopyRange(target, host, range);
+    if (copied == TRangeCopied::Changed) {
+      changed = &range;
+      break;
+    }
+    if (copied == TRangeCopied::Short && target.Error() == 0 && !cutShort) cutShort = &range;
+  }
+  if (!changed && !cutShort && target.Error() == 0 && target.Finish()) {
+    host.LogLine(Tr("Kopieren abgeschlossen."));
+    return TJoinOutcome::Completed;
+  }
+  host.LogLine(Tr("Beim Kopieren ist ein Fehler aufgetreten."));
+  // A refused write names the target; otherwise a part changed or ended before its range did.
+  if (changed)
+    host.LogLine(ErrorText(TError(MakeErrorCode(TErrc::ChangedDuringJoin), changed->FileName)));
+  else if (target.Error() != 0 || !cutShort)
+    host.LogLine(
+        ErrorText(TError(SystemError(target.Error() ? target.Error() : ENOSPC), targetFile)));
+  else
+    host.LogLine(ErrorText(TError(MakeErrorCode(TErrc::ReadBeyondEnd), cutShort->FileName)));
+  return TJoinOutcome::CopyFailed;
+}
+
+}  // namespace morlint

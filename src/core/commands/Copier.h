@@ -1,0 +1,22 @@
+#pragma once
+// The block copier: writes the target as the byte ranges of a join plan.
+
+#include <string>
+
+#include "core/host/Host.h"
+#include "core/model/JoinPlan.h"
+
+namespace morlint {
+
+// Creates the target and appends every range of the plan. The target policy
+// (TargetPolicy.h) has accepted `targetFile`. A range with its part held open
+// is read through that descriptor, and not at all when the part's size or
+// modification time has changed since it was opened: the copy then fails
+// naming the part. Works in 2048-byte blocks as far as the gauge, the
+// event passes and the range ends are concerned, but reads and writes large spans. The target is
+// written whole or not at all (TTargetFile): after a failed copy the log names
+// the cause, with the file, in the line after "Beim Kopieren ist ein Fehler
+// aufgetreten.". TError and EStopped pass on.
+TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host);
+
+}  // namespace morlint

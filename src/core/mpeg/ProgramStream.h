@@ -1,0 +1,46 @@
+#pragma once
+// MPEG program streams (MPEG-1 and MPEG-2 packs, system headers, PES packets
+// by their length): the payload of the video streams 0xE0..0xEF.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "core/mpeg/VideoPayload.h"
+
+namespace morlint {
+
+constexpr std::uint8_t PackStartCode = 0xBA;
+constexpr std::uint8_t ProgramEndCode = 0xB9;
+
+// Bytes a header at `data[0]` (a start code) takes before what follows it:
+// the pack header with its stuffing, the program end code, or a packet's
+// six bytes plus its length. Nothing when the bytes are no program-stream
+// header, or when `size` is too short to tell.
+std::optional<std::size_t> ProgramStreamHeaderLength(const std::uint8_t* data, std::size_t size);
+
+// The system clock reference of a pack header at `data[0]` (MPEG-1 or -2), in
+// 90 kHz ticks; nothing when the bytes are no pack header.
+std::optional<std::uint64_t> PackClock(const std::uint8_t* data, std::size_t size);
+
+// True when a pack header at `at` is followed by at least `headers` further
+// program-stream headers, each where the one before ends, within the bytes.
+bool LooksLikeProgramStream(const std::uint8_t* data, std::size_t size, std::size_t at,
+                            int headers = 3);
+
+class TProgramStreamPayload : public TPacketPayload {
+ public:
+  using TPacketPayload::TPacketPayload;
+
+ private:
+  // The next pack start code.
+  bool FindFooting() override;
+  bool ReadHeader() override;
+  bool ReadHeaderInPlace() override;
+  bool ReadHeaderInBuffer();
+  bool ReadHeaderByBytes();
+  bool ReadVideoPesHeader(std::size_t length);
+  bool Read(std::uint8_t* out, std::size_t count);
+};
+
+}  // namespace morlint

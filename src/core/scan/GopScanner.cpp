@@ -1,0 +1,336 @@
+#include "core/scan/GopScanner.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "core/io/FileIO.h"
+#include "core/mpeg/ProgramMap.h"
+#include "core/mpeg/TimecodeText.h"
+#include "core/mpeg/VideoPayload.h"
+#include "core/scan/StartCodeIndex.h"
+#include "core/scan/StartCodeScan.h"
+#include "core/text/Translate.h"
+
+namespace morlint {
+
+namespace {
+
+constexpr std::uint8_t GopStartCodeValue = 0xB8;
+// The survey's tail pass covers about this many bytes before the end.
+constexpr std::uint64_t TailLength = 400000;
+
+enum class THuntResult {
+  GopStartCode,
+  CleanEnd,   // the file ended right after the value byte of a start code
+  EndOfFile,  // the file ended before a start code and its value byte were read
+  Limit,      // the next value byte would lie at or after the hunt's limit
+};
+
+constexpr std::uint64_t NoLimit = ~std::uint64_t{0};
+
+// How many scanned bytes the event passes of a hunt are handed over after.
+constexpr std::size_t HandOverBytes = 64 * 1024;
+
+// The four header bytes after a GOP start code, cut into their time code.
+struct TTimecodeCut {
+  bool Complete = false;  // false: the file ended inside the header
+  bool Possible = true;   // false: fields no GOP header holds (judged in containers only)
+  std::string Text;
+};
+
+// One scan over one file. The start-code window of the byte-wise reading rules
+// always holds the last bytes read (at most three when it is compared), except
+// that the four header bytes after a GOP start code never enter it and that a
+// seek does not empty it. All that matters of it for the next match is how many
+// of its last two bytes are zero, and whether it already holds 00 00 01 with
+// the value byte still unread. Those two facts are carried here, so the fast
+// search over the buffer finds exactly the start codes the window would.
+// In a program or transport stream the scan reads the video payload only, so a
+// start code is one of the video; there a time code that no GOP header can
+// hold marks bytes that only look like one.
+class TScanner {
+ public:
+  // `file` hands out the payload of `part`, whose read buffer holds its runs.
+  TScanner(TPayloadCursor& file, const TReadFile& part, THost& host, bool judgeTimecodes)
+      : mFile(file), mPart(part), mHost(host), mJudgeTimecodes(judgeTimecodes) {}
+
+  // Moves past the value byte of the next GOP start code. Every start code met
+  // on the way is one event pass, handed to the host once per buffer. Strict
+  // hunt: the end of the file adds no pass. End-aware hunt: an end that comes
+  // before a start code's value byte adds one. No value byte at or after
+  // `limit` is read; the window is carried up to it.
+  THuntResult Hunt(bool endAware, std::uint64_t limit = NoLimit) {
+    long long passes = 0;
+    std::size_t unpassed = 0;  // bytes scanned since the last hand-over
+    while (!mFile.AtEnd()) {
+      const std::uint64_t position = mFile.Position();
+      if (position >= limit) {
+        PassEvents(mHost, passes);
+        return THuntResult::Limit;
+      }
+      const std::uint8_t* data = mFile.Data();
+      const std::size_t size =
+          static_cast<std::size_t>(std::min<std::uint64_t>(mFile.Available(), limit - position));
+      std::size_t from = 0;
+      if (mWindowHoldsPrefix) {  // data[0] is the value byte of the start code held
+        mWindowHoldsPrefix = false;
+        ++passes;
+        if (data[0] == GopStartCodeValue) return FoundGop(1, passes);
+        mTrailingZeros = data[0] == 0 ? 1 : 0;
+        mEndsWithValue = true;
+        from = 1;
+      }
+      const TBufferScan scan = ScanRun(data, from, size);
+      passes += static_cast<long long>(scan.StartCodes);
+      if (scan.GopValueAt != TBufferScan::NoGop) return FoundGop(scan.GopValueAt + 1, passes);
+      if (from < size) mEndsWithValue = scan.EndsWithValue;
+      mWindowHoldsPrefix = scan.EndsInPrefix;
+      mTrailingZeros = scan.EndsInPrefix ? 0 : scan.TrailingZeros;
+      mFile.Skip(size);
+      // A container's runs are one packet long; the host needs the passes far
+      // less often than that.
+      unpassed += size;
+      if (unpassed >= HandOverBytes) {
+        PassEvents(mHost, passes);
+        passes = 0;
+        unpassed = 0;
+      }
+    }
+    PassEvents(mHost, passes);
+    if (mEndsWithValue) return THuntResult::CleanEnd;
+    if (endAware) PassEvents(mHost);
+    return THuntResult::EndOfFile;
+  }
+
+  // Reads the four header bytes after a GOP start code and cuts the time code.
+  TTimecodeCut CutTimecode() {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      std::uint8_t b = 0;
+      if (!mFile.ReadByte(b)) return {};
+      bits = bits << 8 | b;
+    }
+    // drop-frame 1, hours 5, minutes 6, marker 1, seconds 6, pictures 6 bits
+    const int hours = static_cast<int>(bits >> 26 & 0x1F);
+    const int minutes = static_cast<int>(bits >> 20 & 0x3F);
+    const bool marker = (bits >> 19 & 1) != 0;
+    const int seconds = static_cast<int>(bits >> 13 & 0x3F);
+    const int pictures = static_cast<int>(bits >> 7 & 0x3F);
+    TTimecodeCut cut{true, true, FormatTimecode(hours, minutes, seconds, pictures)};
+    if (mJudgeTimecodes &&
+        (!marker || hours > 23 || minutes > 59 || seconds > 59 || pictures > 59)) {
+      // No header: its four bytes are data, whose last zeros a start code may follow.
+      cut.Possible = false;
+      mTrailingZeros = (bits & 0xFF) != 0 ? 0 : (bits & 0xFF00) != 0 ? 1 : 2;
+    }
+    return cut;
+  }
+
+ private:
+  // A buffer read for a search through a whole part comes with its start
+  // codes marked (the search asked for no other study of it).
+  TBufferScan ScanRun(const std::uint8_t* data, std::size_t from, std::size_t size) const {
+    const auto* marks = static_cast<const TStartCodeIndex*>(mPart.Study());
+    if (marks != nullptr && marks->Covers(data, size))
+      return ScanIndexed(*marks, data, from, size, mTrailingZeros);
+    return ScanBuffer(data, from, size, mTrailingZeros);
+  }
+
+  THuntResult FoundGop(std::size_t consumed, long long passes) {
+    mFile.Skip(consumed);
+    mTrailingZeros = 0;
+    mEndsWithValue = true;
+    PassEvents(mHost, passes);
+    return THuntResult::GopStartCode;
+  }
+
+  TPayloadCursor& mFile;
+  const TReadFile& mPart;
+  THost& mHost;
+  bool mJudgeTimecodes;
+  int mTrailingZeros = 0;           // of the window's last two bytes
+  bool mWindowHoldsPrefix = false;  // the window is exactly 00 00 01
+  bool mEndsWithValue = false;      // the last byte consumed was a start code's value byte
+};
+
+// End-aware hunts to the end of the file, or to the GOP start codes whose
+// value byte lies before `limit`; every GOP header met replaces the last one of
+// the entry. True when one was met.
+bool ScanToEnd(TScanner& scanner, TPayloadCursor& file, TSourceEntry& entry,
+               std::uint64_t limit = NoLimit) {
+  bool met = false;
+  while (file.Position() < limit && !file.AtEnd()) {
+    if (scanner.Hunt(true, limit) != THuntResult::GopStartCode) continue;
+    const TTimecodeCut cut = scanner.CutTimecode();
+    if (cut.Complete && cut.Possible) {
+      entry.LastPos = file.Position();
+      entry.LastTimecode = cut.Text;
+      met = true;
+    }
+  }
+  return met;
+}
+
+}  // namespace
+
+TSourceEntry SurveySource(const std::string& fileName, THost& host) {
+  TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, {}, {}, {}, {}};
+  PassEvents(host);
+  TReadFile part(fileName);
+  entry.Identity = part.Identity();
+  const TContainer container = DetectContainer(part);
+  // Video that has no GOP headers is not read through for one.
+  if (container == TContainer::TransportStream188 || container == TContainer::TransportStream192) {
+    const TStreamInfo video = ReadProgramMap(part, PacketSizeOf(container)).Video();
+    if (video.Pid >= 0 && !CarriesGopHeaders(video.StreamType)) return entry;
+  }
+  const std::unique_ptr<TVideoPayload> payload = OpenVideoPayload(part, container);
+  TPayloadCursor file(*payload);
+  const bool judge = container != TContainer::Bare;
+  TScanner scanner(file, part, host, judge);
+  // First pass: the first GOP header. A file that ends before a start code's
+  // value byte has an empty first time code (a failed first pass).
+  bool found = false;
+  while (!found && !file.AtEnd()) {
+    const THuntResult hunt = scanner.Hunt(false);
+    if (hunt == THuntResult::EndOfFile) {
+      entry.FirstTimecode.clear();
+      break;
+    }
+    if (hunt == THuntResult::GopStartCode) {
+      const TTimecodeCut cut = scanner.CutTimecode();
+      if (!cut.Possible) continue;
+      found = true;
+      if (cut.Complete) {
+        entry.FirstPos = file.Position();
+        entry.FirstTimecode = cut.Text;
+      }
+    }
+  }
+
+  // Tail pass, with the window as the first pass left it. The size is taken in
+  // whole kilobytes, so only files of 400,384 bytes or more are sought.
+  const std::uint64_t roundedSize = part.Size() / 1024 * 1024;
+  const bool sought = roundedSize > TailLength;
+  std::uint64_t scannedFrom = sought ? roundedSize - TailLength : 0;
+  if (sought) file.Seek(scannedFrom);
+  const bool tailMet = ScanToEnd(scanner, file, entry);
+
+  // At high rates or with long GOPs the last header may lie further back: the
+  // tail window doubles backwards until it meets a header or reaches the first
+  // one. Each widening scans only the bytes before the part already scanned,
+  // from an empty window, and takes the headers whose start code begins there
+  // (finishing one that straddles the boundary); all after was scanned and
+  // held none. Each byte is read about once, however far back the header lies.
+  if (sought && entry.FirstPos != 0 && !tailMet) {
+    const std::uint64_t firstHeader = entry.FirstPos - 8;
+    bool met = false;
+    for (std::uint64_t span = 2 * TailLength; !met && scannedFrom > firstHeader; span *= 2) {
+      const std::uint64_t start =
+          std::max(roundedSize > span ? roundedSize - span : 0, firstHeader);
+      file.Seek(start);
+      TScanner widened(file, part, host, judge);
+      met = ScanToEnd(widened, file, entry, scannedFrom + 3);
+      scannedFrom = start;
+    }
+  }
+  part.Close();
+  return entry;
+}
+
+// A search that goes on past its first few megabytes (a seam far into the
+// part, or none) shares the reading with a second thread, which marks the
+// start codes of the buffers it reads.
+constexpr int SearchSharesAfter = 16;
+
+struct TTimecodeSearch::TState {
+  TState(const std::string& fileName, THost& host)
+      : File(fileName), Scanner(Cursor, File, host, Judge) {
+    ShareReading();
+  }
+  TState(const TOpenFile& file, THost& host) : File(file), Scanner(Cursor, File, host, Judge) {
+    ShareReading();
+  }
+  void ShareReading() {
+    if (WideMarkingAvailable())
+      File.ShareReading([] { return std::make_unique<TStartCodeIndex>(); }, SearchSharesAfter);
+  }
+  TReadFile File;
+  const TContainer Container = DetectContainer(File);
+  const bool Judge = Container != TContainer::Bare;
+  const std::unique_ptr<TVideoPayload> Payload = OpenVideoPayload(File, Container);
+  TPayloadCursor Cursor{*Payload};
+  TScanner Scanner;
+};
+
+TTimecodeSearch::TTimecodeSearch(const std::string& fileName, const std::string& wanted,
+                                 THost& host)
+    : mFileName(fileName), mWanted(wanted), mHost(host) {}
+
+TTimecodeSearch::TTimecodeSearch(const TOpenFile& file, const std::string& wanted, THost& host)
+    : mFileName(file.Name()), mOpen(&file), mWanted(wanted), mHost(host) {}
+
+TTimecodeSearch::~TTimecodeSearch() = default;
+
+std::uint64_t TTimecodeSearch::Next() {
+  if (mEnded) return 0;
+  if (!mState) {
+    PassEvents(mHost);
+    mState = mOpen ? std::make_unique<TState>(*mOpen, mHost)
+                   : std::make_unique<TState>(mFileName, mHost);
+  }
+  TPayloadCursor& file = mState->Cursor;
+  while (!file.AtEnd()) {
+    const THuntResult hunt = mState->Scanner.Hunt(false);
+    if (hunt == THuntResult::EndOfFile) break;  // read beyond the end: no match
+    if (hunt != THuntResult::GopStartCode) continue;
+    const TTimecodeCut cut = mState->Scanner.CutTimecode();
+    if (!cut.Complete) break;  // header cut off by the end of the file
+    if (!cut.Possible) continue;
+    const std::string& timecode = cut.Text;
+    const bool match = timecode == mWanted;
+    if (match || mLogged < MaxLoggedTimecodes) {
+      mHost.LogLine(Sentence(Tr("Gefunden: %s"), timecode));
+      ++mLogged;
+    } else {
+      ++mPassedOver;
+    }
+    if (match) {
+      mHost.LogLine("");
+      return file.Position() + 1;
+    }
+  }
+  return End();
+}
+
+std::uint64_t TTimecodeSearch::End() {
+  mEnded = true;
+  if (mState) {
+    std::unique_ptr<TState> state = std::move(mState);
+    state->File.Close();
+  }
+  return 0;
+}
+
+std::uint64_t FindTimecode(const std::string& fileName, const std::string& wanted, THost& host) {
+  TTimecodeSearch search(fileName, wanted, host);
+  const std::uint64_t found = search.Next();
+  if (found != 0) search.Close();
+  search.LogPassedOver();
+  return found;
+}
+
+void TTimecodeSearch::Close() {
+  if (!mEnded) End();
+}
+
+void TTimecodeSearch::LogPassedOver() {
+  if (mPassedOver == 0) return;
+  mHost.LogLine(Sentence(TrPlural("… %s weitere Timecodes übergangen.",
+                                  "… %s weitere Timecodes übergangen.", mPassedOver),
+                         std::to_string(mPassedOver)));
+  mPassedOver = 0;
+}
+
+}  // namespace morlint

@@ -1,0 +1,128 @@
+#include "core/seams/ClockSeam.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/io/Error.h"
+#include "core/mpeg/PesClock.h"
+#include "core/seams/FollowOn.h"
+#include "core/seams/PacketOverlap.h"
+#include "core/seams/RecorderCopies.h"
+#include "core/text/ReasonText.h"
+#include "core/text/Translate.h"
+
+namespace morlint {
+
+namespace {
+
+// The last window of the earlier part that is searched at least.
+constexpr std::uint64_t MinWindow = 1024 * 1024;
+// A later part whose first picture comes this little after the earlier one's
+// last may still share bytes with it (pictures are stored out of order).
+constexpr std::int64_t OverlapSlack = 90000 / 2;
+
+// The bytes the earlier part holds for the clock's overlap, at its mean rate,
+// and half as much again.
+std::uint64_t FirstWindow(const TSourceEntry& earlier, std::uint64_t size, std::int64_t overlap) {
+  const std::int64_t run = ClockDistance(*earlier.FirstPts, *earlier.LastPts);
+  if (run <= 0 || overlap <= 0) return MinWindow;
+  const double bytes =
+      static_cast<double>(size) * static_cast<double>(overlap) / static_cast<double>(run) * 1.5;
+  return std::max<std::uint64_t>(MinWindow, static_cast<std::uint64_t>(bytes));
+}
+
+}  // namespace
+
+TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFile,
+                         const TSourceEntry& later, const TOpenFile& laterFile, THost& host) {
+  TClockSeam result;
+  TSeam& seam = result.Seam;
+  const TFollowOn followOn = CheckFollowOn(earlierFile, laterFile, TFollowOnRules::PacketsAndClock);
+  if (followOn.RunsOn()) {
+    seam.Kind = TSeamKind::FollowsOn;
+    seam.Proof = TSeamProof::Proven;
+    host.LogLine(ClockSeamLine(seam));
+    return result;
+  }
+  PassEvents(host);
+  const std::uint64_t size = earlierFile.OpenedAs().Size;
+  const std::int64_t overlap = ClockDistance(*later.FirstPts, *earlier.LastPts);
+  const bool clocksOverlap = overlap >= -OverlapSlack;
+  const std::uint64_t firstWindow = FirstWindow(earlier, size, overlap);
+  const std::uint64_t reach = clocksOverlap ? size : MinWindow;
+  const TSharedStreams shared = ReadSharedStreams(earlierFile, laterFile);
+  // Bytes under PIDs of another recorder's own cannot agree: not looked for.
+  const TPacketOverlap found =
+      shared.OwnPids() ? TPacketOverlap{}
+                       : FindPacketOverlap(earlierFile, laterFile, firstWindow, reach, host);
+  if (found.Kind != TPacketOverlapKind::Found) {
+    // Another recorder's copy of the broadcast holds the same packets under
+    // PIDs, tables and counters of its own.
+    const TRecorderOverlap copy =
+        FindRecorderOverlap(shared, earlierFile, laterFile, firstWindow, reach, host);
+    if (copy.Found) {
+      seam.Kind = TSeamKind::OverlapAfterLastHeader;
+      seam.Proof = TSeamProof::Proven;
+      seam.AgreeingPackets = copy.Packets;
+      result.LaterFirst = copy.LaterFirst;
+      result.EarlierLast = copy.EarlierEnd - 1;
+      result.LaterTables = copy.LaterTables;
+      host.LogLine(ClockSeamLine(seam));
+      host.LogLine(Sentence(Tr("Überlappung geprüft: %s Pakete von Bild und Ton stimmen überein."),
+                            std::to_string(copy.Packets)));
+      if (copy.FromOwnTables)
+        host.LogLine(Sentence(Tr("%s hat eigene PIDs und wird ab seiner PAT und PMT angefügt."),
+                              later.FileName));
+      return result;
+    }
+  }
+  if (found.Kind == TPacketOverlapKind::Found) {
+    seam.Kind = TSeamKind::OverlapAfterLastHeader;
+    seam.Proof = TSeamProof::Proven;
+    seam.AgreeingBytes = found.Bytes;
+    result.LaterFirst = found.LaterAt + found.Bytes;
+    host.LogLine(ClockSeamLine(seam));
+    host.LogLine(
+        Sentence(Tr("Überlappung geprüft: %s Byte stimmen überein."), std::to_string(found.Bytes)));
+    return result;
+  }
+  if (found.Kind == TPacketOverlapKind::Partial) {
+    // Cut where both hold the same bytes; that the rest differs is warned of.
+    seam.Kind = TSeamKind::OverlapAfterLastHeader;
+    seam.Proof = TSeamProof::Unproven;
+    seam.AgreeingBytes = found.Bytes;
+    result.LaterFirst = found.LaterAt;
+    result.EarlierLast = found.EarlierAt - 1;
+    host.LogLine(Tr(WarningPrefix) + Sentence(Tr("%s und %s stimmen nur in %s Byte überein."),
+                                              earlier.FileName, later.FileName,
+                                              std::to_string(found.Bytes)));
+    return result;
+  }
+  if (clocksOverlap && found.Kind == TPacketOverlapKind::None) return result;  // Unknown
+  seam.Kind = TSeamKind::Gap;
+  seam.Cause = followOn.Cause;
+  seam.MissingSeconds = followOn.MissingSeconds;
+  result.TooShort = found.Kind == TPacketOverlapKind::TooShort;
+  return result;
+}
+
+TSeam PreviewClockSeam(const TSourceEntry& earlier, const TSourceEntry& later) {
+  TSeam seam;
+  if (ClockDistance(*later.FirstPts, *earlier.LastPts) >= -OverlapSlack) {
+    seam.Kind = TSeamKind::OverlapAfterLastHeader;
+    return seam;
+  }
+  try {
+    const TOpenFile earlierFile(earlier.FileName), laterFile(later.FileName);
+    const TFollowOn followOn =
+        CheckFollowOn(earlierFile, laterFile, TFollowOnRules::PacketsAndClock);
+    seam.Kind = followOn.RunsOn() ? TSeamKind::FollowsOn : TSeamKind::Gap;
+    seam.Cause = followOn.Cause;
+    seam.MissingSeconds = followOn.MissingSeconds;
+  } catch (const TError&) {
+    // Unknown: the join reads the parts again and says what fails.
+  }
+  return seam;
+}
+
+}  // namespace morlint

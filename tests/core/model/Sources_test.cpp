@@ -1,0 +1,203 @@
+#include "core/model/Sources.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TestHost.h"
+
+using namespace morlint;
+
+namespace {
+
+TSourceEntry Entry(const std::string& name, const std::string& first, const std::string& last) {
+  TSourceEntry entry;
+  entry.FileName = name;
+  entry.FirstTimecode = first;
+  entry.LastTimecode = last;
+  return entry;
+}
+
+// Appends like the Add command and sorts.
+void Add(TSourceList& sources, const TSourceEntry& entry) {
+  sources.push_back(entry);
+  SortSources(sources);
+}
+
+std::vector<std::string> Names(const TSourceList& sources) {
+  std::vector<std::string> names;
+  for (const TSourceEntry& e : sources) names.push_back(e.FileName);
+  return names;
+}
+
+}  // namespace
+
+TEST(AppendSource, AddsAnEmptyEntryAtTheEnd) {
+  TRecordingHost host;
+  TSourceList sources = {Entry("a", "00:00:00.00", "00:01:00.00")};
+  ASSERT_TRUE(AppendSource(sources, host));
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_EQ(sources[0].FileName, "a");
+  const TSourceEntry& added = sources[1];
+  EXPECT_EQ(added.FileName, "");
+  EXPECT_EQ(added.FirstTimecode, "");
+  EXPECT_EQ(added.LastTimecode, "");
+  EXPECT_EQ(added.FirstPos + added.LastPos, 0u);
+  EXPECT_TRUE(host.Lines.empty());
+}
+
+TEST(AppendSource, RefusesTheTwoHundredFiftySeventhEntryAndKeepsTheList) {
+  TRecordingHost host;
+  TSourceList sources;
+  for (int i = 0; i < 255; ++i) ASSERT_TRUE(AppendSource(sources, host));
+  sources.back().FileName = "last";
+  ASSERT_TRUE(AppendSource(sources, host));  // the 256th still fits
+  EXPECT_TRUE(host.Lines.empty());
+
+  EXPECT_FALSE(AppendSource(sources, host));
+  EXPECT_EQ(sources.size(), 256u);
+  EXPECT_EQ(sources[254].FileName, "last");
+  EXPECT_EQ(host.Lines,
+            std::vector<std::string>{"Es können höchstens 256 Quelldateien verbunden werden."});
+}
+
+TEST(SortSources, CarriesTheNewEntryToItsPlaceAndKeepsEqualCountsInAddingOrder) {
+  struct TCase {
+    const char* What;
+    std::vector<std::string> FirstTimecodes;  // in adding order
+    std::vector<std::string> Order;           // names after each sort, at the end
+  };
+  const TCase cases[] = {
+      {"an earlier one goes to the front",
+       {"00:10:00.00", "00:20:00.00", "00:05:00.00"},
+       {"2", "0", "1"}},
+      {"a later one stays at the end",
+       {"00:10:00.00", "00:20:00.00", "00:30:00.00"},
+       {"0", "1", "2"}},
+      {"one goes in between", {"00:10:00.00", "00:30:00.00", "00:20:00.00"}, {"0", "2", "1"}},
+      // within a second the pictures order
+      {"a later picture of the same second goes behind",
+       {"00:10:00.00", "00:20:00.00", "00:10:00.24"},
+       {"0", "2", "1"}},
+      {"an earlier picture of the same second goes in front",
+       {"00:10:00.24", "00:20:00.00", "00:10:00.03"},
+       {"2", "0", "1"}},
+      {"an equal time code stays behind",
+       {"00:10:00.12", "00:20:00.00", "00:10:00.12"},
+       {"0", "2", "1"}},
+  };
+  for (const TCase& c : cases) {
+    TSourceList sources;
+    for (std::size_t i = 0; i < c.FirstTimecodes.size(); ++i)
+      Add(sources, Entry(std::to_string(i), c.FirstTimecodes[i], "23:00:00.00"));
+    EXPECT_EQ(Names(sources), c.Order) << c.What;
+  }
+}
+
+TEST(SortSources, ComparesAsUnsignedSoNegativeCountsSortLast) {
+  // "-1:00:00.00" orders below zero, which as an unsigned number is the largest.
+  TSourceList sources;
+  Add(sources, Entry("a", "00:00:01.00", "x"));
+  Add(sources, Entry("negative", "-1:00:00.00", "x"));
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"a", "negative"}));
+}
+
+TEST(SortSources, PartsWithoutAFirstTimeCodeStayAtTheEndInAddingOrder) {
+  TSourceList sources;
+  Add(sources, Entry("a", "00:10:00.00", "00:20:00.00"));
+  Add(sources, Entry("none", "Kein", "Kein"));
+  Add(sources, Entry("failed", "", "Kein"));
+  Add(sources, Entry("early", "00:05:00.00", "00:11:00.00"));
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"early", "a", "none", "failed"}));
+}
+
+TEST(CheckSources, TellsTheFirstFaultAndWhere) {
+  struct TCase {
+    const char* What;
+    std::vector<TSourceEntry> Sources;
+    TChainFault Fault;
+    std::size_t Index;
+  };
+  using F = TChainFault;
+  const TCase cases[] = {
+      {"empty list", {}, F::TooFewParts, 0},
+      {"one entry", {Entry("a", "00:00:00.00", "00:30:00.00")}, F::TooFewParts, 0},
+      {"overlap",
+       {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:00.00", "01:00:00.00")},
+       F::None,
+       0},
+      {"b begins a few pictures before a ends: no gap",
+       {Entry("a", "00:00:00.00", "00:15:00.10"), Entry("b", "00:15:00.03", "00:30:00.00")},
+       F::None,
+       0},
+      {"b begins at a's last picture: no gap",
+       {Entry("a", "00:00:00.00", "00:15:00.10"), Entry("b", "00:15:00.10", "00:30:00.00")},
+       F::None,
+       0},
+      // Whether parts that do not overlap follow on is the seam's to tell.
+      {"b begins one picture after a ends: no fault of the time codes",
+       {Entry("a", "00:00:00.00", "00:15:00.10"), Entry("b", "00:15:00.11", "00:30:00.00")},
+       F::None,
+       0},
+      {"b begins a second after a ends: no fault of the time codes",
+       {Entry("a", "00:00:00.00", "00:14:59.24"), Entry("b", "00:15:00.00", "00:30:00.00")},
+       F::None,
+       0},
+      {"b reaches half a second further",
+       {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:50.00", "00:30:00.12")},
+       F::None,
+       0},
+      {"equal last time codes: b reaches no further",
+       {Entry("a", "00:00:00.00", "00:30:00.12"), Entry("b", "00:29:50.00", "00:30:00.12")},
+       F::NotLater,
+       0},
+      {"b ends before a",
+       {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:10:00.00", "00:20:00.00")},
+       F::NotLater,
+       0},
+      {"first time codes in one second, at other pictures",
+       {Entry("a", "00:10:00.00", "00:30:00.00"), Entry("b", "00:10:00.20", "00:40:00.00")},
+       F::None,
+       0},
+      {"equal first time codes",
+       {Entry("a", "00:10:00.20", "00:30:00.00"), Entry("b", "00:10:00.20", "00:40:00.00")},
+       F::SameStart,
+       0},
+      {"three in a chain",
+       {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:00.00", "01:00:00.00"),
+        Entry("c", "00:59:00.00", "01:30:00.00")},
+       F::None,
+       0},
+      {"the third wholly inside the second",
+       {Entry("a", "00:00:00.00", "00:30:00.00"), Entry("b", "00:29:00.00", "01:00:00.00"),
+        Entry("c", "00:40:00.00", "00:50:00.00")},
+       F::NotLater,
+       1},
+      // A part without time codes is named before any pair is judged.
+      {"a gap, then a part without a last time code",
+       {Entry("a", "00:00:00.00", "00:10:00.00"), Entry("b", "00:20:00.00", "Kein")},
+       F::NoTimecode,
+       1},
+      {"an empty first time code",
+       {Entry("a", "", "Kein"), Entry("b", "00:20:00.00", "00:30:00.00")},
+       F::NoTimecode,
+       0},
+  };
+  for (const TCase& c : cases) {
+    const TChainCheck check = CheckSources(c.Sources);
+    EXPECT_EQ(check.Fault, c.Fault) << c.What;
+    EXPECT_EQ(check.Index, c.Index) << c.What;
+    EXPECT_EQ(static_cast<bool>(check), c.Fault == F::None) << c.What;
+  }
+}
+
+TEST(RemoveSource, MovesTheLaterEntriesForward) {
+  TSourceList sources = {Entry("a", "", ""), Entry("b", "", ""), Entry("c", "", ""),
+                         Entry("d", "", "")};
+  RemoveSource(sources, 1);
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"a", "c", "d"}));
+  RemoveSource(sources, 2);
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"a", "c"}));
+  RemoveSource(sources, 0);
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"c"}));
+  RemoveSource(sources, 5);  // no such entry: nothing happens
+  EXPECT_EQ(Names(sources), (std::vector<std::string>{"c"}));
+}

@@ -1,0 +1,113 @@
+// The words for a refusal, made once from the rules' values for the log, the
+// window and the command-line tool.
+
+#include "core/text/ReasonText.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "core/io/Error.h"
+
+using namespace morlint;
+
+namespace {
+
+TSourceEntry Entry(const std::string& name, const std::string& first, const std::string& last,
+                   std::error_code cause = {}) {
+  return {name, first, 0, last, 0, cause, {}};
+}
+
+}  // namespace
+
+TEST(ReasonText, NamesThePartsOfEachChainFault) {
+  const TSourceList parts = {Entry("a.mpg", "00:00:00.00", "00:10:00.00"),
+                             Entry("b.mpg", "00:20:00.00", "00:30:00.00")};
+  struct TCase {
+    TChainCheck Check;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {{TChainFault::None, 0}, ""},
+      {{TChainFault::TooFewParts, 0}, "Mindestens zwei Teile hinzufügen."},
+      {{TChainFault::SameStart, 0}, "a.mpg und b.mpg beginnen mit demselben Timecode."},
+      {{TChainFault::NotLater, 0}, "b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ChainFaultText(parts, c.Check), c.Text) << c.Text;
+}
+
+TEST(ReasonText, APartWithoutTimeCodesSaysWhy) {
+  struct TCase {
+    TSourceEntry Part;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {Entry("x.mpg", "Kein", "Kein"), "x.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
+      {Entry("x.mpg", "00:00:01.00", "Kein"),
+       "x.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
+      {Entry("x.mpg", "Kein", "Kein", SystemError(ENOENT)),
+       "x.mpg hat keinen Timecode: Die Datei existiert nicht."},
+      {Entry("x.mpg", "", "Kein", SystemError(EACCES)),
+       "x.mpg hat keinen Timecode: Die Datei kann nicht gelesen werden (Dateizugriff verweigert)."},
+      {Entry("x.mpg", "", "Kein", SystemError(EIO)),
+       "x.mpg hat keinen Timecode: Die Datei kann nicht gelesen werden (Ein-/Ausgabefehler des "
+       "Datenträgers)."},
+  };
+  for (const TCase& c : cases) {
+    const TSourceList parts = {Entry("a.mpg", "00:00:00.00", "00:10:00.00"), c.Part};
+    EXPECT_EQ(ChainFaultText(parts, CheckSources(parts)), c.Text);
+  }
+}
+
+TEST(ReasonText, NamesTheGapAndWhatIsMissing) {
+  struct TCase {
+    TGapCause Cause;
+    std::optional<double> Seconds;
+    bool TooShort;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {TGapCause::Time, 1.63, false,
+       "Zwischen a.mpg und b.mpg fehlt ein Stück: etwa 1,6 Sekunden."},
+      {TGapCause::Time, 12.05, true,
+       "Zwischen a.mpg und b.mpg fehlt ein Stück: etwa 12,1 Sekunden."},
+      {TGapCause::Time, 0.04, false,
+       "Zwischen a.mpg und b.mpg fehlt ein Stück: weniger als 0,1 Sekunden."},
+      {TGapCause::Packets,
+       {},
+       false,
+       "Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+      {TGapCause::Clock,
+       {},
+       false,
+       "Zwischen a.mpg und b.mpg fehlt ein Stück: die Systemuhr läuft nicht weiter."},
+      {TGapCause::Clock,
+       {},
+       true,
+       "Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+  };
+  for (const TCase& c : cases) {
+    TSeam seam;
+    seam.Kind = TSeamKind::Gap;
+    seam.Cause = c.Cause;
+    seam.MissingSeconds = c.Seconds;
+    EXPECT_EQ(GapText("a.mpg", "b.mpg", seam, c.TooShort), c.Text);
+  }
+  EXPECT_EQ(GapBlockerText(1), "Zwischen Teil 2 und Teil 3 fehlt ein Stück.");
+}
+
+TEST(ReasonText, NamesTheRefusedTarget) {
+  EXPECT_EQ(TargetFaultText(TTargetFault::None, "t"), "");
+  EXPECT_EQ(TargetFaultText(TTargetFault::NoName, ""), "Keine Zieldatei angegeben.");
+  EXPECT_EQ(TargetFaultText(TTargetFault::NotRegular, "/tmp/fifo"),
+            "Die Zieldatei /tmp/fifo ist keine gewöhnliche Datei (eine Pipe, ein Gerät oder ein "
+            "Socket); ersetzt wird nur eine gewöhnliche Datei.");
+  EXPECT_EQ(TargetFaultText(TTargetFault::IsFolder, "/tmp"),
+            "Die Zieldatei /tmp ist ein Ordner: bitte den Pfad der Datei angeben, die geschrieben "
+            "werden soll.");
+  EXPECT_EQ(TargetFaultText(TTargetFault::IsASource, "a.mpg"),
+            "Die Zieldatei ist eine der Quelldateien.");
+  EXPECT_EQ(TargetFaultText(TTargetFault::PlantedLink, "/tmp/x/out.mpg"),
+            "Die Zieldatei /tmp/x/out.mpg führt über eine symbolische Verknüpfung eines anderen "
+            "Benutzers in einem öffentlichen Ordner; sie wird nicht verfolgt.");
+}

@@ -5,10 +5,11 @@
 
 #include "core/commands/Commands.h"
 #include "core/commands/Copier.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/io/FileIO.h"
 #include "core/io/FileSize.h"
 #include "core/scan/GopScanner.h"
+#include "core/text/TimecodeText.h"
 #include "support/MediaMaker.h"
 #include "support/TestHost.h"
 
@@ -107,7 +108,9 @@ TCutReads MeasureCut(const std::string& stream, std::uint64_t cut, std::uint64_t
   // The same copy alone, into another file.
   const TJoinPlan plan = LoggedPlan(host.Lines, session.Sources);
   TRecordingHost copyHost;
-  reads.CopyRead = BytesReadBy([&] { CopyRanges(plan, folder + "/copy.mpg", copyHost); });
+  TJoinReport copyReport;
+  reads.CopyRead =
+      BytesReadBy([&] { CopyRanges(plan, folder + "/copy.mpg", copyHost, copyReport); });
   for (const std::string& path : {a, b, session.TargetFile, folder + "/copy.mpg"})
     std::filesystem::remove(path);
   return reads;

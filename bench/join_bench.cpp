@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/io/FileSize.h"
 #include "core/model/Sources.h"
 #include "support/CountingHost.h"

@@ -25,9 +25,11 @@
 #include "bench/RateReads.h"
 #include "core/host/Host.h"
 #include "core/scan/GopScanner.h"
+#include "core/text/TimecodeText.h"
 #include "support/CountingHost.h"
 #include "support/ProgramStream.h"
 #include "support/RateStreams.h"
+#include "support/TimecodeText.h"
 
 using namespace morlint;
 
@@ -132,10 +134,10 @@ int main(int argc, char** argv) {
   std::printf(
       "stream: %.0f MB, %lld start codes met by the search, %lld GOP headers, seam at %llu\n", mb,
       findHost.EventPasses - 1, findHost.Lines - 1, static_cast<unsigned long long>(found));
-  std::printf("survey: first %s at %llu, last %s at %llu\n", entry.FirstTimecode.c_str(),
-              static_cast<unsigned long long>(entry.FirstPos), entry.LastTimecode.c_str(),
+  std::printf("survey: first %s at %llu, last %s at %llu\n", FirstTimecodeText(entry).c_str(),
+              static_cast<unsigned long long>(entry.FirstPos), LastTimecodeText(entry).c_str(),
               static_cast<unsigned long long>(entry.LastPos));
-  std::printf("late survey: first %s at %llu\n", lateEntry.FirstTimecode.c_str(),
+  std::printf("late survey: first %s at %llu\n", FirstTimecodeText(lateEntry).c_str(),
               static_cast<unsigned long long>(lateEntry.FirstPos));
   std::printf("%-46s %8.1f MB/s\n", "plain read (1 MiB buffer)", mb / plain);
   std::printf("%-46s %8.1f MB/s  ratio %.2f\n", "memchr pass", mb / memchrPass, plain / memchrPass);
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
               survey * 1e3);
   std::printf("target FindTimecode/plain read >= 0.80: %s\n",
               plain / find >= 0.8 ? "met" : "MISSED");
-  if (found == 0 || lateEntry.FirstTimecode.empty() || lateEntry.FirstTimecode == "Kein")
+  if (found == 0 || FirstTimecodeText(lateEntry).empty() || FirstTimecodeText(lateEntry) == "Kein")
     std::printf("warning: the seam or the late first GOP was not found\n");
   if (!std::getenv("MORLINT_BENCH_KEEP")) std::remove(path.c_str());
   std::remove(latePath.c_str());

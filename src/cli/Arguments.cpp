@@ -1,5 +1,7 @@
 #include "cli/Arguments.h"
 
+#include <cstdio>
+
 #include "cli/CliCommands.h"
 #include "cli/Escape.h"
 #include "core/target/TargetPolicy.h"
@@ -35,6 +37,21 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
 void CheckTargetPath(const std::string& target) {
   const TTargetFault fault = CheckTarget(target);
   if (fault != TTargetFault::None) throw TUsageError(Escaped(TargetFaultText(fault, target)));
+}
+
+std::optional<TTimecode> TimecodeArgument(const std::string& text) {
+  int pieces[4];
+  char separators[3];
+  int length = 0;
+  if (text.size() != 11 ||
+      std::sscanf(text.c_str(), "%2d%c%2d%c%2d%c%2d%n", &pieces[0], &separators[0], &pieces[1],
+                  &separators[1], &pieces[2], &separators[2], &pieces[3], &length) != 7 ||
+      length != 11)
+    return std::nullopt;
+  const TTimecode timecode{pieces[0], pieces[1], pieces[2], pieces[3], false};
+  // Only the very text the survey prints names it.
+  if (FormatTimecode(timecode) != text) return std::nullopt;
+  return timecode;
 }
 
 }  // namespace morlint

@@ -2,8 +2,11 @@
 // The arguments of one sub-command: options and operands in any order, "--"
 // ending the options.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/mpeg/Timecode.h"
 
 namespace morlint {
 
@@ -22,5 +25,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
 // Checks TARGET against the target policy before anything is read; raises
 // TUsageError with the policy's reason.
 void CheckTargetPath(const std::string& target);
+
+// The time code "hh:mm:ss.pp" as the survey prints it; nothing for any other
+// text, which then matches no GOP header.
+std::optional<TTimecode> TimecodeArgument(const std::string& text);
 
 }  // namespace morlint

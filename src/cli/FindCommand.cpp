@@ -7,6 +7,7 @@
 #include "cli/Usage.h"
 #include "core/io/Error.h"
 #include "core/scan/GopScanner.h"
+#include "core/text/JoinNarrator.h"
 #include "core/text/Translate.h"
 
 namespace morlint {
@@ -22,7 +23,11 @@ int RunFindCommand(const std::vector<std::string>& args) {
   TConsoleHost host;
   std::uint64_t found = 0;
   try {
-    found = FindTimecode(name, line.Operands[1], host);
+    const TTimecodeFound search = FindTimecode(
+        name, TimecodeArgument(line.Operands[1]), host,
+        [&host](const TTimecode& met, bool match) { NarrateTimecodeMet(met, match, host); });
+    NarratePassedOver(search, host);
+    found = search.Position;
   } catch (const TError& error) {
     // The result stays a number; why there is none goes to standard error.
     std::printf("0\n");

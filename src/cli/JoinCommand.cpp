@@ -7,7 +7,7 @@
 #include "cli/Signals.h"
 #include "cli/Usage.h"
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/model/Sources.h"
 #include "core/text/ReasonText.h"
 #include "core/text/Translate.h"

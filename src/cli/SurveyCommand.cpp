@@ -7,6 +7,7 @@
 #include "cli/Escape.h"
 #include "cli/Usage.h"
 #include "core/commands/Commands.h"
+#include "core/text/TimecodeText.h"
 #include "core/text/Translate.h"
 
 namespace morlint {
@@ -22,12 +23,13 @@ int RunSurveyCommand(const std::vector<std::string>& args) {
   int exitCode = 0;
   for (const std::string& name : line.Operands) {
     const TSourceEntry entry = SurveyPart(name, host);
+    // The fields are the same in every locale: "-" where no time code was found.
     std::printf("%s\t%s\t%llu\t%s\t%llu\n", Escaped(entry.FileName).c_str(),
-                entry.FirstTimecode.c_str(), static_cast<unsigned long long>(entry.FirstPos),
-                entry.LastTimecode.c_str(), static_cast<unsigned long long>(entry.LastPos));
-    if (!entry.Cause) continue;
+                FirstTimecodeField(entry).c_str(), static_cast<unsigned long long>(entry.FirstPos),
+                LastTimecodeField(entry).c_str(), static_cast<unsigned long long>(entry.LastPos));
+    if (!entry.Failure) continue;
     std::fflush(stdout);
-    ReportError(TError(entry.Cause, name));
+    ReportError(*entry.Failure);
     exitCode = 1;
   }
   return exitCode;

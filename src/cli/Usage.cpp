@@ -29,9 +29,9 @@ const char* const ExitCodes = TrNoop(
     "Exit-Status:\n"
     "  0      abgeschlossen\n"
     "  1      abgewiesen oder fehlgeschlagen (nichts verbunden, Timecode nicht gefunden,\n"
-    "         Datei nicht lesbar)\n"
+    "         Datei nicht lesbar oder nicht schreibbar, Datenträger voll, kein Speicher)\n"
     "  2      falsche Befehlszeile\n"
-    "  3      ein Fehler, den das Fenster melden würde\n"
+    "  3      ein Fehler des Programms selbst\n"
     "  4      abgeschlossen mit einer nicht bewiesenen Naht\n"
     "  128+N  durch das Signal N angehalten (130 für SIGINT, 143 für SIGTERM, 129 für "
     "SIGHUP)\n");

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "morlint-cli: %s\n", Tr(StoppedLine.c_str()));
     return StoppedExitCode();
   } catch (const TError& e) {
-    // As coreutils do: the file the error concerns in front of the reason.
+    // A file that cannot be read or written, wherever it happened: as coreutils
+    // do, the file in front of the reason.
     std::fflush(stdout);
     ReportError(e);
-    return 3;
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    ReportLine(Tr("nicht genug Arbeitsspeicher"));
+    return 1;
   } catch (const TRangeError& e) {
+    // Only a fault of the program itself ends here.
     std::fflush(stdout);
     ReportLine(e.what());
     return 3;

@@ -28,13 +28,14 @@
 #include <unistd.h>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/commands/StopSignals.h"
 #include "core/io/Error.h"
 #include "core/model/Sources.h"
 #include "core/seams/SeamPreview.h"
 #include "core/target/TargetPolicy.h"
 #include "core/text/ErrorText.h"
+#include "core/text/JoinNarrator.h"
 #include "core/text/ReasonText.h"
 #include "core/text/Translate.h"
 #include "gui/FileNames.h"
@@ -257,12 +258,6 @@ int TMainWindow::SelectedIndex() const {
 bool TMainWindow::Busy() const { return mWorker->Running(); }
 
 void TMainWindow::LogLine(const std::string& text) {
-  if (mJoining) {
-    const std::string warning = Tr(WarningPrefix);
-    if (text.starts_with(warning)) mWarnings << FromCore(text.substr(warning.size()));
-    mJoinLines << FromCore(text);
-    if (mJoinLines.size() > 2) mJoinLines.removeFirst();
-  }
   AppendLog(FromCore(text));
 }
 
@@ -315,11 +310,7 @@ void TMainWindow::SetBusy(bool busy, bool join) {
   // Off until the button rule gives it back, also during an error report.
   JoinButton->setEnabled(busy);
   statusBar()->clearMessage();
-  if (busy && join) {
-    mWarnings.clear();
-    mJoinLines.clear();
-    mJoinClock.start();
-  }
+  if (busy && join) mJoinClock.start();
   if (busy && join)
     ShowProgressInTitle();
   else
@@ -456,26 +447,29 @@ void TMainWindow::JoinClicked() {
   Timeline->SetSeams(mSeams);
 
   auto session = std::make_shared<TSession>(mSession);
-  auto outcome = std::make_shared<TJoinOutcome>(TJoinOutcome::Stopped);
+  auto report = std::make_shared<TJoinReport>();
+  report->Outcome = TJoinOutcome::Stopped;
   auto resurveyed = std::make_shared<bool>(false);
   StartCommand(
       true,
-      [session, outcome, resurveyed](THost& host) {
-        *outcome = RunJoin(*session, host);
+      [session, report, resurveyed](THost& host) {
+        *report = JoinSession(*session, host);
         // The survey taken when a part was added no longer holds: take it anew.
-        if (*outcome == TJoinOutcome::PartChanged)
+        if (report->Outcome == TJoinOutcome::PartChanged)
           *resurveyed = ResurveyChangedParts(*session, host) > 0;
       },
-      [this, session, outcome, resurveyed](const QString& error) {
+      [this, session, report, resurveyed](const QString& error) {
         if (*resurveyed) {
           mSession.Sources = session->Sources;
           ShowSources();
         }
-        JoinEnded(*outcome, error);
+        JoinEnded(*session, *report, error);
       });
 }
 
-void TMainWindow::JoinEnded(TJoinOutcome outcome, const QString& error) {
+void TMainWindow::JoinEnded(const TSession& session, const TJoinReport& report,
+                            const QString& error) {
+  const TJoinOutcome outcome = report.Outcome;
   const bool completed = error.isEmpty() && (outcome == TJoinOutcome::Completed ||
                                              outcome == TJoinOutcome::CompletedUnproven);
   // The copier counts whole kilobytes per block, which may leave the bar short of its end;
@@ -494,10 +488,12 @@ void TMainWindow::JoinEnded(TJoinOutcome outcome, const QString& error) {
     AppendLog(error);
     failure = error;
   } else if (outcome == TJoinOutcome::CopyFailed) {
-    failure = mJoinLines.join(QLatin1Char('\n'));
+    failure = FromCore(CopyFailureText(report));
   }
-  const QStringList warnings = mWarnings;
-  const QString last = mJoinLines.isEmpty() ? QString() : mJoinLines.constLast();
+  QStringList warnings;
+  for (const std::string& text : UnprovenSeamTexts(session.Sources, report))
+    warnings << FromCore(text);
+  const QString last = FromCore(WrittenSizeLine(report));
   if (!failure.isEmpty()) mApplication.ShowException(this, failure);
   ApplyButtonRule();
   if (ShouldNotify(std::chrono::milliseconds(mJoinClock.elapsed()), isActiveWindow()))

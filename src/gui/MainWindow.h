@@ -12,6 +12,7 @@
 
 #include "core/host/Host.h"
 #include "core/model/JoinPlan.h"
+#include "core/model/JoinReport.h"
 #include "core/model/Seam.h"
 #include "core/model/Session.h"
 #include "gui/Application.h"
@@ -111,7 +112,7 @@ class TMainWindow : public QMainWindow, public THost {
                     std::function<void(const QString& error)> done);
   void SetBusy(bool busy, bool join);
   void AddNextFile();
-  void JoinEnded(TJoinOutcome outcome, const QString& error);
+  void JoinEnded(const TSession& session, const TJoinReport& report, const QString& error);
   // Asked with Esc, the stop button or by closing; the core sees it at its next step.
   void RequestStop();
   // The first stop signal arrived: the window closes, after the command that runs.
@@ -138,8 +139,6 @@ class TMainWindow : public QMainWindow, public THost {
   QStringList mPendingFiles;     // given at once, still to be surveyed
   std::string mConfirmedTarget;  // a target that may be replaced: asked, or new when chosen
   std::string mLoggedTarget;     // the target the log named last
-  QStringList mWarnings;         // the "Warnung: " lines of the running join
-  QStringList mJoinLines;        // the running join's last lines, for its result
   QString mLoggedFault;          // the fault of the parts or the target when the rule last ran
   QElapsedTimer mJoinClock;
 };

@@ -1,21 +1,17 @@
 #include "gui/SourceModel.h"
 
 #include "core/model/Sources.h"
-#include "core/mpeg/TimecodeText.h"
-#include "core/text/Translate.h"
+#include "core/text/TimecodeText.h"
 #include "gui/FileNames.h"
 
 namespace morlint {
 
 namespace {
 
-// "Kein" where a part has no time code, in the window's language.
-std::string ShownTimecode(const std::string& timecode) {
-  return timecode == NoTimecode ? Tr(NoTimecode) : timecode;
-}
-// A position means something only beside a time code it follows.
-QVariant Position(const std::string& timecode, std::uint64_t position) {
-  if (!TimecodeOrder(timecode)) return {};
+// A position means something only beside the GOP header it follows.
+QVariant Position(const TSourceEntry& entry, const std::optional<TTimecode>& timecode,
+                  std::uint64_t position) {
+  if (!timecode || entry.Status != TSurveyStatus::Read || OrderedByClock(entry)) return {};
   return QString::number(position);
 }
 }  // namespace
@@ -45,13 +41,13 @@ QVariant TSourceModel::data(const QModelIndex& index, int role) const {
       case FileColumn:
         return ShownText(entry.FileName);
       case FirstTimecodeColumn:
-        return ShownText(ShownTimecode(entry.FirstTimecode));
+        return ShownText(FirstTimecodeText(entry));
       case FirstPosColumn:
-        return Position(entry.FirstTimecode, entry.FirstPos);
+        return Position(entry, entry.FirstTimecode, entry.FirstPos);
       case LastTimecodeColumn:
-        return ShownText(ShownTimecode(entry.LastTimecode));
+        return ShownText(LastTimecodeText(entry));
       case LastPosColumn:
-        return Position(entry.LastTimecode, entry.LastPos);
+        return Position(entry, entry.LastTimecode, entry.LastPos);
       default:
         return {};
     }

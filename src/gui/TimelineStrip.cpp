@@ -7,6 +7,7 @@
 #include <QToolTip>
 #include <cmath>
 
+#include "core/text/TimecodeText.h"
 #include "gui/FileNames.h"
 #include "gui/ListColours.h"
 
@@ -50,7 +51,8 @@ void TTimelineStrip::SetParts(const TSourceList& sources, const TSeamList& seams
   mSpans.clear();
   for (const TSourceEntry& entry : sources) {
     mParts.push_back(
-        {ShownText(entry.FileName), ShownText(entry.FirstTimecode), ShownText(entry.LastTimecode)});
+        {ShownText(entry.FileName), ShownText(FirstTimecodeText(entry)),
+         ShownText(LastTimecodeText(entry))});
     mSpans.push_back(PartTimeSpan(entry));
   }
   mSeams = seams;

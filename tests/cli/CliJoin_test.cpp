@@ -106,7 +106,7 @@ TEST(CliJoin, ExitsOneWhenTheCopyFailsAndLeavesThePreviousFilm) {
 }
 
 // Each part that cannot be joined is named with its reason, never a number or
-// a conversion error: a refused chain exits 1, an error while reading 3.
+// a conversion error: a refused chain and an error while reading both exit 1.
 TEST(CliJoin, APartThatCannotBeJoinedIsNamedWithItsReason) {
   TParts p;
   const std::string noGop = p.Dir.Write("nogop.mpg", MakeGopStream(5000, {}, 3));
@@ -143,12 +143,12 @@ TEST(CliJoin, APartThatCannotBeJoinedIsNamedWithItsReason) {
            " (Keine gewöhnliche Datei, sondern eine Pipe, ein Gerät oder ein Socket)."},
       {"a target in a missing folder",
        {p.A, p.B},
-       3,
+       1,
        p.Dir.File("no/f") + ": Datei nicht gefunden"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
-    const std::string target = p.Dir.File(c.ExitCode == 3 ? "no/f" : "f");
+    const std::string target = p.Dir.File(c.What == "a target in a missing folder" ? "no/f" : "f");
     std::vector<std::string> args = {"join", "-o", target};
     args.insert(args.end(), c.Files.begin(), c.Files.end());
     const TCliResult r = RunCli(args);
@@ -180,7 +180,7 @@ TEST(CliJoin, AnUnreadablePartOrAReadErrorInTheSearchNamesThePart) {
 
   const TCliResult broken =
       RunCliWithReadFault({"join", "-o", target, a, b}, {b, EIO, false, 262144});
-  EXPECT_EQ(broken.ExitCode, 3);
+  EXPECT_EQ(broken.ExitCode, 1);  // a part that cannot be read, wherever it happens
   EXPECT_EQ(broken.Err,
             "morlint-cli: " + b + ": Ein-/Ausgabefehler des Datenträgers (bei Byte 262144)\n");
   EXPECT_FALSE(HasLine(broken, "Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen."));

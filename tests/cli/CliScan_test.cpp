@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/scan/GopScanner.h"
+#include "core/text/TimecodeText.h"
 #include "support/CliRunner.h"
 #include "support/MediaMaker.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/TimecodeText.h"
 
 using namespace morlint;
 
@@ -27,8 +29,8 @@ std::string SurveyLine(const std::string& path) {
   TRecordingHost host;
   TSourceEntry e;
   e = SurveySource(path, host);
-  return e.FileName + "\t" + e.FirstTimecode + "\t" + std::to_string(e.FirstPos) + "\t" +
-         e.LastTimecode + "\t" + std::to_string(e.LastPos) + "\n";
+  return e.FileName + "\t" + FirstTimecodeText(e) + "\t" + std::to_string(e.FirstPos) + "\t" +
+         LastTimecodeText(e) + "\t" + std::to_string(e.LastPos) + "\n";
 }
 
 TEST(CliSurvey, OneTabSeparatedLinePerFile) {
@@ -42,9 +44,9 @@ TEST(CliSurvey, OneTabSeparatedLinePerFile) {
   const TCliResult r = RunCli({"survey", two, empty, none, missing, dir.Path(), real});
   // A file that is not there or cannot be read keeps its line; why goes to standard error.
   EXPECT_EQ(r.ExitCode, 1) << r.Err;
-  EXPECT_EQ(r.Out, two + "\t01:02:01.01\t18\t02:04:02.00\t60008\n" + empty +
-                       "\tKein\t0\tKein\t0\n" + none + "\t\t0\tKein\t0\n" + missing +
-                       "\tKein\t0\tKein\t0\n" + dir.Path() + "\t\t0\tKein\t0\n" + SurveyLine(real));
+  EXPECT_EQ(r.Out, two + "\t01:02:01.01\t18\t02:04:02.00\t60008\n" + empty + "\t-\t0\t-\t0\n" +
+                       none + "\t-\t0\t-\t0\n" + missing + "\t-\t0\t-\t0\n" + dir.Path() +
+                       "\t-\t0\t-\t0\n" + SurveyLine(real));
   EXPECT_EQ(r.Err, "morlint-cli: " + missing + ": Datei nicht gefunden\n" +
                        "morlint-cli: " + dir.Path() + ": Das ist ein Ordner\n");
   const TCliResult readable = RunCli({"survey", two, empty, none, real});
@@ -57,8 +59,8 @@ TEST(CliSurvey, AReadErrorIsReportedWithTheFileAndItsReason) {
   const std::string two = dir.Write("two.mpg", TwoGops());
   const TCliResult r = RunCli({"survey", two, "/proc/self/mem"});
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_EQ(r.Out, two + "\t01:02:01.01\t18\t02:04:02.00\t60008\n/proc/self/mem\t\t0\tKein\t0\n");
-  EXPECT_EQ(r.Err, "morlint-cli: /proc/self/mem: Ein-/Ausgabefehler des Datenträgers\n");
+  EXPECT_EQ(r.Out, two + "\t01:02:01.01\t18\t02:04:02.00\t60008\n/proc/self/mem\t-\t0\t-\t0\n");
+  EXPECT_EQ(r.Err, "morlint-cli: /proc/self/mem: Ein-/Ausgabefehler des Datenträgers (bei Byte 0)\n");
 }
 
 struct TFindCase {

@@ -66,7 +66,7 @@ TEST(CliTarget, IsTheExactPathWrittenAndOnlyARegularFileIsReplaced) {
       {"a named pipe", p.Dir.File("pipe.mpg"), 2, deviceWhy, ""},
       {"a link to a device", p.Dir.File("devlink.mpg"), 2, deviceWhy, ""},
       {"an empty name", "", 2, "Keine Zieldatei angegeben.", ""},
-      {"a name in a missing folder", p.Dir.File("missing/film"), 3,
+      {"a name in a missing folder", p.Dir.File("missing/film"), 1,
        p.Dir.File("missing/film") + ": Datei nicht gefunden", ""},
   };
   for (const TCase& c : cases) {
@@ -136,7 +136,7 @@ TEST(CliTarget, ControlCharactersAndBackslashesInNamesAreShownEscaped) {
   const auto lines = Lines(survey.Out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].starts_with(shown + "\t00:01:00.00\t")) << lines[0];
-  EXPECT_EQ(lines[1], shown + "-missing\tKein\t0\tKein\t0");
+  EXPECT_EQ(lines[1], shown + "-missing\t-\t0\t-\t0");
   EXPECT_EQ(survey.Err, "morlint-cli: " + shown + "-missing: Datei nicht gefunden\n");
 
   const TCliResult join = RunCli({"join", "-o", odd + ".out", odd, p.B, p.C});

@@ -225,7 +225,7 @@ void TChooseTest::JoinButtonSaysWhyItIsOff() {
   QFETCH(QString, tooltip);
   TWindowKit kit;
   if (target) kit.SetTarget(kit.Dir.File("out.mpg"));
-  const auto tc = [](int seconds) { return FormatTimecode(0, 0, seconds, 0); };
+  const auto tc = [](int seconds) { return FormatTimecode({0, 0, seconds, 0}); };
   for (const QString& part : parts) {
     const std::string name = part.section(' ', 0, 0).toStdString() + ".mpg";
     const QString range = part.section(' ', 1);

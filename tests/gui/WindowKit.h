@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "FakeDialogs.h"
-#include "core/mpeg/TimecodeText.h"
+#include "core/mpeg/Timecode.h"
 #include "core/scan/GopScanner.h"
 #include "gui/MainWindow.h"
 #include "gui/SourceModel.h"
@@ -152,7 +152,7 @@ class TWindowKit {
   }
   // The n-th of a series of sources that each start 10 s after the one before.
   std::string Part(int n) const {
-    const auto tc = [](int seconds) { return FormatTimecode(0, seconds / 60, seconds % 60, 0); };
+    const auto tc = [](int seconds) { return FormatTimecode({0, seconds / 60, seconds % 60, 0}); };
     return Stream("part" + std::to_string(n) + ".mpg", 20000,
                   {{0, tc(10 * n)}, {10000, tc(10 * n + 15)}}, static_cast<unsigned>(n));
   }

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/io/FileSize.h"
 #include "core/model/Sources.h"
 #include "support/SyntheticStream.h"

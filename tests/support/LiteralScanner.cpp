@@ -113,6 +113,7 @@ struct TTimecodeFields {
   bool Impossible() const {
     return !Marker || Hours > 23 || Minutes > 59 || Seconds > 59 || Pictures > 59;
   }
+  TTimecode Value() const { return {Hours, Minutes, Seconds, Pictures, false}; }
   std::string Text() const {
     char text[32];
     std::snprintf(text, sizeof text, "%.2d:%.2d:%.2d.%.2d", Hours, Minutes, Seconds, Pictures);
@@ -222,7 +223,7 @@ bool TailPass(TScan& scan, TSourceEntry& entry) {
       TTimecodeFields fields;
       if (scan.CutFields(8, fields) && !scan.Passed) {
         entry.LastPos = scan.File->After();
-        entry.LastTimecode = fields.Text();
+        entry.LastTimecode = fields.Value();
         met = true;
       }
     }
@@ -239,7 +240,7 @@ bool WidenedPass(TScan& scan, TSourceEntry& entry, std::uint64_t until) {
     TTimecodeFields fields;
     if (gop && scan.CutFields(8, fields) && !scan.Passed) {
       entry.LastPos = scan.File->After();
-      entry.LastTimecode = fields.Text();
+      entry.LastTimecode = fields.Value();
       met = true;
     }
   }
@@ -251,9 +252,7 @@ bool WidenedPass(TScan& scan, TSourceEntry& entry, std::uint64_t until) {
 TSourceEntry SurveySource(const TSource& source, THost& host) {
   TSourceEntry entry;
   entry.FileName = source.FileName;
-  entry.FirstTimecode = "Kein";
   entry.FirstPos = 0;
-  entry.LastTimecode = "Kein";
   entry.LastPos = 0;
 
   TScan scan(host);
@@ -271,12 +270,12 @@ TSourceEntry SurveySource(const TSource& source, THost& host) {
         found = true;
         if (cut) {
           entry.FirstPos = scan.File->After();
-          entry.FirstTimecode = fields.Text();
+          entry.FirstTimecode = fields.Value();
         }
       }
     }
   } catch (const TReadBeyondEnd&) {
-    entry.FirstTimecode = "";
+    entry.Status = TSurveyStatus::EndedEarly;
   }
 
   // The window and the bit buffer stay as the first pass left them.

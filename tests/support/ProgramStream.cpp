@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/mpeg/TimecodeText.h"
+#include "core/mpeg/Timecode.h"
 #include "support/SyntheticStream.h"
 
 namespace morlint {
@@ -90,8 +90,8 @@ class TPackMaker {
       if (gop) {
         const int p = mPicture;
         const std::string timecode =
-            FormatTimecode(p / (PicturesPerSecond * 3600) % 24, p / (PicturesPerSecond * 60) % 60,
-                           p / PicturesPerSecond % 60, p % PicturesPerSecond);
+            FormatTimecode({p / (PicturesPerSecond * 3600) % 24, p / (PicturesPerSecond * 60) % 60,
+                            p / PicturesPerSecond % 60, p % PicturesPerSecond, false});
         const auto header = GopHeaderBytes(timecode);
         mVideo.insert(mVideo.end(), header.begin(), header.end());
         ++mFacts.GopHeaders;

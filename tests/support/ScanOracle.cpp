@@ -11,7 +11,9 @@
 #include <functional>
 #include <sstream>
 
-#include "core/mpeg/TimecodeText.h"
+#include "core/mpeg/Timecode.h"
+#include "core/text/TimecodeText.h"
+#include "support/TimecodeText.h"
 #include "core/scan/GopScanner.h"
 #include "support/LiteralScanner.h"
 #include "support/TestHost.h"
@@ -69,8 +71,8 @@ void CompareHosts(std::ostringstream& diff, const std::string& what, const TReco
 std::string TimecodeOfHeaderBytes(const std::uint8_t* b) {
   const std::uint32_t v =
       std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
-  return FormatTimecode(static_cast<int>(v >> 26 & 31), static_cast<int>(v >> 20 & 63),
-                        static_cast<int>(v >> 13 & 63), static_cast<int>(v >> 7 & 63));
+  return FormatTimecode({static_cast<int>(v >> 26 & 31), static_cast<int>(v >> 20 & 63),
+                         static_cast<int>(v >> 13 & 63), static_cast<int>(v >> 7 & 63), false});
 }
 
 bool IsSpread(const std::uint8_t* data, std::size_t size) {
@@ -164,15 +166,15 @@ std::string CompareScansOfFile(const std::string& path, const std::vector<std::s
       ErrorOf([&] { modelled = literal::SurveySource(source, literalHost); });
   CompareText(diff, "survey outcome", realError, literalError);
   CompareText(diff, "FileName", real.FileName, modelled.FileName);
-  CompareText(diff, "FirstTimecode", real.FirstTimecode, modelled.FirstTimecode);
+  CompareText(diff, "FirstTimecode", FirstTimecodeText(real), FirstTimecodeText(modelled));
   CompareValue(diff, "FirstPos", real.FirstPos, modelled.FirstPos);
-  CompareText(diff, "LastTimecode", real.LastTimecode, modelled.LastTimecode);
+  CompareText(diff, "LastTimecode", LastTimecodeText(real), LastTimecodeText(modelled));
   CompareValue(diff, "LastPos", real.LastPos, modelled.LastPos);
   CompareHosts(diff, "survey", realHost, literalHost);
 
   // The seams a join would look for, then the texts asked for.
   std::vector<std::string> searches;
-  if (alsoSurveyed) searches = {modelled.FirstTimecode, modelled.LastTimecode};
+  if (alsoSurveyed) searches = {FirstTimecodeText(modelled), LastTimecodeText(modelled)};
   searches.insert(searches.end(), wanted.begin(), wanted.end());
   std::vector<std::string> unique;
   for (const std::string& text : searches)

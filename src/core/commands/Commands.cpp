@@ -1,6 +1,7 @@
 #include "core/commands/Commands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/host/Host.h"
 #include "core/io/Error.h"
@@ -8,8 +9,7 @@
 #include "core/model/Sources.h"
 #include "core/scan/ClockSurvey.h"
 #include "core/scan/GopScanner.h"
-#include "core/text/ErrorText.h"
-#include "core/text/ReasonText.h"
+#include "core/text/SurveyNarrator.h"
 #include "core/text/Translate.h"
 
 namespace morlint {
@@ -20,47 +20,38 @@ TSourceEntry SurveyPart(const std::string& fileName, THost& host) {
     if (NeedsClock(entry)) SurveyClock(entry, host);
     return entry;
   } catch (const TError& error) {
-    TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, error.Code(), {}, {}, {}};
-    if (SurveyProblemOf(entry) != TSurveyProblem::Missing) entry.FirstTimecode.clear();
+    TSourceEntry entry;
+    entry.FileName = fileName;
+    entry.Status = TSurveyStatus::Failed;
+    entry.Failure = error;
     return entry;
   }
 }
 
 TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost& host,
                           const std::function<void()>& beforeSurvey) {
-  if (!AppendSource(session.Sources, host)) return TAddOutcome::ListFull;
-  host.LogLine(Sentence(Tr("Quelldatei: %s"), fileName));
-  host.LogLine(RuleLine);
-  host.LogLine(Tr("Hole Timecodes. Bitte warten ..."));
+  if (SourceListFull(session.Sources)) {
+    NarrateListFull(host);
+    return TAddOutcome::ListFull;
+  }
+  // The entry is in the list while its part is surveyed.
+  session.Sources.emplace_back();
+  NarrateSurveyStart(fileName, host);
   if (beforeSurvey) beforeSurvey();
 
   try {
     session.Sources.back() = SurveyPart(fileName, host);
   } catch (const EStopped&) {
     session.Sources.pop_back();
-    host.LogLine(Tr(StoppedLine));
-    host.LogLine("");
+    NarrateSurveyStopped(host);
     return TAddOutcome::Stopped;
   }
   const TSourceEntry& surveyed = session.Sources.back();
-  // "Kein" where there is none: shown in the language of the log.
-  const auto shown = [](const std::string& timecode) {
-    return timecode == NoTimecode ? Tr(NoTimecode) : timecode;
-  };
-  // TRANSLATORS: the colons of the two lines stand one below the other.
-  host.LogLine(Sentence(Tr("Erster Timecode : %s bei %s"), shown(surveyed.FirstTimecode),
-                        std::to_string(surveyed.FirstPos)));
-  host.LogLine(Sentence(Tr("Letzter Timecode: %s bei %s"), shown(surveyed.LastTimecode),
-                        std::to_string(surveyed.LastPos)));
-  const TSurveyProblem problem = SurveyProblemOf(surveyed);
-  if (problem != TSurveyProblem::None) host.LogLine(SurveyProblemLine(surveyed));
-  if (problem == TSurveyProblem::Unreadable)
-    host.LogLine(ErrorText(TError(surveyed.Cause, surveyed.FileName)));
   // Said once, for the list's first part ordered by its clock.
-  if (OrderedByClock(surveyed) &&
-      std::count_if(session.Sources.begin(), session.Sources.end(), OrderedByClock) == 1)
-    host.LogLine(ClockOrderLine());
-  host.LogLine("");
+  const bool firstByClock =
+      OrderedByClock(surveyed) &&
+      std::count_if(session.Sources.begin(), session.Sources.end(), OrderedByClock) == 1;
+  NarrateSurvey(surveyed, firstByClock, host);
   SortSources(session.Sources);
   return TAddOutcome::Added;
 }

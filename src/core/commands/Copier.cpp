@@ -9,8 +9,7 @@
 #include "core/io/Error.h"
 #include "core/io/FileIO.h"
 #include "core/target/TargetFile.h"
-#include "core/text/ErrorText.h"
-#include "core/text/Translate.h"
+#include "core/text/JoinNarrator.h"
 
 namespace morlint {
 
@@ -86,8 +85,7 @@ TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range
     opened.emplace(range.FileName);
   TReadFile& source = *opened;
   source.Seek(range.First);
-  host.LogLine(Sentence(Tr("%s - Byte %s bis %s"), range.FileName, std::to_string(range.First),
-                        std::to_string(range.Last)));
+  NarrateRangeBegun(range, host);
   // Not a byte of a part that changed since the join checked it, so the target
   // is never a mix of two versions.
   if (range.File && source.Identity() != range.File->OpenedAs()) return TRangeCopied::Changed;
@@ -122,7 +120,8 @@ TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range
 
 }  // namespace
 
-TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host) {
+TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host,
+                        TJoinReport& report) {
   // Until Finish, any end (a failure, an error, a stop) leaves the old file as it was.
   TTargetFile target(targetFile);
   const TCopyRange* cutShort = nullptr;  // a part that ended before its range did
@@ -136,19 +135,15 @@ TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, TH
     }
     if (copied == TRangeCopied::Short && target.Error() == 0 && !cutShort) cutShort = &range;
   }
-  if (!changed && !cutShort && target.Error() == 0 && target.Finish()) {
-    host.LogLine(Tr("Kopieren abgeschlossen."));
+  if (!changed && !cutShort && target.Error() == 0 && target.Finish())
     return TJoinOutcome::Completed;
-  }
-  host.LogLine(Tr("Beim Kopieren ist ein Fehler aufgetreten."));
   // A refused write names the target; otherwise a part changed or ended before its range did.
   if (changed)
-    host.LogLine(ErrorText(TError(MakeErrorCode(TErrc::ChangedDuringJoin), changed->FileName)));
+    report.CopyFailure.emplace(MakeErrorCode(TErrc::ChangedDuringJoin), changed->FileName);
   else if (target.Error() != 0 || !cutShort)
-    host.LogLine(
-        ErrorText(TError(SystemError(target.Error() ? target.Error() : ENOSPC), targetFile)));
+    report.CopyFailure.emplace(SystemError(target.Error() ? target.Error() : ENOSPC), targetFile);
   else
-    host.LogLine(ErrorText(TError(MakeErrorCode(TErrc::ReadBeyondEnd), cutShort->FileName)));
+    report.CopyFailure.emplace(MakeErrorCode(TErrc::ReadBeyondEnd), cutShort->FileName);
   return TJoinOutcome::CopyFailed;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/host/Host.h"
 #include "core/model/JoinPlan.h"
+#include "core/model/JoinReport.h"
 
 namespace morlint {
 
@@ -14,9 +15,10 @@ namespace morlint {
 // modification time has changed since it was opened: the copy then fails
 // naming the part. Works in 2048-byte blocks as far as the gauge, the
 // event passes and the range ends are concerned, but reads and writes large spans. The target is
-// written whole or not at all (TTargetFile): after a failed copy the log names
-// the cause, with the file, in the line after "Beim Kopieren ist ein Fehler
-// aufgetreten.". TError and EStopped pass on.
-TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host);
+// written whole or not at all (TTargetFile). Counts the ranges begun in
+// `report` and, after a failed copy, keeps its cause there with the file.
+// TError and EStopped pass on.
+TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host,
+                        TJoinReport& report);
 
 }  // namespace morlint

@@ -1,22 +1,51 @@
 #pragma once
-// The join run behind "Kopieren": finds every seam, plans and logs the byte
-// ranges, and has the copier write them.
+// The join behind "Kopieren", in two calls: the plan (every seam found and the
+// byte ranges made) and the copy (the ranges written to the target). Both
+// return what they found and did as values (JoinReport.h); they log nothing.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "core/host/Host.h"
-#include "core/model/JoinPlan.h"
+#include "core/model/JoinReport.h"
 #include "core/model/Session.h"
 
 namespace morlint {
 
-// Joins session.Sources into session.TargetFile. The chain check and the
-// target policy come first: a refusal is logged with its reason and nothing is
-// searched. Then each part is opened once for the whole join; one that is not
-// the file its survey read, as it was then, is refused (PartChanged). Every
-// seam is found, and its kind told to the host, before anything is written: an
-// overlap at a GOP header, an overlap after the last one, parts that follow
-// on; bytes missing between two parts refuse the join (Gap). The
-// target's name is taken once, at the start. The list is not changed. TError
-// passes on.
-TJoinOutcome RunJoin(const TSession& session, THost& host);
+// The chain check and the target policy come first: a refusal is reported
+// with its reason and nothing is read. Then each part is opened once for the
+// whole join; one that is not the file its survey read, as it was then, is
+// refused (PartChanged). Every seam is found before anything is written; a
+// part without its seam header (SeamNotFound), parts of two recordings
+// (SeamNotFound) and bytes missing between two parts (Gap) refuse the join.
+// The report's Stage is Planned when the copy may go on. A stop ends it with
+// the outcome Stopped. The list is not changed. TError passes on.
+class TJoin {
+ public:
+  TJoin(const TSession& session, THost& host);
+  ~TJoin();
+  TJoin(const TJoin&) = delete;
+  TJoin& operator=(const TJoin&) = delete;
+
+  // Told before each seam is looked for and once it is found (its index).
+  using TSeamStep = std::function<void(const TJoinReport& report, std::size_t seam, bool found)>;
+  const TJoinReport& Plan(const TSeamStep& step = {});
+  // Writes the plan to the session's target (whose name was taken once, at
+  // the start); nothing when the plan refused. TError passes on.
+  const TJoinReport& Copy();
+  const TJoinReport& Report() const { return mReport; }
+
+ private:
+  struct TOpenParts;
+  void FindSeams(const TSeamStep& step);
+
+  const TSession& mSession;
+  const std::string mTarget;
+  THost& mHost;
+  TJoinReport mReport;
+  std::unique_ptr<TOpenParts> mParts;
+};
 
 }  // namespace morlint

@@ -32,6 +32,14 @@ enum class TSeamProof {
   Unproven,   // the overlap agreed in fewer bytes than a proof needs
 };
 
+// How the seam of a pair is looked for (SeamChoice.h).
+enum class TSeamFinder {
+  None,              // a part lacks the time codes or the clock that would tell
+  Clock,             // both are ordered by their video clock
+  GopHeaderOverlap,  // the later part begins no later than the earlier's last GOP header
+  FromEnds,          // it begins after it: follows on, overlaps after that header, or a gap
+};
+
 // The seam between the part at index I and the part at I + 1.
 struct TSeam {
   TSeamKind Kind = TSeamKind::Unknown;

@@ -5,55 +5,42 @@
 #include <utility>
 
 #include "core/mpeg/PesClock.h"
-#include "core/mpeg/TimecodeText.h"
 
 namespace morlint {
 
 namespace {
 
-// Time codes are compared to the picture, as unsigned numbers (so that a
-// negative one sorts last).
-std::optional<std::uint64_t> Order(const std::string& timecode) {
-  const std::optional<std::int64_t> order = TimecodeOrder(timecode);
-  if (!order) return std::nullopt;
-  return static_cast<std::uint64_t>(*order);
-}
-
-bool HasTimecodes(const TSourceEntry& entry) {
-  return Order(entry.FirstTimecode) && Order(entry.LastTimecode);
-}
-
 // Sort order: by first time code; a part ordered by its clock after all that
 // have one; a part with neither after those.
 bool SortsAfter(const TSourceEntry& a, const TSourceEntry& b) {
-  const auto first = Order(a.FirstTimecode), second = Order(b.FirstTimecode);
+  const bool first = HasUsableTimecodes(a), second = HasUsableTimecodes(b);
   if (!second && OrderedByClock(b))
     return !first && (!OrderedByClock(a) || ClockDistance(*b.FirstPts, *a.FirstPts) > 0);
   if (!second) return false;
-  return !first || *first > *second;
+  return !first || TimecodeOrder(*a.FirstTimecode) > TimecodeOrder(*b.FirstTimecode);
 }
 
 }  // namespace
 
+bool HasUsableTimecodes(const TSourceEntry& entry) {
+  return entry.Status == TSurveyStatus::Read && entry.FirstTimecode && entry.LastTimecode &&
+         !(SamePicture(*entry.FirstTimecode, *entry.LastTimecode) &&
+           entry.FirstPos != entry.LastPos);
+}
+
 TSurveyProblem SurveyProblemOf(const TSourceEntry& entry) {
-  if (entry.Cause)
-    return entry.Cause == std::errc::no_such_file_or_directory ? TSurveyProblem::Missing
-                                                               : TSurveyProblem::Unreadable;
-  if (HasTimecodes(entry) || OrderedByClock(entry)) return TSurveyProblem::None;
+  if (entry.Failure)
+    return entry.Failure->Code() == std::errc::no_such_file_or_directory
+               ? TSurveyProblem::Missing
+               : TSurveyProblem::Unreadable;
+  if (OrderedByClock(entry) || HasUsableTimecodes(entry)) return TSurveyProblem::None;
   return entry.ClockFault.Problem != TClockProblem::None ? TSurveyProblem::NoClock
                                                          : TSurveyProblem::NoGopHeader;
 }
 
 bool OrderedByClock(const TSourceEntry& entry) { return entry.FirstPts && entry.LastPts; }
 
-bool AppendSource(TSourceList& sources, THost& host) {
-  if (sources.size() >= MaxSources) {
-    host.LogLine(Tr("Es können höchstens 256 Quelldateien verbunden werden."));
-    return false;
-  }
-  sources.emplace_back();
-  return true;
-}
+bool SourceListFull(const TSourceList& sources) { return sources.size() >= MaxSources; }
 
 void SortSources(TSourceList& sources) {
   if (sources.size() < 2) return;
@@ -66,7 +53,7 @@ void SortSources(TSourceList& sources) {
 TChainCheck CheckSources(const TSourceList& sources) {
   if (sources.size() < 2) return {TChainFault::TooFewParts, 0};
   for (std::size_t i = 0; i < sources.size(); ++i)
-    if (!HasTimecodes(sources[i]) && !OrderedByClock(sources[i]))
+    if (!HasUsableTimecodes(sources[i]) && !OrderedByClock(sources[i]))
       return {TChainFault::NoTimecode, i};
   const bool byClock = OrderedByClock(sources[0]);
   for (std::size_t i = 1; i < sources.size(); ++i)
@@ -77,10 +64,10 @@ TChainCheck CheckSources(const TSourceList& sources) {
     if (ClockDistance(*a.LastPts, *b.LastPts) <= 0) return {TChainFault::NotLater, i};
   }
   for (std::size_t i = 0; !byClock && i + 1 < sources.size(); ++i) {
-    const std::uint64_t aFirst = *Order(sources[i].FirstTimecode);
-    const std::uint64_t aLast = *Order(sources[i].LastTimecode);
-    const std::uint64_t bFirst = *Order(sources[i + 1].FirstTimecode);
-    const std::uint64_t bLast = *Order(sources[i + 1].LastTimecode);
+    const std::int64_t aFirst = TimecodeOrder(*sources[i].FirstTimecode);
+    const std::int64_t aLast = TimecodeOrder(*sources[i].LastTimecode);
+    const std::int64_t bFirst = TimecodeOrder(*sources[i + 1].FirstTimecode);
+    const std::int64_t bLast = TimecodeOrder(*sources[i + 1].LastTimecode);
     if (aFirst == bFirst) return {TChainFault::SameStart, i};
     if (!(aLast < bLast)) return {TChainFault::NotLater, i};
   }

@@ -9,8 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "core/host/Host.h"
+#include "core/io/Error.h"
 #include "core/io/FileIdentity.h"
+#include "core/mpeg/Timecode.h"
 
 namespace morlint {
 
@@ -30,23 +31,32 @@ struct TClockFault {
   int LaterPid = -1;  // VideoPidChanges: the one a later PMT names
 };
 
+// How far the survey of a part came.
+enum class TSurveyStatus {
+  Read,        // the part was read; its time codes are what it holds
+  EndedEarly,  // the part ends before its first start code is whole: no first time code can be told
+  Failed,      // the part could not be opened or read (Failure says why)
+};
+
 // One part with what the survey found in it. Positions are byte offsets,
 // 64-bit so that files over 4 GiB work.
 struct TSourceEntry {
-  std::string FileName;        // the path as chosen
-  std::string FirstTimecode;   // "hh:mm:ss.pp", "Kein" (none found) or empty (survey failed)
+  std::string FileName;  // the path as chosen
+  TSurveyStatus Status = TSurveyStatus::Read;
+  // Of the first GOP header and the last one; nothing where none was found.
+  std::optional<TTimecode> FirstTimecode;
   std::uint64_t FirstPos = 0;  // just after the first GOP header
-  std::string LastTimecode;
+  std::optional<TTimecode> LastTimecode;
   std::uint64_t LastPos = 0;  // just after the last GOP header
-  std::error_code Cause;      // why the survey could not read the file; empty when it could
+  // Why the survey could not read the file: the file, the reason and, for a read, the offset.
+  std::optional<TError> Failure;
   // The file the survey read, as it was then; the join refuses a part that
   // has changed since. Nothing when the file could not be opened.
   std::optional<TFileIdentity> Identity;
   // A part without usable GOP time codes (none, or one for every header) is
   // ordered by its video clock: the lowest PTS of its start and the highest of
   // its end, in 90 kHz ticks, the last unwrapped against the first (so it may
-  // pass 2^33). Its time-code texts then show that clock ("PTS 10:02:15.40")
-  // and its positions are those of the packets. Nothing for other parts.
+  // pass 2^33). Its positions are then those of the packets. Nothing for other parts.
   std::optional<std::uint64_t> FirstPts = std::nullopt;
   std::optional<std::uint64_t> LastPts = std::nullopt;
   // Why the clock could not order a part that needed it.
@@ -56,9 +66,6 @@ struct TSourceEntry {
 // The parts in join order (ascending first time code).
 using TSourceList = std::vector<TSourceEntry>;
 
-// Time-code text for a part without any GOP header.
-inline const std::string NoTimecode = TrNoop("Kein");
-
 // The list counts with 8 bits: 256 entries at most.
 constexpr std::size_t MaxSources = 256;
 
@@ -67,18 +74,21 @@ enum class TSurveyProblem {
   None,
   NoGopHeader,  // the file was read and holds fewer than needed
   NoClock,      // no usable time codes, and the clock cannot order it (ClockFault says why)
-  Unreadable,   // the file could not be opened or read (the entry's Cause says why)
+  Unreadable,   // the file could not be opened or read (the entry's Failure says why)
   Missing,      // there is no such file
 };
 
 TSurveyProblem SurveyProblemOf(const TSourceEntry& entry);
 
+// The one rule of usable GOP time codes: a part read whole whose first and last
+// GOP headers were found and do not all carry one time code.
+bool HasUsableTimecodes(const TSourceEntry& entry);
+
 // True for a part ordered by its video clock rather than by GOP time codes.
 bool OrderedByClock(const TSourceEntry& entry);
 
-// Appends one empty entry. When the list is full it logs the refusal, leaves
-// the list as it is and returns false.
-bool AppendSource(TSourceList& sources, THost& host);
+// True when the list takes no further part.
+bool SourceListFull(const TSourceList& sources);
 
 // Carries the entry appended last down to its place by first time code.
 // Parts ordered by their clock come after those with time codes, by their

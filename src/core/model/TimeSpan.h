@@ -13,9 +13,9 @@ struct TTimeSpan {
   double Last = 0;   // and at its last
 };
 
-// The seconds of a time-code text; the pictures count as 1/25 s each, since an
-// entry does not keep its frame rate. Nothing for "Kein" or an empty text.
-std::optional<double> TimecodeSeconds(const std::string& timecode);
+// The seconds of a time code; the pictures count as 1/25 s each, since an
+// entry does not keep its frame rate.
+double TimecodeSeconds(const TTimecode& timecode);
 
 // A part ordered by its clock spans its PTS. Nothing for a part without both
 // time codes or a clock.

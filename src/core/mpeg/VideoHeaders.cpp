@@ -97,7 +97,7 @@ std::optional<double> FramesPerSecond(int frameRateCode) {
   }
 }
 
-std::int64_t TimecodeFrameCount(const TGopTimecode& t, double framesPerSecond) {
+std::int64_t TimecodeFrameCount(const TTimecode& t, double framesPerSecond) {
   const std::int64_t nominal = std::llround(framesPerSecond);
   const std::int64_t minutes = std::int64_t{t.Hours} * 60 + t.Minutes;
   std::int64_t count = (minutes * 60 + t.Seconds) * nominal + t.Pictures;

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "core/io/FileIO.h"
+#include "core/mpeg/Timecode.h"
 #include "core/mpeg/VideoPayload.h"
 
 namespace morlint {
 
-// One GOP header's time code, as its fields say.
-struct TGopTimecode {
+// One GOP header's time code and where the header ends.
+struct TGopTimecode : TTimecode {
   std::uint64_t Position = 0;  // just after the header, as the survey counts it
-  int Hours = 0, Minutes = 0, Seconds = 0, Pictures = 0;
-  bool DropFrame = false;
 };
 
 struct TVideoHeaders {
@@ -40,6 +39,6 @@ std::optional<double> FramesPerSecond(int frameRateCode);
 
 // The picture count of a time code at a rate: drop-frame codes at 29.97 and
 // 59.94 leave out the numbers that drop-frame counting skips.
-std::int64_t TimecodeFrameCount(const TGopTimecode& timecode, double framesPerSecond);
+std::int64_t TimecodeFrameCount(const TTimecode& timecode, double framesPerSecond);
 
 }  // namespace morlint

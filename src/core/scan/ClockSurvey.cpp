@@ -6,7 +6,7 @@
 
 #include "core/io/FileIO.h"
 #include "core/mpeg/PesClock.h"
-#include "core/mpeg/TimecodeText.h"
+#include "core/mpeg/Timecode.h"
 
 namespace morlint {
 
@@ -52,11 +52,7 @@ TClockProblem ProblemOf(const TVideoClocks& read) {
 }  // namespace
 
 bool NeedsClock(const TSourceEntry& entry) {
-  if (entry.Cause) return false;
-  const bool usable =
-      TimecodeOrder(entry.FirstTimecode) && TimecodeOrder(entry.LastTimecode) &&
-      !(entry.FirstTimecode == entry.LastTimecode && entry.FirstPos != entry.LastPos);
-  return !usable;
+  return entry.Status != TSurveyStatus::Failed && !HasUsableTimecodes(entry);
 }
 
 void SurveyClock(TSourceEntry& entry, THost& host) {
@@ -122,9 +118,7 @@ void SurveyClock(TSourceEntry& entry, THost& host) {
   }
   entry.FirstPts = first->Pts;
   entry.LastPts = first->Pts + static_cast<std::uint64_t>(run);
-  entry.FirstTimecode = FormatClock(*entry.FirstPts);
   entry.FirstPos = first->Offset;
-  entry.LastTimecode = FormatClock(*entry.LastPts);
   entry.LastPos = last->Offset;
 }
 

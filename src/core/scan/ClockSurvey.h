@@ -14,8 +14,8 @@ bool NeedsClock(const TSourceEntry& entry);
 // Reads the lowest video PTS in the part's start window and the highest in
 // its end window (pictures are stored out of display order); a window that
 // holds none widens as the GOP survey's tail window does, each byte read
-// once, up to ClockReach from its end. Sets FirstPts and LastPts, the texts
-// and the positions (TSourceEntry); sets only ClockFault when the clock
+// once, up to ClockReach from its end. Sets FirstPts, LastPts and the
+// positions (TSourceEntry); sets only ClockFault when the clock
 // cannot order the part: no video named or found, no PTS, a clock that steps
 // back within a window or ends before it begins, a PMT in a window that names
 // another video PID. TError passes on.

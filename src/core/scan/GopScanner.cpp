@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/io/FileIO.h"
 #include "core/mpeg/ProgramMap.h"
-#include "core/mpeg/TimecodeText.h"
+#include "core/mpeg/Timecode.h"
+#include "core/mpeg/VideoHeaders.h"
 #include "core/mpeg/VideoPayload.h"
 #include "core/scan/StartCodeIndex.h"
 #include "core/scan/StartCodeScan.h"
-#include "core/text/Translate.h"
 
 namespace morlint {
 
@@ -36,7 +37,7 @@ constexpr std::size_t HandOverBytes = 64 * 1024;
 struct TTimecodeCut {
   bool Complete = false;  // false: the file ended inside the header
   bool Possible = true;   // false: fields no GOP header holds (judged in containers only)
-  std::string Text;
+  TTimecode Timecode;
 };
 
 // One scan over one file. The start-code window of the byte-wise reading rules
@@ -105,26 +106,16 @@ class TScanner {
 
   // Reads the four header bytes after a GOP start code and cuts the time code.
   TTimecodeCut CutTimecode() {
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-      std::uint8_t b = 0;
+    std::uint8_t field[4];
+    for (std::uint8_t& b : field)
       if (!mFile.ReadByte(b)) return {};
-      bits = bits << 8 | b;
-    }
-    // drop-frame 1, hours 5, minutes 6, marker 1, seconds 6, pictures 6 bits
-    const int hours = static_cast<int>(bits >> 26 & 0x1F);
-    const int minutes = static_cast<int>(bits >> 20 & 0x3F);
-    const bool marker = (bits >> 19 & 1) != 0;
-    const int seconds = static_cast<int>(bits >> 13 & 0x3F);
-    const int pictures = static_cast<int>(bits >> 7 & 0x3F);
-    TTimecodeCut cut{true, true, FormatTimecode(hours, minutes, seconds, pictures)};
-    if (mJudgeTimecodes &&
-        (!marker || hours > 23 || minutes > 59 || seconds > 59 || pictures > 59)) {
+    const std::optional<TGopTimecode> timecode = CutGopTimecode(field, mJudgeTimecodes);
+    if (!timecode) {
       // No header: its four bytes are data, whose last zeros a start code may follow.
-      cut.Possible = false;
-      mTrailingZeros = (bits & 0xFF) != 0 ? 0 : (bits & 0xFF00) != 0 ? 1 : 2;
+      mTrailingZeros = field[3] != 0 ? 0 : field[2] != 0 ? 1 : 2;
+      return {true, false, {}};
     }
-    return cut;
+    return {true, true, *timecode};
   }
 
  private:
@@ -165,7 +156,7 @@ bool ScanToEnd(TScanner& scanner, TPayloadCursor& file, TSourceEntry& entry,
     const TTimecodeCut cut = scanner.CutTimecode();
     if (cut.Complete && cut.Possible) {
       entry.LastPos = file.Position();
-      entry.LastTimecode = cut.Text;
+      entry.LastTimecode = cut.Timecode;
       met = true;
     }
   }
@@ -175,7 +166,8 @@ bool ScanToEnd(TScanner& scanner, TPayloadCursor& file, TSourceEntry& entry,
 }  // namespace
 
 TSourceEntry SurveySource(const std::string& fileName, THost& host) {
-  TSourceEntry entry{fileName, NoTimecode, 0, NoTimecode, 0, {}, {}, {}, {}};
+  TSourceEntry entry;
+  entry.FileName = fileName;
   PassEvents(host);
   TReadFile part(fileName);
   entry.Identity = part.Identity();
@@ -195,7 +187,7 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   while (!found && !file.AtEnd()) {
     const THuntResult hunt = scanner.Hunt(false);
     if (hunt == THuntResult::EndOfFile) {
-      entry.FirstTimecode.clear();
+      entry.Status = TSurveyStatus::EndedEarly;
       break;
     }
     if (hunt == THuntResult::GopStartCode) {
@@ -204,7 +196,7 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
       found = true;
       if (cut.Complete) {
         entry.FirstPos = file.Position();
-        entry.FirstTimecode = cut.Text;
+        entry.FirstTimecode = cut.Timecode;
       }
     }
   }
@@ -264,11 +256,12 @@ struct TTimecodeSearch::TState {
   TScanner Scanner;
 };
 
-TTimecodeSearch::TTimecodeSearch(const std::string& fileName, const std::string& wanted,
-                                 THost& host)
+TTimecodeSearch::TTimecodeSearch(const std::string& fileName,
+                                 const std::optional<TTimecode>& wanted, THost& host)
     : mFileName(fileName), mWanted(wanted), mHost(host) {}
 
-TTimecodeSearch::TTimecodeSearch(const TOpenFile& file, const std::string& wanted, THost& host)
+TTimecodeSearch::TTimecodeSearch(const TOpenFile& file, const std::optional<TTimecode>& wanted,
+                                 THost& host)
     : mFileName(file.Name()), mOpen(&file), mWanted(wanted), mHost(host) {}
 
 TTimecodeSearch::~TTimecodeSearch() = default;
@@ -288,18 +281,17 @@ std::uint64_t TTimecodeSearch::Next() {
     const TTimecodeCut cut = mState->Scanner.CutTimecode();
     if (!cut.Complete) break;  // header cut off by the end of the file
     if (!cut.Possible) continue;
-    const std::string& timecode = cut.Text;
-    const bool match = timecode == mWanted;
+    const bool match = mWanted && SamePicture(cut.Timecode, *mWanted);
     if (match || mLogged < MaxLoggedTimecodes) {
-      mHost.LogLine(Sentence(Tr("Gefunden: %s"), timecode));
+      if (mListener)
+        mListener(cut.Timecode, match);
+      else
+        mMet.push_back(cut.Timecode);
       ++mLogged;
     } else {
       ++mPassedOver;
     }
-    if (match) {
-      mHost.LogLine("");
-      return file.Position() + 1;
-    }
+    if (match) return file.Position() + 1;
   }
   return End();
 }
@@ -313,11 +305,15 @@ std::uint64_t TTimecodeSearch::End() {
   return 0;
 }
 
-std::uint64_t FindTimecode(const std::string& fileName, const std::string& wanted, THost& host) {
+TTimecodeFound FindTimecode(const std::string& fileName, const std::optional<TTimecode>& wanted,
+                            THost& host, TTimecodeSearch::TListener listener) {
   TTimecodeSearch search(fileName, wanted, host);
-  const std::uint64_t found = search.Next();
-  if (found != 0) search.Close();
-  search.LogPassedOver();
+  search.Listen(std::move(listener));
+  TTimecodeFound found;
+  found.Position = search.Next();
+  if (found.Position != 0) search.Close();
+  found.Met = search.TakeMet();
+  found.PassedOver = search.PassedOver();
   return found;
 }
 
@@ -325,12 +321,6 @@ void TTimecodeSearch::Close() {
   if (!mEnded) End();
 }
 
-void TTimecodeSearch::LogPassedOver() {
-  if (mPassedOver == 0) return;
-  mHost.LogLine(Sentence(TrPlural("… %s weitere Timecodes übergangen.",
-                                  "… %s weitere Timecodes übergangen.", mPassedOver),
-                         std::to_string(mPassedOver)));
-  mPassedOver = 0;
-}
+std::vector<TTimecode> TTimecodeSearch::TakeMet() { return std::exchange(mMet, {}); }
 
 }  // namespace morlint

@@ -3,12 +3,16 @@
 // stream and reads their time codes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/host/Host.h"
 #include "core/io/FileIO.h"
 #include "core/model/Sources.h"
+#include "core/mpeg/Timecode.h"
 
 namespace morlint {
 
@@ -17,22 +21,28 @@ namespace morlint {
 // or read raises TError; EStopped passes on.
 TSourceEntry SurveySource(const std::string& fileName, THost& host);
 
-// GOP position + 1 of the first GOP header whose time code is `wanted`, or 0
-// when there is none. Logs "Gefunden: " with the time codes met (the first
-// MaxLoggedTimecodes and every match), then how many more were passed over. A
-// file that cannot be opened or read raises TError.
-std::uint64_t FindTimecode(const std::string& fileName, const std::string& wanted, THost& host);
-
 // A part made of nothing but GOP headers would log millions of lines.
 constexpr std::uint64_t MaxLoggedTimecodes = 1000;
+
+// What a search for one time code found and met on its way.
+struct TTimecodeFound {
+  std::uint64_t Position = 0;    // GOP position + 1 of the match; 0 when there is none
+  std::vector<TTimecode> Met;    // the first MaxLoggedTimecodes met and every match, in order
+  std::uint64_t PassedOver = 0;  // the time codes met beyond those
+};
 
 // The same search, able to go on after a match: each Next() continues from
 // the header found last, as one scan through the file.
 class TTimecodeSearch {
  public:
-  TTimecodeSearch(const std::string& fileName, const std::string& wanted, THost& host);
+  // Told each time code as it is met (the first MaxLoggedTimecodes and every
+  // match), in place of keeping it for TakeMet.
+  using TListener = std::function<void(const TTimecode& timecode, bool match)>;
+
+  TTimecodeSearch(const std::string& fileName, const std::optional<TTimecode>& wanted, THost& host);
   // Searches through `file`, which must outlive the search.
-  TTimecodeSearch(const TOpenFile& file, const std::string& wanted, THost& host);
+  TTimecodeSearch(const TOpenFile& file, const std::optional<TTimecode>& wanted, THost& host);
+  void Listen(TListener listener) { mListener = std::move(listener); }
   ~TTimecodeSearch();
   TTimecodeSearch(const TTimecodeSearch&) = delete;
   TTimecodeSearch& operator=(const TTimecodeSearch&) = delete;
@@ -42,9 +52,9 @@ class TTimecodeSearch {
   std::uint64_t Next();
   // Closes the file; errors of the close pass on.
   void Close();
-  // After the search: logs "… N weitere Timecodes übergangen." when time codes
-  // went unlogged.
-  void LogPassedOver();
+  // The time codes met since the last call, as TTimecodeFound::Met counts them.
+  std::vector<TTimecode> TakeMet();
+  std::uint64_t PassedOver() const { return mPassedOver; }
 
  private:
   struct TState;
@@ -52,12 +62,20 @@ class TTimecodeSearch {
 
   std::string mFileName;
   const TOpenFile* mOpen = nullptr;
-  std::string mWanted;
+  std::optional<TTimecode> mWanted;
   THost& mHost;
   std::uint64_t mLogged = 0;
   std::uint64_t mPassedOver = 0;
+  std::vector<TTimecode> mMet;
+  TListener mListener;
   std::unique_ptr<TState> mState;
   bool mEnded = false;
 };
+
+// The first GOP header whose time code is `wanted`; nothing wanted (a text
+// that names no time code) matches none, after a search through the whole
+// part. A file that cannot be opened or read raises TError.
+TTimecodeFound FindTimecode(const std::string& fileName, const std::optional<TTimecode>& wanted,
+                            THost& host, TTimecodeSearch::TListener listener = {});
 
 }  // namespace morlint

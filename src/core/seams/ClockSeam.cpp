@@ -8,8 +8,6 @@
 #include "core/seams/FollowOn.h"
 #include "core/seams/PacketOverlap.h"
 #include "core/seams/RecorderCopies.h"
-#include "core/text/ReasonText.h"
-#include "core/text/Translate.h"
 
 namespace morlint {
 
@@ -41,7 +39,6 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
   if (followOn.RunsOn()) {
     seam.Kind = TSeamKind::FollowsOn;
     seam.Proof = TSeamProof::Proven;
-    host.LogLine(ClockSeamLine(seam));
     return result;
   }
   PassEvents(host);
@@ -67,12 +64,7 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
       result.LaterFirst = copy.LaterFirst;
       result.EarlierLast = copy.EarlierEnd - 1;
       result.LaterTables = copy.LaterTables;
-      host.LogLine(ClockSeamLine(seam));
-      host.LogLine(Sentence(Tr("Überlappung geprüft: %s Pakete von Bild und Ton stimmen überein."),
-                            std::to_string(copy.Packets)));
-      if (copy.FromOwnTables)
-        host.LogLine(Sentence(Tr("%s hat eigene PIDs und wird ab seiner PAT und PMT angefügt."),
-                              later.FileName));
+      result.FromOwnTables = copy.FromOwnTables;
       return result;
     }
   }
@@ -81,9 +73,6 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
     seam.Proof = TSeamProof::Proven;
     seam.AgreeingBytes = found.Bytes;
     result.LaterFirst = found.LaterAt + found.Bytes;
-    host.LogLine(ClockSeamLine(seam));
-    host.LogLine(
-        Sentence(Tr("Überlappung geprüft: %s Byte stimmen überein."), std::to_string(found.Bytes)));
     return result;
   }
   if (found.Kind == TPacketOverlapKind::Partial) {
@@ -93,9 +82,6 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
     seam.AgreeingBytes = found.Bytes;
     result.LaterFirst = found.LaterAt;
     result.EarlierLast = found.EarlierAt - 1;
-    host.LogLine(Tr(WarningPrefix) + Sentence(Tr("%s und %s stimmen nur in %s Byte überein."),
-                                              earlier.FileName, later.FileName,
-                                              std::to_string(found.Bytes)));
     return result;
   }
   if (clocksOverlap && found.Kind == TPacketOverlapKind::None) return result;  // Unknown

@@ -27,13 +27,14 @@ struct TClockSeam {
   // PAT and PMT, where another recorder's copy switches to PIDs of its own.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> LaterTables;
   bool TooShort = false;  // a gap whose parts share a run too short to prove
+  // Another recorder's copy: the later part is joined from its own PAT and PMT.
+  bool FromOwnTables = false;
 };
 
 // The follow-on check first (packets and clock), then the overlap: over the
 // whole earlier part when the clocks say the parts overlap (the first window
 // placed by the clock and the earlier part's rate), else over its last
-// window only. Logs the seam's kind, "Überlappung geprüft: …" or the warning
-// of an unproven one. TError passes on.
+// window only. TError passes on.
 TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFile,
                          const TSourceEntry& later, const TOpenFile& laterFile, THost& host);
 

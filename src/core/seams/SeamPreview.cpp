@@ -2,9 +2,9 @@
 
 #include "core/host/QuietHost.h"
 #include "core/io/Error.h"
-#include "core/mpeg/TimecodeText.h"
 #include "core/seams/AdjacentSeam.h"
 #include "core/seams/ClockSeam.h"
+#include "core/seams/SeamChoice.h"
 
 namespace morlint {
 
@@ -13,13 +13,12 @@ TSeamList PreviewSeams(const TSourceList& sources) {
   TQuietHost host;  // the preview reads two ends a pair; nothing to log or stop
   for (std::size_t i = 0; i + 1 < sources.size(); ++i) {
     TSeam seam;
-    const auto last = TimecodeOrder(sources[i].LastTimecode);
-    const auto first = TimecodeOrder(sources[i + 1].FirstTimecode);
-    if (OrderedByClock(sources[i]) && OrderedByClock(sources[i + 1])) {
+    const TSeamFinder finder = ChooseSeamFinder(sources[i], sources[i + 1]);
+    if (finder == TSeamFinder::Clock) {
       seam = PreviewClockSeam(sources[i], sources[i + 1]);
-    } else if (last && first && *first <= *last) {
+    } else if (finder == TSeamFinder::GopHeaderOverlap) {
       seam.Kind = TSeamKind::OverlapAtGopHeader;
-    } else if (last && first) {
+    } else if (finder == TSeamFinder::FromEnds) {
       try {
         const TOpenFile earlier(sources[i].FileName);
         const TOpenFile later(sources[i + 1].FileName);

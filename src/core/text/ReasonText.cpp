@@ -62,7 +62,7 @@ std::string PartProblemText(const TSourceEntry& entry) {
   if (problem == TSurveyProblem::None) return {};
   if (problem == TSurveyProblem::Unreadable)
     return Sentence(Tr("%s hat keinen Timecode: Die Datei kann nicht gelesen werden (%s)."),
-                    entry.FileName, ErrorReason(entry.Cause));
+                    entry.FileName, ErrorReason(entry.Failure->Code()));
   if (problem == TSurveyProblem::NoClock)
     return Sentence(Tr("%s hat keinen Timecode, und die Systemuhr ordnet sie nicht: %s."),
                     entry.FileName, ClockFaultReason(entry.ClockFault));

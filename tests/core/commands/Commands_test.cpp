@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/host/Host.h"
+#include "core/text/TimecodeText.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -89,7 +90,7 @@ TEST(AddSourceFile, APartWithoutGopHeaderIsAddedAtTheEndAndBlocksTheChain) {
   EXPECT_EQ(session.Sources[0].FileName, good);
   EXPECT_EQ(session.Sources[1].FileName, none);
   // The first pass runs into the end of the file: the first time code is empty.
-  EXPECT_EQ(session.Sources[1].FirstTimecode, "");
+  EXPECT_EQ(FirstTimecodeText(session.Sources[1]), "");
   const TChainCheck check = CheckSources(session.Sources);
   EXPECT_EQ(check.Fault, TChainFault::NoTimecode);
   EXPECT_EQ(check.Index, 1u);
@@ -153,7 +154,7 @@ TEST(AddSourceFile, AMissingFileIsAddedWithKein) {
   TRecordingHost host;
   ASSERT_EQ(AddSourceFile(session, "/no/such/file.mpg", host), TAddOutcome::Added);
   ASSERT_EQ(session.Sources.size(), 1u);
-  EXPECT_EQ(session.Sources[0].FirstTimecode, "Kein");
+  EXPECT_EQ(FirstTimecodeText(session.Sources[0]), "Kein");
   EXPECT_EQ(host.Lines[3], "Erster Timecode : Kein bei 0");
   EXPECT_EQ(host.Lines[4], "Letzter Timecode: Kein bei 0");
 }

@@ -1,4 +1,5 @@
 #include "core/commands/Copier.h"
+#include "core/text/JoinNarrator.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -34,7 +35,11 @@ TJoinOutcome Copy(const TCopyJob& job, THost& host) {
   TJoinPlan plan = job.Ranges;
   plan.back().ToEnd = true;
   plan.back().Last = FileSizeBytes(plan.back().FileName);
-  return CopyRanges(plan, job.TargetFile, host);
+  TJoinReport report;
+  report.Plan = plan;
+  report.Outcome = CopyRanges(plan, job.TargetFile, host, report);
+  NarrateCopyEnd(report, host);
+  return report.Outcome;
 }
 
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::uint64_t begin,

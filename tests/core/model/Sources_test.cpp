@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TestHost.h"
+#include "core/text/TimecodeText.h"
+#include "support/TimecodeText.h"
 
 using namespace morlint;
 
@@ -11,8 +12,8 @@ namespace {
 TSourceEntry Entry(const std::string& name, const std::string& first, const std::string& last) {
   TSourceEntry entry;
   entry.FileName = name;
-  entry.FirstTimecode = first;
-  entry.LastTimecode = last;
+  entry.FirstTimecode = TimecodeFromText(first);
+  entry.LastTimecode = TimecodeFromText(last);
   return entry;
 }
 
@@ -30,33 +31,11 @@ std::vector<std::string> Names(const TSourceList& sources) {
 
 }  // namespace
 
-TEST(AppendSource, AddsAnEmptyEntryAtTheEnd) {
-  TRecordingHost host;
-  TSourceList sources = {Entry("a", "00:00:00.00", "00:01:00.00")};
-  ASSERT_TRUE(AppendSource(sources, host));
-  ASSERT_EQ(sources.size(), 2u);
-  EXPECT_EQ(sources[0].FileName, "a");
-  const TSourceEntry& added = sources[1];
-  EXPECT_EQ(added.FileName, "");
-  EXPECT_EQ(added.FirstTimecode, "");
-  EXPECT_EQ(added.LastTimecode, "");
-  EXPECT_EQ(added.FirstPos + added.LastPos, 0u);
-  EXPECT_TRUE(host.Lines.empty());
-}
-
-TEST(AppendSource, RefusesTheTwoHundredFiftySeventhEntryAndKeepsTheList) {
-  TRecordingHost host;
-  TSourceList sources;
-  for (int i = 0; i < 255; ++i) ASSERT_TRUE(AppendSource(sources, host));
-  sources.back().FileName = "last";
-  ASSERT_TRUE(AppendSource(sources, host));  // the 256th still fits
-  EXPECT_TRUE(host.Lines.empty());
-
-  EXPECT_FALSE(AppendSource(sources, host));
-  EXPECT_EQ(sources.size(), 256u);
-  EXPECT_EQ(sources[254].FileName, "last");
-  EXPECT_EQ(host.Lines,
-            std::vector<std::string>{"Es können höchstens 256 Quelldateien verbunden werden."});
+TEST(SourceListFull, TheListTakesTwoHundredFiftySixParts) {
+  TSourceList sources(255);
+  EXPECT_FALSE(SourceListFull(sources));
+  sources.emplace_back();
+  EXPECT_TRUE(SourceListFull(sources));
 }
 
 TEST(SortSources, CarriesTheNewEntryToItsPlaceAndKeepsEqualCountsInAddingOrder) {

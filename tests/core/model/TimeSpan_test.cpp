@@ -7,29 +7,27 @@ namespace {
 
 TEST(TimeSpan, TimecodesAreSecondsOnTheFilmsAxis) {
   const struct {
-    const char* Text;
-    std::optional<double> Seconds;
+    TTimecode Timecode;
+    double Seconds;
   } cases[] = {
-      {"00:00:00.00", 0.0},      {"00:00:20.00", 20.0},  {"01:02:03.05", 3723.2},
-      {"10:00:00.24", 36000.96}, {"Kein", std::nullopt}, {"", std::nullopt},
+      {{0, 0, 0, 0}, 0.0},
+      {{0, 0, 20, 0}, 20.0},
+      {{1, 2, 3, 5}, 3723.2},
+      {{10, 0, 0, 24}, 36000.96},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Text);
-    const std::optional<double> seconds = TimecodeSeconds(c.Text);
-    ASSERT_EQ(seconds.has_value(), c.Seconds.has_value());
-    if (seconds) {
-      EXPECT_DOUBLE_EQ(*seconds, *c.Seconds);
-    }
-  }
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(TimecodeSeconds(c.Timecode), c.Seconds) << FormatTimecode(c.Timecode);
 }
 
 TEST(TimeSpan, APartWithoutBothTimecodesHasNoSpan) {
-  TSourceEntry entry{"a.mpg", "00:00:10.00", 8, "00:01:00.00", 900, {}, {}};
+  TSourceEntry entry;
+  entry.FirstTimecode = TTimecode{0, 0, 10, 0};
+  entry.LastTimecode = TTimecode{0, 1, 0, 0};
   const std::optional<TTimeSpan> span = PartTimeSpan(entry);
   ASSERT_TRUE(span);
   EXPECT_DOUBLE_EQ(span->First, 10.0);
   EXPECT_DOUBLE_EQ(span->Last, 60.0);
-  entry.LastTimecode = NoTimecode;
+  entry.LastTimecode.reset();
   EXPECT_FALSE(PartTimeSpan(entry));
 }
 

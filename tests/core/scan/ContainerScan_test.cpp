@@ -8,13 +8,15 @@
 #include <algorithm>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/scan/GopScanner.h"
+#include "core/text/TimecodeText.h"
 #include "support/ContainerStreams.h"
 #include "support/MediaMaker.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/TimecodeText.h"
 
 using namespace morlint;
 
@@ -85,9 +87,9 @@ TEST(ContainerScan, FalseHeadersInPacketHeadersAndAudioArePassedOver) {
     ASSERT_TRUE(std::any_of(raw.begin(), raw.end(),
                             [](const TGopHeader& h) { return h.Timecode == False; }));
     const TFound found = Survey(dir, "false.mpg", w->Bytes);
-    EXPECT_EQ(found.Entry.FirstTimecode, First);
+    EXPECT_EQ(FirstTimecodeText(found.Entry), First);
     EXPECT_EQ(found.Entry.FirstPos, w->EsOffsets[7] + 1);
-    EXPECT_EQ(found.Entry.LastTimecode, Last);
+    EXPECT_EQ(LastTimecodeText(found.Entry), Last);
     EXPECT_EQ(found.Entry.LastPos, w->EsOffsets[15007] + 1);
     EXPECT_EQ(found.FalseFound, 0u);
   }
@@ -126,8 +128,8 @@ TEST(ContainerScan, AHeaderSplitByAPacketHeaderIsFoundAtItsOffset) {
       const TWrapped w = c.Wrap(es);
       ASSERT_EQ(SplitAfter(w, 9000), split);
       const TFound found = Survey(dir, "split.mpg", w.Bytes);
-      EXPECT_EQ(found.Entry.FirstTimecode, First) << before;
-      EXPECT_EQ(found.Entry.LastTimecode, Last) << before;
+      EXPECT_EQ(FirstTimecodeText(found.Entry), First) << before;
+      EXPECT_EQ(LastTimecodeText(found.Entry), Last) << before;
       EXPECT_EQ(found.Entry.LastPos, w.EsOffsets[at + 7] + 1) << before;
     }
   }
@@ -144,9 +146,9 @@ TEST(ContainerScan, ImpossibleTimecodesAreNoHeadersInAContainer) {
   Put(es, 16000, markerClear);
   Put(es, 17000, Header("24:00:00.00"));
   const TFound wrapped = Survey(dir, "ps.mpg", WrapProgramStream(es, {}).Bytes);
-  EXPECT_EQ(wrapped.Entry.LastTimecode, Last);
+  EXPECT_EQ(LastTimecodeText(wrapped.Entry), Last);
   const TFound bare = Survey(dir, "bare.mpg", es);
-  EXPECT_EQ(bare.Entry.LastTimecode, "24:00:00.00");
+  EXPECT_EQ(LastTimecodeText(bare.Entry), "24:00:00.00");
 }
 
 // Cuts of one program stream next to false headers: the first part ends just
@@ -178,8 +180,8 @@ TEST(ContainerScan, CutsNextToFalseHeadersJoinBack) {
   AddSourceFile(session, b, host);
   AddSourceFile(session, a, host);
   ASSERT_EQ(session.Sources[0].FileName, a);
-  EXPECT_NE(session.Sources[0].LastTimecode, False);
-  EXPECT_NE(session.Sources[1].FirstTimecode, "06:31:63.60");
+  EXPECT_NE(LastTimecodeText(session.Sources[0]), False);
+  EXPECT_NE(FirstTimecodeText(session.Sources[1]), "06:31:63.60");
   session.TargetFile = dir.File("film.mpg");
   ASSERT_EQ(RunJoin(session, host), TJoinOutcome::Completed);
   EXPECT_TRUE(ReadAll(session.TargetFile) == w.Bytes);

@@ -9,11 +9,13 @@
 
 #include "core/io/FileIO.h"
 #include "core/scan/GopScanner.h"
+#include "core/text/TimecodeText.h"
 #include "support/LiteralScanner.h"
 #include "support/MediaMaker.h"
 #include "support/RateStreams.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/TimecodeText.h"
 
 using namespace morlint;
 
@@ -137,8 +139,8 @@ class TStreamMaker {
 
 std::string Show(const TSourceEntry& e) {
   std::ostringstream out;
-  out << "{'" << e.FileName << "', '" << e.FirstTimecode << "', " << e.FirstPos << ", '"
-      << e.LastTimecode << "', " << e.LastPos << "}";
+  out << "{'" << e.FileName << "', '" << FirstTimecodeText(e) << "', " << e.FirstPos << ", '"
+      << LastTimecodeText(e) << "', " << e.LastPos << "}";
   return out.str();
 }
 
@@ -173,7 +175,7 @@ class MpegDifferential : public ::testing::Test {
     // its log gives the wanted texts below.
     std::vector<std::string> met;
     if (!CheckSearch(where, path, source, "", &met)) return false;
-    std::vector<std::string> wanted = {model.FirstTimecode, model.LastTimecode};
+    std::vector<std::string> wanted = {FirstTimecodeText(model), LastTimecodeText(model)};
     if (bytes.size() < 100000) {
       wanted.push_back("Kein");
       wanted.push_back("31:63:63.62");

@@ -5,9 +5,11 @@
 
 #include "core/io/FileSize.h"
 #include "core/scan/GopScanner.h"
+#include "core/text/TimecodeText.h"
 #include "support/MediaMaker.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/TimecodeText.h"
 
 using namespace morlint;
 
@@ -35,14 +37,14 @@ void ExpectSurveyMatchesHeaders(const std::string& path) {
   TRecordingHost host;
   TSourceEntry entry;
   entry = SurveySource(path, host);
-  EXPECT_EQ(entry.FirstTimecode, headers.front().Timecode);
+  EXPECT_EQ(FirstTimecodeText(entry), headers.front().Timecode);
   EXPECT_EQ(entry.FirstPos, headers.front().Offset + 8);
   const std::uint64_t tail = TailStart(path);
   if (headers.back().Offset >= tail && (tail > 0 || headers.size() > 1)) {
-    EXPECT_EQ(entry.LastTimecode, headers.back().Timecode);
+    EXPECT_EQ(LastTimecodeText(entry), headers.back().Timecode);
     EXPECT_EQ(entry.LastPos, headers.back().Offset + 8);
   } else {
-    EXPECT_EQ(entry.LastTimecode, "Kein");
+    EXPECT_EQ(LastTimecodeText(entry), "Kein");
   }
 }
 
@@ -107,7 +109,7 @@ TEST(MpegMedia, PartsCutFromAStreamAreReadRight) {
   TRecordingHost host;
   TSourceEntry first;
   first = SurveySource(dir.File("part0.mpg"), host);
-  const std::uint64_t seam = FindTimecode(dir.File("part1.mpg"), first.LastTimecode, host);
+  const std::uint64_t seam = FindTimecode(dir.File("part1.mpg"), LastTimecodeText(first), host);
   EXPECT_EQ(seam + ranges[1].first, first.LastPos + 1);
 
   const std::string whole = dir.File("whole.mpg");

@@ -15,12 +15,14 @@
 
 #include "core/io/Error.h"
 #include "core/io/FileIO.h"
-#include "core/mpeg/TimecodeText.h"
+#include "core/mpeg/Timecode.h"
 #include "core/scan/GopScanner.h"
+#include "core/text/TimecodeText.h"
 #include "support/LiteralScanner.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/TimecodeText.h"
 
 using namespace morlint;
 
@@ -71,7 +73,7 @@ TEST(FormatTimecode, IsElevenCharactersAndTakesValuesAsRead) {
       {{31, 63, 63, 63}, "31:63:63.63"},
       {{23, 59, 59, 29}, "23:59:59.29"},
   };
-  for (const auto& [v, text] : cases) EXPECT_EQ(FormatTimecode(v[0], v[1], v[2], v[3]), text);
+  for (const auto& [v, text] : cases) EXPECT_EQ(FormatTimecode({v[0], v[1], v[2], v[3]}), text);
 }
 
 struct TSurveyCase {
@@ -93,16 +95,16 @@ void ExpectSurvey(const TSurveyCase& c) {
   TSourceEntry entry, model;
   entry = SurveySource(path, host);
   EXPECT_EQ(entry.FileName, path);
-  EXPECT_EQ(entry.FirstTimecode, c.First);
+  EXPECT_EQ(FirstTimecodeText(entry), c.First);
   EXPECT_EQ(entry.FirstPos, c.FirstPos);
-  EXPECT_EQ(entry.LastTimecode, c.Last);
+  EXPECT_EQ(LastTimecodeText(entry), c.Last);
   EXPECT_EQ(entry.LastPos, c.LastPos);
   EXPECT_TRUE(host.Lines.empty());
 
   model = literal::SurveySource({path, c.Bytes}, modelHost);
-  EXPECT_EQ(model.FirstTimecode, c.First) << "model";
+  EXPECT_EQ(FirstTimecodeText(model), c.First) << "model";
   EXPECT_EQ(model.FirstPos, c.FirstPos) << "model";
-  EXPECT_EQ(model.LastTimecode, c.Last) << "model";
+  EXPECT_EQ(LastTimecodeText(model), c.Last) << "model";
   EXPECT_EQ(model.LastPos, c.LastPos) << "model";
   EXPECT_EQ(host.EventPasses, modelHost.EventPasses);
 }
@@ -284,7 +286,7 @@ TEST(MpegSurvey, ReadOnlySourceIsSurveyedAndSearchedLikeAnyOther) {
   TRecordingHost host;
   TSourceEntry entry;
   entry = SurveySource(path, host);
-  EXPECT_EQ(entry.FirstTimecode, T1);
+  EXPECT_EQ(FirstTimecodeText(entry), T1);
   EXPECT_EQ(entry.LastPos, 60008u);
   EXPECT_EQ(FindTimecode(path, T2, host), 60009u);
 }
@@ -378,7 +380,7 @@ TEST(MpegSearch, LogsTheFirstThousandTimecodesAndCountsTheRest) {
   for (int i = 0; i < Count; ++i) {
     const TBytes gop = Gop(Header(0, i / 1500 % 60, i / 25 % 60, i % 25));
     bytes.insert(bytes.end(), gop.begin(), gop.end());
-    texts.push_back(FormatTimecode(0, i / 1500 % 60, i / 25 % 60, i % 25));
+    texts.push_back(FormatTimecode({0, i / 1500 % 60, i / 25 % 60, i % 25}));
   }
   auto found = [&texts](int from, int to) {
     std::vector<std::string> lines;
@@ -435,9 +437,9 @@ TEST(MpegLargeFile, SurveyAndSearchBeyondFourGiB) {
   TRecordingHost host;
   TSourceEntry entry;
   entry = SurveySource(path, host);
-  EXPECT_EQ(entry.FirstTimecode, T1);
+  EXPECT_EQ(FirstTimecodeText(entry), T1);
   EXPECT_EQ(entry.FirstPos, 1008u);
-  EXPECT_EQ(entry.LastTimecode, T3);
+  EXPECT_EQ(LastTimecodeText(entry), T3);
   EXPECT_EQ(entry.LastPos, atEnd + 8);
 
 #ifdef __OPTIMIZE__  // unoptimized sanitizer builds would take minutes over 4 GiB
@@ -490,7 +492,7 @@ TEST(MpegSurvey, TheWidenedTailReadsOnlyTheEndOfAPart) {
     const std::uint64_t before = TReadFile::TotalBytesRead();
     const TSourceEntry entry = SurveySource(path, host);
     const std::uint64_t read = TReadFile::TotalBytesRead() - before;
-    EXPECT_EQ(entry.LastTimecode, "00:10:00.00");
+    EXPECT_EQ(LastTimecodeText(entry), "00:10:00.00");
     EXPECT_EQ(entry.LastPos, last + 8);
     // The first buffer, then windows of 0.4, 0.8, 1.6 ... MB up to the first beyond the header.
     EXPECT_LT(read, (1u << 20) + 4 * c.LastHeaderBeforeEnd + (1u << 20)) << c.Size;
@@ -508,7 +510,7 @@ TEST(MpegSurvey, TheWidenedTailReadsEachByteOnceAndNothingBeforeTheFirstHeader) 
   const std::uint64_t before = TReadFile::TotalBytesRead();
   const TSourceEntry entry = SurveySource(path, host);
   const std::uint64_t read = TReadFile::TotalBytesRead() - before;
-  EXPECT_EQ(entry.LastTimecode, "00:10:00.00");
+  EXPECT_EQ(LastTimecodeText(entry), "00:10:00.00");
   EXPECT_EQ(entry.LastPos, First + 8);
   // The first pass to the header, the rest once, and a buffer past each of the
   // 10 widenings' ends.

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/model/Sources.h"
 #include "support/MediaMaker.h"
 #include "support/RecorderCopy.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/io/FileIO.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/io/FileSize.h"
 #include "core/seams/SeamProof.h"
 #include "support/MediaMaker.h"

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/model/Sources.h"
 #include "support/MediaMaker.h"
 #include "support/TempDir.h"

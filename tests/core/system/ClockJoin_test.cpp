@@ -9,12 +9,13 @@
 #include <functional>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/io/FileIO.h"
 #include "core/model/Sources.h"
 #include "core/mpeg/PesClock.h"
-#include "core/mpeg/TimecodeText.h"
+#include "core/mpeg/Timecode.h"
 #include "core/text/ReasonText.h"
+#include "core/text/TimecodeText.h"
 #include "support/MediaMaker.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -157,7 +158,8 @@ TEST(ClockJoin, PartsOrderedByTheirClockJoinBackByteForByte) {
         const TSourceEntry& entry = j.Session.Sources[k];
         EXPECT_EQ(entry.FileName, j.Dir.File("part" + std::to_string(k))) << what;
         EXPECT_TRUE(OrderedByClock(entry)) << what;
-        EXPECT_EQ(entry.FirstTimecode.rfind("PTS ", 0), 0u) << what << " " << entry.FirstTimecode;
+        EXPECT_EQ(FirstTimecodeText(entry).rfind("PTS ", 0), 0u)
+            << what << " " << FirstTimecodeText(entry);
       }
       EXPECT_EQ(std::count(j.AddHost.Lines.begin(), j.AddHost.Lines.end(), ClockOrderLine()), 1)
           << what;
@@ -216,8 +218,6 @@ TEST(ClockOrder, FirstPtsOrdersThePartsAcrossTheClocksWrap) {
     e.FileName = name;
     e.FirstPts = first;
     e.LastPts = last;
-    e.FirstTimecode = FormatClock(first);
-    e.LastTimecode = FormatClock(last);
     return e;
   };
   const std::uint64_t nearWrap = PtsWrap - 90000 * 60;  // a minute before the wrap

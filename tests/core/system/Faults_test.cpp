@@ -20,13 +20,14 @@
 #include <sstream>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/io/Error.h"
 #include "core/io/FileIO.h"
 #include "core/io/FileSize.h"
 #include "core/model/Sources.h"
 #include "core/text/ErrorText.h"
 #include "core/text/ReasonText.h"
+#include "core/text/TimecodeText.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -555,8 +556,9 @@ TEST_F(Faults, AnUnreadableSourceAddedByAnUnprivilegedUserIsRefusedWithItsCause)
         TRecordingHost quiet;
         AddSourceFile(session, APath, quiet);
         AddSourceFile(session, BPath, quiet);
-        return session.Sources.back().FirstTimecode + "|" + session.Sources.back().LastTimecode +
-               "\n" + ChainFaultText(session.Sources, CheckSources(session.Sources));
+        return FirstTimecodeText(session.Sources.back()) + "|" +
+               LastTimecodeText(session.Sources.back()) + "\n" +
+               ChainFaultText(session.Sources, CheckSources(session.Sources));
       },
       TChildSetup{true});
   ::chmod(BPath.c_str(), 0644);
@@ -592,8 +594,9 @@ TEST_F(Faults, AFolderOrADeviceGivenAsASourceIsRefusedWithoutHanging) {
       TRecordingHost quiet;
       AddSourceFile(session, source, quiet);
       const TSourceEntry& added = session.Sources.back();
-      return added.FirstTimecode + "|" + added.LastTimecode + "|" + std::to_string(added.LastPos) +
-             "\n" + ChainFaultText(session.Sources, CheckSources(session.Sources));
+      return FirstTimecodeText(added) + "|" + LastTimecodeText(added) + "|" +
+             std::to_string(added.LastPos) + "\n" +
+             ChainFaultText(session.Sources, CheckSources(session.Sources));
     });
     ASSERT_EQ(child.ExitCode, 0) << "hung or crashed: " << child.Report;
     EXPECT_EQ(child.Report, "|Kein|0\n" + source +

@@ -7,8 +7,9 @@
 #include <filesystem>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/model/Sources.h"
+#include "core/text/TimecodeText.h"
 #include "support/MediaMaker.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -162,7 +163,7 @@ TEST(JoinMedia, APartWithoutAnyGopHeaderAmongPartsWithTimeCodesIsRefusedByTheCha
   TRecordingHost quiet;
   AddSourceFile(j.Session, piece, quiet);
   ASSERT_EQ(j.Session.Sources.size(), 2u);
-  EXPECT_EQ(j.Session.Sources[1].LastTimecode.rfind("PTS ", 0), 0u);
+  EXPECT_EQ(LastTimecodeText(j.Session.Sources[1]).rfind("PTS ", 0), 0u);
   j.Session.TargetFile = j.Dir.File("film.mpg");
   EXPECT_EQ(RunJoin(j.Session, j.Host), TJoinOutcome::NotAChain);
   EXPECT_EQ(j.Host.Lines.back(), a + " und " + piece +

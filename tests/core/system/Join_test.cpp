@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/host/Host.h"
 #include "core/io/Error.h"
 #include "core/io/FileSize.h"

@@ -12,12 +12,14 @@
 #include <random>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/model/Sources.h"
 #include "core/scan/GopScanner.h"
+#include "core/text/TimecodeText.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
+#include "support/TimecodeText.h"
 
 using namespace morlint;
 
@@ -158,7 +160,7 @@ TEST(Load, ASeamThousandsOfGopsDeepIsFoundAndTheFirstThousandHeadersAreLogged) {
   TRecordingHost quiet;
   AddSourceFile(session, dir.Write("a.mpg", a), quiet);
   AddSourceFile(session, dir.Write("b.mpg", b), quiet);
-  ASSERT_EQ(session.Sources[0].LastTimecode, DeepTimecode(Depth));
+  ASSERT_EQ(LastTimecodeText(session.Sources[0]), DeepTimecode(Depth));
   ASSERT_TRUE(CheckSources(session.Sources));
   session.TargetFile = dir.File("film.mpg");
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/commands/Commands.h"
-#include "core/commands/Join.h"
+#include "core/commands/RunJoin.h"
 #include "core/io/FileIO.h"
 #include "core/seams/FollowOn.h"
 #include "support/MediaMaker.h"

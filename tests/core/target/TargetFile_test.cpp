@@ -89,7 +89,8 @@ struct TOnePart {
   std::string Part = Dir.Write("part.mpg", Bytes);
 
   TJoinOutcome CopyInto(const std::string& target, TRecordingHost& host) const {
-    return CopyRanges({{Part, 0, Bytes.size(), true}}, target, host);
+    TJoinReport report;
+    return CopyRanges({{Part, 0, Bytes.size(), true}}, target, host, report);
   }
 };
 

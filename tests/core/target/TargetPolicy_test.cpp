@@ -29,7 +29,9 @@ TEST(TargetPolicy, AdmitsOnlyANewNameOrARegularFileThatIsNoPart) {
   const std::string socketPath = dir.File("socket");
   socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const TSourceList parts = {{a, "", 0, "", 0, {}, {}}, {b, "", 0, "", 0, {}, {}}};
+  TSourceList parts(2);
+  parts[0].FileName = a;
+  parts[1].FileName = b;
 
   using F = TTargetFault;
   const std::vector<std::pair<std::string, TTargetFault>> cases = {

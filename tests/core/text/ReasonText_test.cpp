@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "core/io/Error.h"
+#include "support/TimecodeText.h"
 
 using namespace morlint;
 
@@ -15,7 +16,15 @@ namespace {
 
 TSourceEntry Entry(const std::string& name, const std::string& first, const std::string& last,
                    std::error_code cause = {}) {
-  return {name, first, 0, last, 0, cause, {}};
+  TSourceEntry entry;
+  entry.FileName = name;
+  entry.FirstTimecode = TimecodeFromText(first);
+  entry.LastTimecode = TimecodeFromText(last);
+  if (cause) {
+    entry.Status = TSurveyStatus::Failed;
+    entry.Failure.emplace(cause, name);
+  }
+  return entry;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/mpeg/TimecodeText.h"
+#include "core/mpeg/Timecode.h"
 #include "core/io/FileSize.h"
 
 #include <gtest/gtest.h>
@@ -8,22 +8,15 @@
 
 using namespace morlint;
 
-TEST(TimecodeToFrames, CountsTwentyFivePerSecondAndIgnoresPictures) {
-  struct TCase {
-    const char* Text;
-    std::int32_t Frames;
-  };
-  const TCase cases[] = {
-      {"01:02:03.45", 93076},  // 45 div 40 = 1
-      {"00:00:00.00", 0},     {"00:15:00.10", 22500},
-      {"00:15:00.03", 22500}, {"31:63:63.63", ((31 * 60 + 63) * 60 + 63) * 25 + 1},
-  };
-  for (const TCase& c : cases) EXPECT_EQ(TimecodeToFrames(c.Text), c.Frames) << c.Text;
-}
-
-TEST(TimecodeToFrames, TextsThatAreNoTimeCodeGiveNoCount) {
-  for (const char* text : {"Kein", "", "00:0x:00.00", "00:00:00.0y", "00:00"})
-    EXPECT_FALSE(TimecodeToFrames(text).has_value()) << text;
+TEST(Timecode, OrdersByHoursMinutesSecondsAndPicturesAndShowsTwoDigitsEach) {
+  const TTimecode early{1, 2, 3, 45}, later{1, 2, 4, 0}, dropFrame{1, 2, 3, 45, true};
+  EXPECT_LT(TimecodeOrder(early), TimecodeOrder(later));
+  EXPECT_LT(TimecodeOrder({0, 59, 59, 63}), TimecodeOrder({1, 0, 0, 0}));
+  EXPECT_TRUE(SamePicture(early, dropFrame));  // the flag aside, as the text shows them
+  EXPECT_FALSE(SamePicture(early, later));
+  EXPECT_EQ(FormatTimecode(early), "01:02:03.45");
+  EXPECT_EQ(FormatTimecode({31, 63, 63, 63}), "31:63:63.63");
+  EXPECT_EQ(FormatClock(90000ull * 3723 + 900 * 42), "PTS 01:02:03.42");
 }
 
 TEST(Gauge, RefusesAMaximumBelowTheMinimumAndKeepsItsValue) {

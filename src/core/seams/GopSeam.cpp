@@ -1,0 +1,73 @@
+#include "core/seams/GopSeam.h"
+
+#include <algorithm>
+
+#include "core/scan/GopScanner.h"
+#include "core/seams/SeamProof.h"
+
+namespace morlint {
+
+namespace {
+
+constexpr std::uint64_t GopHeaderLength = 8;
+
+// Bytes after the seam header that both parts hold: the dropped end of the
+// earlier part against the later part from the same header on.
+std::uint64_t OverlapAfter(const TSourceEntry& earlier, std::uint64_t earlierSize,
+                           std::uint64_t found, std::uint64_t laterSize) {
+  const std::uint64_t dropped = earlierSize > earlier.LastPos ? earlierSize - earlier.LastPos : 0;
+  const std::uint64_t held = laterSize > found - 1 ? laterSize - (found - 1) : 0;
+  return std::min(dropped, held);
+}
+
+}  // namespace
+
+TSeamFinding FindGopSeam(const TSourceEntry& earlier, const TOpenFile& earlierFile,
+                         const TOpenFile& laterFile, THost& host) {
+  TSeamFinding finding;
+  finding.Finder = TSeamFinder::GopHeaderOverlap;
+  finding.Seam.Kind = TSeamKind::OverlapAtGopHeader;
+  TGopSearch& record = finding.Search;
+  record.Wanted = *earlier.LastTimecode;
+  TTimecodeSearch search(laterFile, record.Wanted, host);
+  const std::uint64_t earlierSize = earlierFile.OpenedAs().Size;
+  const std::uint64_t laterSize = laterFile.OpenedAs().Size;
+  TOverlapProof proof(earlierFile, laterFile, host);
+
+  std::uint64_t first = 0;   // the first candidate: taken when none agrees
+  std::uint64_t agreed = 0;  // by the seam, or the most by any candidate
+  bool proven = false;
+  for (;;) {
+    const std::uint64_t found = search.Next();
+    record.Steps.push_back({search.TakeMet(), found, false});
+    if (found == 0) break;
+    if (first == 0) first = found;
+    const TAgreement agreement =
+        proof.Measure(earlier.LastPos - GopHeaderLength, found - 1 - GopHeaderLength,
+                      OverlapAfter(earlier, earlierSize, found, laterSize));
+    agreed = std::max(agreed, agreement.Bytes);
+    if (agreement.Proven()) {
+      record.Steps.back().Agreed = true;
+      finding.LaterFirst = found;
+      agreed = agreement.Bytes;
+      proven = true;
+      break;
+    }
+  }
+  search.Close();
+  record.PassedOver = search.PassedOver();
+  if (first == 0) {
+    finding.Found = false;
+    return finding;
+  }
+  if (!proven) finding.LaterFirst = first;
+  finding.Seam.Proof = proven ? TSeamProof::Proven : TSeamProof::Unproven;
+  finding.Seam.AgreeingBytes = agreed;
+  // The byte after the seam header normally comes from the earlier part. When
+  // that part ends right after its last header it has no such byte, so the
+  // later part gives it: start one byte earlier.
+  if (earlier.LastPos >= earlierSize) --finding.LaterFirst;
+  return finding;
+}
+
+}  // namespace morlint

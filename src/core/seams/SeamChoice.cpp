@@ -1,0 +1,14 @@
+#include "core/seams/SeamChoice.h"
+
+namespace morlint {
+
+TSeamFinder ChooseSeamFinder(const TSourceEntry& earlier, const TSourceEntry& later) {
+  if (OrderedByClock(earlier) && OrderedByClock(later)) return TSeamFinder::Clock;
+  if (!HasUsableTimecodes(earlier) || !HasUsableTimecodes(later)) return TSeamFinder::None;
+  // To the picture: the later part holds the earlier's last GOP header.
+  if (TimecodeOrder(*later.FirstTimecode) <= TimecodeOrder(*earlier.LastTimecode))
+    return TSeamFinder::GopHeaderOverlap;
+  return TSeamFinder::FromEnds;
+}
+
+}  // namespace morlint

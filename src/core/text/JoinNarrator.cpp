@@ -1,0 +1,272 @@
+#include "core/text/JoinNarrator.h"
+
+#include "core/seams/SeamChoice.h"
+#include "core/text/ErrorText.h"
+#include "core/text/ReasonText.h"
+#include "core/text/TimecodeText.h"
+#include "core/text/Translate.h"
+
+namespace morlint {
+
+namespace {
+
+std::string Decimal(std::uint64_t value) { return std::to_string(value); }
+
+// TRANSLATORS: a second sentence after the reason, with the space between them.
+const char* const AbortSuffix = TrNoop(" Der Vorgang wird abgebrochen.");
+
+void Refuse(THost& host, const std::string& reason) { host.LogLine(reason + Tr(AbortSuffix)); }
+
+void Warn(THost& host, const std::string& text) { host.LogLine(Tr(WarningPrefix) + text); }
+
+std::string OnlyAgreeText(const std::string& earlier, const std::string& later,
+                          std::uint64_t bytes) {
+  return Sentence(Tr("%s und %s stimmen nur in %s Byte überein."), earlier, later, Decimal(bytes));
+}
+
+void AgreedBytesLine(THost& host, std::uint64_t bytes) {
+  host.LogLine(Sentence(Tr("Überlappung geprüft: %s Byte stimmen überein."), Decimal(bytes)));
+}
+
+void MetLines(const std::vector<TTimecode>& met, THost& host) {
+  for (const TTimecode& timecode : met)
+    host.LogLine(Sentence(Tr("Gefunden: %s"), FormatTimecode(timecode)));
+}
+
+void PassedOverLine(std::uint64_t count, THost& host) {
+  if (count == 0) return;
+  host.LogLine(Sentence(
+      TrPlural("… %s weitere Timecodes übergangen.", "… %s weitere Timecodes übergangen.", count),
+      Decimal(count)));
+}
+
+// The search for the seam header: each time code met, each candidate whose
+// overlap did not agree, and where the seam is.
+void NarrateSearch(const std::string& earlier, const std::string& later,
+                   const TSeamFinding& finding, THost& host) {
+  const TGopSearch& search = finding.Search;
+  std::uint64_t seamAt = 0;  // as the search found it, before the byte the part may give
+  for (const TSearchStep& step : search.Steps) {
+    MetLines(step.Met, host);
+    if (step.Candidate == 0) continue;
+    host.LogLine("");
+    if (seamAt == 0 || step.Agreed) seamAt = step.Candidate;
+    if (!step.Agreed)
+      host.LogLine(Sentence(Tr("Überlappung bei %s stimmt nicht überein, die Suche geht weiter."),
+                            Decimal(step.Candidate)));
+  }
+  PassedOverLine(search.PassedOver, host);
+  if (!finding.Found) return;
+  host.LogLine(Sentence(Tr("Gefunden bei: %s"), Decimal(seamAt)));
+  if (finding.Seam.Proof == TSeamProof::Proven)
+    AgreedBytesLine(host, finding.Seam.AgreeingBytes);
+  else
+    Warn(host, OnlyAgreeText(earlier, later, finding.Seam.AgreeingBytes));
+}
+
+void NarrateClockSeam(const std::string& later, const TSeamFinding& finding,
+                      const std::string& earlier, THost& host) {
+  const TSeam& seam = finding.Seam;
+  if (seam.Proof != TSeamProof::Proven) {
+    Warn(host, OnlyAgreeText(earlier, later, seam.AgreeingBytes));
+    return;
+  }
+  host.LogLine(ClockSeamLine(seam));
+  if (seam.Kind != TSeamKind::OverlapAfterLastHeader) return;
+  if (seam.AgreeingPackets > 0) {
+    host.LogLine(Sentence(Tr("Überlappung geprüft: %s Pakete von Bild und Ton stimmen überein."),
+                          Decimal(seam.AgreeingPackets)));
+    if (finding.FromOwnTables)
+      host.LogLine(
+          Sentence(Tr("%s hat eigene PIDs und wird ab seiner PAT und PMT angefügt."), later));
+    return;
+  }
+  AgreedBytesLine(host, seam.AgreeingBytes);
+}
+
+// The lines of one seam; false when it refused the join (its reason is logged).
+bool NarrateSeam(const std::string& earlier, const std::string& later, const TSeamFinding& finding,
+                 THost& host) {
+  const TSeam& seam = finding.Seam;
+  if (finding.Finder == TSeamFinder::GopHeaderOverlap) {
+    NarrateSearch(earlier, later, finding, host);
+    if (!finding.Found) {
+      host.LogLine(Tr("Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen."));
+      return false;
+    }
+    return true;
+  }
+  if (seam.Kind == TSeamKind::Unknown) {
+    Refuse(host, DifferentRecordingsText(earlier, later));
+    return false;
+  }
+  if (seam.Kind == TSeamKind::Gap) {
+    Refuse(host, GapText(earlier, later, seam, finding.TooShort));
+    return false;
+  }
+  if (finding.Finder == TSeamFinder::Clock) {
+    NarrateClockSeam(later, finding, earlier, host);
+    return true;
+  }
+  host.LogLine(finding.TimecodesOnly ? FollowsOnByTimecodesLine() : SeamKindLine(seam));
+  if (seam.Kind == TSeamKind::OverlapAfterLastHeader) AgreedBytesLine(host, seam.AgreeingBytes);
+  return true;
+}
+
+}  // namespace
+
+void NarrateTimecodeMet(const TTimecode& timecode, bool match, THost& host) {
+  host.LogLine(Sentence(Tr("Gefunden: %s"), FormatTimecode(timecode)));
+  if (match) host.LogLine("");
+}
+
+void NarratePassedOver(const TTimecodeFound& found, THost& host) {
+  PassedOverLine(found.PassedOver, host);
+}
+
+TPlanNarrator::TPlanNarrator(const TSourceList& sources, const std::string& target, THost& host)
+    : mSources(sources), mTarget(target), mHost(host) {}
+
+bool TPlanNarrator::TellHeading(const TJoinReport& report) {
+  if (mHeadingTold) return !mEnded;
+  mHeadingTold = true;
+  if (report.Outcome == TJoinOutcome::NotAChain) {
+    Refuse(mHost, ChainFaultText(mSources, report.Chain));
+    mEnded = true;
+    return false;
+  }
+  if (report.Outcome == TJoinOutcome::TargetRefused) {
+    Refuse(mHost, TargetFaultText(report.TargetFault, mTarget));
+    mEnded = true;
+    return false;
+  }
+  mHost.LogLine(Tr("Analyse Timecodes"));
+  mHost.LogLine(RuleLine);
+  return true;
+}
+
+void TPlanNarrator::SeamBegins(const TJoinReport& report, std::size_t index) {
+  if (!TellHeading(report)) return;
+  TellPartsUpTo(report, index + 1);
+}
+
+void TPlanNarrator::TellPartsUpTo(const TJoinReport& report, std::size_t last) {
+  for (; mPartsTold <= last && mPartsTold < mSources.size(); ++mPartsTold) {
+    const std::size_t i = mPartsTold;
+    const TSourceEntry& entry = mSources[i];
+    if (i >= 2 && mSeamsTold < i - 1) TellSeam(report, i - 2);
+    if (mEnded) return;
+    mHost.LogLine(Sentence(Tr("Datei %s: %s"), Decimal(i + 1), entry.FileName));
+    if (i == 0) {
+      mHost.LogLine(Sentence(Tr("Erster Timecode : %s bei %s"), FirstTimecodeText(entry),
+                             Decimal(entry.FirstPos)));
+      mHost.LogLine("");
+      continue;
+    }
+    // A search may take long: it is named before it begins.
+    if (ChooseSeamFinder(mSources[i - 1], entry) == TSeamFinder::GopHeaderOverlap) {
+      mHost.LogLine(
+          Sentence(Tr("Suche Timecode %s"), FormatTimecode(*mSources[i - 1].LastTimecode)));
+      mHost.LogLine("");
+    }
+  }
+}
+
+void TPlanNarrator::TellSeam(const TJoinReport& report, std::size_t index) {
+  if (mEnded || index >= report.Seams.size() || mSeamsTold > index) return;
+  mSeamsTold = index + 1;
+  if (!NarrateSeam(mSources[index].FileName, mSources[index + 1].FileName, report.Seams[index],
+                   mHost)) {
+    mEnded = true;
+    return;
+  }
+  mHost.LogLine("");
+}
+
+void TPlanNarrator::SeamFound(const TJoinReport& report, std::size_t index) {
+  TellSeam(report, index);
+}
+
+void TPlanNarrator::Finish(const TJoinReport& report) {
+  if (!TellHeading(report)) return;
+  if (report.ChangedPart) {
+    Refuse(mHost, PartChangedText(mSources[*report.ChangedPart].FileName));
+    return;
+  }
+  if (report.Stage == TJoinStage::Opening) return;
+  // The parts up to the one whose seam was looked for last, and every seam found.
+  TellPartsUpTo(report, report.Seams.size());
+  for (std::size_t i = mSeamsTold; i < report.Seams.size(); ++i) TellSeam(report, i);
+  if (mEnded) return;
+  if (report.Outcome == TJoinOutcome::Stopped) {
+    mHost.LogLine(Tr(StoppedLine));
+    return;
+  }
+  if (report.Stage != TJoinStage::Planned) return;
+  mHost.LogLine(Tr("Kopiert werden:"));
+  mHost.LogLine(RuleLine);
+  for (const TCopyRange& range : report.Plan)
+    mHost.LogLine(Sentence(Tr("Byte: %s bis %s"), Decimal(range.First), Decimal(range.Last)));
+  mHost.LogLine("");
+  mHost.LogLine(
+      Sentence(Tr("Voraussichtliche Größe: %s kb"), Decimal(report.ExpectedBytes / 1024)));
+}
+
+void NarratePlan(const TSourceList& sources, const std::string& target, const TJoinReport& report,
+                 THost& host) {
+  TPlanNarrator(sources, target, host).Finish(report);
+}
+
+void NarrateCopyStart(THost& host) {
+  host.LogLine("");
+  host.LogLine(Tr("Kopieren"));
+  host.LogLine(RuleLine);
+}
+
+void NarrateRangeBegun(const TCopyRange& range, THost& host) {
+  host.LogLine(Sentence(Tr("%s - Byte %s bis %s"), range.FileName, Decimal(range.First),
+                        Decimal(range.Last)));
+}
+
+void NarrateCopyEnd(const TJoinReport& report, THost& host) {
+  switch (report.Outcome) {
+    case TJoinOutcome::Completed:
+    case TJoinOutcome::CompletedUnproven:
+      host.LogLine(Tr("Kopieren abgeschlossen."));
+      if (report.Stage != TJoinStage::Copied) break;
+      host.LogLine("");
+      host.LogLine(WrittenSizeLine(report));
+      break;
+    case TJoinOutcome::CopyFailed:
+      host.LogLine(Tr("Beim Kopieren ist ein Fehler aufgetreten."));
+      if (report.CopyFailure) host.LogLine(ErrorText(*report.CopyFailure));
+      break;
+    case TJoinOutcome::Stopped:
+      host.LogLine(Tr(StoppedLine));
+      break;
+    default:
+      break;
+  }
+}
+
+std::vector<std::string> UnprovenSeamTexts(const TSourceList& sources, const TJoinReport& report) {
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < report.Seams.size() && i + 1 < sources.size(); ++i)
+    if (report.Seams[i].Seam.Proof == TSeamProof::Unproven)
+      texts.push_back(OnlyAgreeText(sources[i].FileName, sources[i + 1].FileName,
+                                    report.Seams[i].Seam.AgreeingBytes));
+  return texts;
+}
+
+std::string CopyFailureText(const TJoinReport& report) {
+  if (report.Outcome != TJoinOutcome::CopyFailed) return {};
+  std::string text = Tr("Beim Kopieren ist ein Fehler aufgetreten.");
+  if (report.CopyFailure) text += "\n" + ErrorText(*report.CopyFailure);
+  return text;
+}
+
+std::string WrittenSizeLine(const TJoinReport& report) {
+  return Sentence(Tr("Größe der erstellten Datei: %s kB"), Decimal(report.WrittenKB));
+}
+
+}  // namespace morlint

@@ -257,9 +257,7 @@ int TMainWindow::SelectedIndex() const {
 
 bool TMainWindow::Busy() const { return mWorker->Running(); }
 
-void TMainWindow::LogLine(const std::string& text) {
-  AppendLog(FromCore(text));
-}
+void TMainWindow::LogLine(const std::string& text) { AppendLog(FromCore(text)); }
 
 void TMainWindow::AppendLog(const QString& line) {
   // The log follows its newest line unless the user has scrolled up.

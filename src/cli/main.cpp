@@ -13,7 +13,6 @@
 #include "cli/Escape.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
-#include "core/host/Gauge.h"
 #include "core/host/Host.h"
 #include "core/io/Error.h"
 #include "core/text/Translate.h"
@@ -57,7 +56,7 @@ int main(int argc, char** argv) {
   } catch (const TUsageError& e) {
     std::fprintf(stderr, "morlint-cli: %s\n%s", e.what(), UsageText().c_str());
     return 2;
-  } catch (const EStopped&) {
+  } catch (const TStopped&) {
     // Survey and find: their output stays a table and a number, so the line goes here.
     std::fflush(stdout);
     std::fprintf(stderr, "morlint-cli: %s\n", Tr(StoppedLine.c_str()));
@@ -66,10 +65,6 @@ int main(int argc, char** argv) {
     // As coreutils do: the file the error concerns in front of the reason.
     std::fflush(stdout);
     ReportError(e);
-    return 3;
-  } catch (const TRangeError& e) {
-    std::fflush(stdout);
-    ReportLine(e.what());
     return 3;
   }
 }

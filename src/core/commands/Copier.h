@@ -12,11 +12,12 @@ namespace morlint {
 // (TargetPolicy.h) has accepted `targetFile`. A range with its part held open
 // is read through that descriptor, and not at all when the part's size or
 // modification time has changed since it was opened: the copy then fails
-// naming the part. Works in 2048-byte blocks as far as the gauge, the
-// event passes and the range ends are concerned, but reads and writes large spans. The target is
+// naming the part. Works in 2048-byte blocks as far as the progress, the stop
+// checks and the range ends are concerned, but reads and writes large spans;
+// the progress counts the bytes written against PlannedBytes. The target is
 // written whole or not at all (TTargetFile): after a failed copy the log names
 // the cause, with the file, in the line after "Beim Kopieren ist ein Fehler
-// aufgetreten.". TError and EStopped pass on.
+// aufgetreten.". TError and TStopped pass on.
 TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host);
 
 }  // namespace morlint

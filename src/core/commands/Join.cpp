@@ -234,11 +234,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
   }
 
   const std::uint64_t total = LogPlan(plan, host);
-  // Below 1 KiB the maximum would fall under the minimum and the gauge refuse it.
-  TGauge& gauge = host.Gauge();
-  gauge.SetMaxValue(std::max<std::int64_t>(0, static_cast<std::int64_t>(total / 1024) - 1));
-  gauge.SetMinValue(0);
-  gauge.SetProgress(0);
+  host.Progress(0, total);
 
   host.LogLine("");
   host.LogLine(Tr("Kopieren"));
@@ -257,7 +253,7 @@ TJoinOutcome Join(const TSession& session, THost& host) {
 TJoinOutcome RunJoin(const TSession& session, THost& host) {
   try {
     return Join(session, host);
-  } catch (const EStopped&) {
+  } catch (const TStopped&) {
     host.LogLine(Tr(StoppedLine));
     return TJoinOutcome::Stopped;
   }

@@ -44,7 +44,7 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
     host.LogLine(ClockSeamLine(seam));
     return result;
   }
-  PassEvents(host);
+  CheckStop(host);
   const std::uint64_t size = earlierFile.OpenedAs().Size;
   const std::int64_t overlap = ClockDistance(*later.FirstPts, *earlier.LastPts);
   const bool clocksOverlap = overlap >= -OverlapSlack;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/host/Gauge.h"
 #include "support/TempDir.h"
 
 using namespace morlint;
@@ -24,28 +23,6 @@ TEST(TimecodeToFrames, CountsTwentyFivePerSecondAndIgnoresPictures) {
 TEST(TimecodeToFrames, TextsThatAreNoTimeCodeGiveNoCount) {
   for (const char* text : {"Kein", "", "00:0x:00.00", "00:00:00.0y", "00:00"})
     EXPECT_FALSE(TimecodeToFrames(text).has_value()) << text;
-}
-
-TEST(Gauge, RefusesAMaximumBelowTheMinimumAndKeepsItsValue) {
-  TGauge gauge;
-  try {
-    gauge.SetMaxValue(-1);
-    ADD_FAILURE();
-  } catch (const TRangeError& e) {
-    EXPECT_STREQ(e.what(), "Wert muss zwischen 1 und 2147483647 liegen");
-  }
-  EXPECT_EQ(gauge.MaxValue(), 100);
-}
-
-TEST(Gauge, KeepsProgressBetweenMinimumAndMaximum) {
-  TGauge gauge;
-  gauge.SetMaxValue(10);
-  gauge.AddProgress(4);
-  EXPECT_EQ(gauge.PercentDone(), 40);
-  gauge.AddProgress(40);
-  EXPECT_EQ(gauge.Progress(), 10);
-  gauge.SetMaxValue(5);
-  EXPECT_EQ(gauge.Progress(), 5);
 }
 
 TEST(FileSize, ReportsBytesAndWholeKilobytesOfRegularFilesOnly) {

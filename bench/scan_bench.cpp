@@ -131,9 +131,8 @@ int main(int argc, char** argv) {
                find = best[4], miss = best[5];
 
   const double mb = static_cast<double>(size) / 1e6;
-  std::printf(
-      "stream: %.0f MB, %lld start codes met by the search, %lld GOP headers, seam at %llu\n", mb,
-      findHost.EventPasses - 1, findHost.Lines - 1, static_cast<unsigned long long>(found));
+  std::printf("stream: %.0f MB, %lld GOP headers met by the search, seam at %llu\n", mb,
+              findHost.Lines - 1, static_cast<unsigned long long>(found));
   std::printf("survey: first %s at %llu, last %s at %llu\n", FirstTimecodeText(entry).c_str(),
               static_cast<unsigned long long>(entry.FirstPos), LastTimecodeText(entry).c_str(),
               static_cast<unsigned long long>(entry.LastPos));

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -13,9 +14,9 @@ namespace morlint {
 
 TConsoleGauge::TConsoleGauge() : mVisible(::isatty(STDERR_FILENO) == 1) {}
 
-void TConsoleGauge::Changed() {
+void TConsoleGauge::Set(std::uint64_t done, std::uint64_t total) {
   if (!mVisible) return;
-  const int percent = PercentDone();
+  const int percent = total == 0 ? 0 : static_cast<int>(std::min(done, total) * 100 / total);
   if (mOnScreen && percent == mShownPercent) return;
   mShownPercent = percent;
   Draw();
@@ -57,7 +58,7 @@ TConsoleHost::~TConsoleHost() { mGauge.Finish(); }
 
 // The core's own texts hold no control character and no backslash, so only
 // the names in a line change. A failed write (a closed output) is ignored.
-void TConsoleHost::LogLine(const std::string& text) {
+void TConsoleHost::Log(TSeverity, const std::string& text) {
   const bool barShown = mGauge.Hide();
   const std::string shown = Escaped(text);
   std::fwrite(shown.data(), 1, shown.size(), stdout);
@@ -66,6 +67,6 @@ void TConsoleHost::LogLine(const std::string& text) {
   if (barShown) mGauge.Show();
 }
 
-bool TConsoleHost::StopRequested() { return StopSignal() != 0; }
+bool TConsoleHost::StopRequested() const { return StopSignal() != 0; }
 
 }  // namespace morlint

@@ -3,6 +3,7 @@
 // output (names escaped, each line flushed), a progress bar on standard error
 // when that is a terminal, and a stop once a signal asked for it.
 
+#include <cstdint>
 #include <string>
 
 #include "core/host/Host.h"
@@ -15,10 +16,13 @@ void ReportLine(const std::string& text);
 // The error's file and reason, as ReportLine.
 void ReportError(const TError& error);
 
-class TConsoleGauge : public TGauge {
+class TConsoleGauge {
  public:
   TConsoleGauge();
 
+  // Draws the bar when its whole percent has changed; a total of 0 (unknown)
+  // shows 0 %.
+  void Set(std::uint64_t done, std::uint64_t total);
   // Takes the bar off its line, so that a log line can be written there;
   // false when it was not on the screen.
   bool Hide();
@@ -26,9 +30,6 @@ class TConsoleGauge : public TGauge {
   void Show();
   // Ends the bar's line when it is on the screen.
   void Finish();
-
- protected:
-  void Changed() override;
 
  private:
   void Draw();
@@ -41,12 +42,10 @@ class TConsoleGauge : public TGauge {
 class TConsoleHost : public THost {
  public:
   ~TConsoleHost() override;
-  void LogLine(const std::string& text) override;
-  // A console has no events to pass, so a buffer's passes cost nothing.
-  void ProcessMessages() override {}
-  void ProcessMessagesTimes(long long) override {}
-  TGauge& Gauge() override { return mGauge; }
-  bool StopRequested() override;
+  // Every line is written, whatever its severity.
+  void Log(TSeverity severity, const std::string& text) override;
+  void Progress(std::uint64_t done, std::uint64_t total) override { mGauge.Set(done, total); }
+  bool StopRequested() const override;
 
  private:
   TConsoleGauge mGauge;

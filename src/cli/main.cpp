@@ -14,7 +14,6 @@
 #include "cli/Escape.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
-#include "core/host/Gauge.h"
 #include "core/host/Host.h"
 #include "core/io/Error.h"
 #include "core/text/Translate.h"
@@ -58,7 +57,7 @@ int main(int argc, char** argv) {
   } catch (const TUsageError& e) {
     std::fprintf(stderr, "morlint-cli: %s\n%s", e.what(), UsageText().c_str());
     return 2;
-  } catch (const EStopped&) {
+  } catch (const TStopped&) {
     // Survey and find: their output stays a table and a number, so the line goes here.
     std::fflush(stdout);
     std::fprintf(stderr, "morlint-cli: %s\n", Tr(StoppedLine.c_str()));
@@ -73,7 +72,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     ReportLine(Tr("nicht genug Arbeitsspeicher"));
     return 1;
-  } catch (const TRangeError& e) {
+  } catch (const std::exception& e) {
     // Only a fault of the program itself ends here.
     std::fflush(stdout);
     ReportLine(e.what());

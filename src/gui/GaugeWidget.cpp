@@ -15,37 +15,30 @@ void TGaugeWidget::SetForeColor(const QColor& color) {
   update();
 }
 
-void TGaugeWidget::SetValues(std::int64_t min, std::int64_t max, std::int64_t progress) {
-  // The order that never puts the maximum below the minimum on the way.
-  if (min <= MaxValue()) {
-    SetMinValue(min);
-    SetMaxValue(max);
-  } else {
-    SetMaxValue(max);
-    SetMinValue(min);
-  }
-  SetProgress(progress);
+void TGaugeWidget::SetProgress(std::uint64_t done, std::uint64_t total) {
+  mDone = std::min(done, total);
+  mTotal = total;
+  // The copier reports every block: paint only what shows a change.
+  if (PercentDone() != mShownPercent || BarWidth() != mShownBar) update();
 }
 
 void TGaugeWidget::Fill() {
-  if (MaxValue() <= MinValue()) SetMaxValue(MinValue() + 1);
-  SetProgress(MaxValue());
+  const std::uint64_t total = std::max<std::uint64_t>(mTotal, 1);
+  SetProgress(total, total);
 }
 
-int TGaugeWidget::BarWidth() const {
-  const std::int64_t inner = std::max(0, width() - 2);
-  const std::int64_t range = MaxValue() - MinValue();
-  if (range <= 0) return 0;
-  return static_cast<int>((Progress() - MinValue()) * inner / range);
+std::int64_t TGaugeWidget::Scaled(std::int64_t scale) const {
+  if (mTotal == 0) return 0;
+  // Bytes times pixels stay far below 64 bits for any file there is.
+  return static_cast<std::int64_t>(mDone * static_cast<std::uint64_t>(scale) / mTotal);
 }
+
+int TGaugeWidget::PercentDone() const { return static_cast<int>(Scaled(100)); }
+
+int TGaugeWidget::BarWidth() const { return static_cast<int>(Scaled(std::max(0, width() - 2))); }
 
 QSize TGaugeWidget::sizeHint() const {
   return {10 * fontMetrics().averageCharWidth(), fontMetrics().height() + 8};
-}
-
-void TGaugeWidget::Changed() {
-  if (PercentDone() == mShownPercent && BarWidth() == mShownBar) return;
-  update();
 }
 
 void TGaugeWidget::paintEvent(QPaintEvent*) {

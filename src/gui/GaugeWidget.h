@@ -4,32 +4,42 @@
 
 #include <QColor>
 #include <QWidget>
-
-#include "core/host/Gauge.h"
+#include <cstdint>
 
 namespace morlint {
 
-class TGaugeWidget : public QWidget, public TGauge {
+class TGaugeWidget : public QWidget {
   Q_OBJECT
 
  public:
   explicit TGaugeWidget(QWidget* parent = nullptr);
 
   void SetForeColor(const QColor& color);
-  // All three at once, as the worker's gauge hands them over (min <= max).
-  void SetValues(std::int64_t min, std::int64_t max, std::int64_t progress);
-  // The whole bar and 100 %, also when minimum and maximum are equal.
+  // How far the command is, as the core reports it; `done` is kept at most
+  // `total`, and a total of 0 (unknown) shows nothing done.
+  void SetProgress(std::uint64_t done, std::uint64_t total);
+  // Back to nothing done, of the same total.
+  void Reset() { SetProgress(0, mTotal); }
+  // The whole bar and 100 %, also when the total is unknown.
   void Fill();
+  std::uint64_t Done() const { return mDone; }
+  std::uint64_t Total() const { return mTotal; }
+  // Whole percent done; 0 when the total is unknown.
+  int PercentDone() const;
   // Width in pixels of the bar inside the border.
   int BarWidth() const;
   QSize sizeHint() const override;
 
  protected:
-  void Changed() override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The fraction done, times `scale`.
+  std::int64_t Scaled(std::int64_t scale) const;
+
   QColor mForeColor = Qt::black;
+  std::uint64_t mDone = 0;
+  std::uint64_t mTotal = 0;
   // What the last paint showed; the copier changes the progress every block.
   int mShownPercent = -1;
   int mShownBar = -1;

@@ -257,7 +257,7 @@ int TMainWindow::SelectedIndex() const {
 
 bool TMainWindow::Busy() const { return mWorker->Running(); }
 
-void TMainWindow::LogLine(const std::string& text) { AppendLog(FromCore(text)); }
+void TMainWindow::Log(TSeverity, const std::string& text) { AppendLog(FromCore(text)); }
 
 void TMainWindow::AppendLog(const QString& line) {
   // The log follows its newest line unless the user has scrolled up.
@@ -267,17 +267,15 @@ void TMainWindow::AppendLog(const QString& line) {
   if (following) bar->setValue(bar->maximum());
 }
 
-TGauge& TMainWindow::Gauge() { return *ProgressGauge; }
-
 void TMainWindow::ShowSeams(const TSeamList& seams) { Timeline->SetSeams(seams); }
 
 void TMainWindow::StartCommand(bool join, std::function<void(THost&)> command,
                                std::function<void(const QString& error)> done) {
   mHost = std::make_unique<TRelayHost>(
       this, TRelayHost::TShow{
-                [this](const std::string& line) { LogLine(line); },
-                [this](std::int64_t min, std::int64_t max, std::int64_t progress) {
-                  ProgressGauge->SetValues(min, max, progress);
+                [this](TSeverity severity, const std::string& line) { Log(severity, line); },
+                [this](std::uint64_t done, std::uint64_t total) {
+                  ProgressGauge->SetProgress(done, total);
                   ShowProgressInTitle();
                 },
                 [this](const TSeamList& seams) { ShowSeams(seams); },
@@ -354,7 +352,7 @@ void TMainWindow::AddNextFile() {
         // A failed sort leaves the new entry in the list, as an added one.
         mSession.Sources = session->Sources;
         if (!error.isEmpty()) mApplication.ShowException(this, error);
-        if (*outcome == TAddOutcome::Added) ProgressGauge->SetProgress(0);
+        if (*outcome == TAddOutcome::Added) ProgressGauge->Reset();
         if (*outcome == TAddOutcome::Stopped) mPendingFiles.clear();
         ShowSources();
         SourceView->setFocus();
@@ -374,7 +372,7 @@ void TMainWindow::TargetClicked() {
         TargetEdit->setText(name);
         mSession.TargetFile = FileNameBytes(name);
         mConfirmedTarget = mSession.TargetFile;
-        ProgressGauge->SetProgress(0);
+        ProgressGauge->Reset();
       }
     }
     LogTargetFile(mSession, *this);
@@ -400,7 +398,7 @@ bool TMainWindow::MayReplace(const QString& name) {
 void TMainWindow::TargetEdited(const QString& text) {
   if (Busy()) return;  // read-only then; the join has its target
   mSession.TargetFile = FileNameBytes(text);
-  ProgressGauge->SetProgress(0);
+  ProgressGauge->Reset();
   ApplyJoinButtonRule();
 }
 
@@ -410,7 +408,7 @@ void TMainWindow::RemoveClicked() {
   // The button is off without a selected row; a stale one removes nothing.
   if (row < 0 || static_cast<std::size_t>(row) >= mSession.Sources.size()) return;
   RunCommand([&] { RemoveSourceFile(mSession, static_cast<std::size_t>(row), *this); });
-  ProgressGauge->SetProgress(0);
+  ProgressGauge->Reset();
   // The row that took its place is chosen, so that Entf goes on down the list.
   ShowSources(std::min(row, static_cast<int>(mSession.Sources.size()) - 1));
   ApplyButtonRule();
@@ -421,7 +419,7 @@ void TMainWindow::RemoveAllClicked() {
   RunCommand([this] {
     while (!mSession.Sources.empty()) RemoveSourceFile(mSession, 0, *this);
   });
-  ProgressGauge->SetProgress(0);
+  ProgressGauge->Reset();
   ShowSources();
   ApplyButtonRule();
 }
@@ -475,7 +473,7 @@ void TMainWindow::JoinEnded(const TSession& session, const TJoinReport& report,
   if (completed)
     ProgressGauge->Fill();
   else
-    ProgressGauge->SetProgress(0);
+    ProgressGauge->Reset();
   // The join has logged why it refused; the button rule need not say it again.
   if (outcome == TJoinOutcome::NotAChain || outcome == TJoinOutcome::TargetRefused)
     mLoggedFault = JoinBlocker(mSession.Sources, mSeams, TargetEdit->text()).Fault;

@@ -75,9 +75,8 @@ class TMainWindow : public QMainWindow, public THost {
   void AddFiles(const QStringList& fileNames);
 
   // THost, for the commands on the window's thread and, queued, the worker's.
-  void LogLine(const std::string& text) override;
-  void ProcessMessages() override {}
-  TGauge& Gauge() override;
+  // Every line is shown, whatever its severity.
+  void Log(TSeverity severity, const std::string& text) override;
   void ShowSeams(const TSeamList& seams) override;
 
   // Handlers.

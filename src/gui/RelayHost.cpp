@@ -7,16 +7,15 @@ namespace morlint {
 TRelayGauge::TRelayGauge(QObject* receiver, TShow show)
     : mReceiver(receiver), mShow(std::move(show)) {}
 
-void TRelayGauge::Changed() {
-  mMin = MinValue();
-  mMax = MaxValue();
-  mProgress = Progress();
+void TRelayGauge::Set(std::uint64_t done, std::uint64_t total) {
+  mDone = done;
+  mTotal = total;
   if (mPosted.exchange(true)) return;  // the call on its way reads these values
   QMetaObject::invokeMethod(
       mReceiver,
       [this] {
         mPosted = false;
-        mShow(mMin, mMax, mProgress);
+        mShow(mDone, mTotal);
       },
       Qt::QueuedConnection);
 }
@@ -24,12 +23,13 @@ void TRelayGauge::Changed() {
 TRelayHost::TRelayHost(QObject* receiver, TShow show)
     : mReceiver(receiver), mShow(std::move(show)), mGauge(receiver, mShow.Gauge) {}
 
-void TRelayHost::LogLine(const std::string& text) {
+void TRelayHost::Log(TSeverity severity, const std::string& text) {
   QMetaObject::invokeMethod(
-      mReceiver, [show = mShow.Log, text] { show(text); }, Qt::QueuedConnection);
+      mReceiver, [show = mShow.Log, severity, text] { show(severity, text); },
+      Qt::QueuedConnection);
 }
 
-bool TRelayHost::StopRequested() { return mStop || StopSignal() != 0; }
+bool TRelayHost::StopRequested() const { return mStop || StopSignal() != 0; }
 
 void TRelayHost::ShowSeams(const TSeamList& seams) {
   QMetaObject::invokeMethod(

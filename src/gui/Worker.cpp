@@ -25,7 +25,7 @@ void TWorker::Run(std::function<void()> command, TDone done) {
       command();
     } catch (const TError& failure) {
       error = ShownText(ErrorText(failure));
-    } catch (const EStopped&) {
+    } catch (const TStopped&) {
       // Stopped where the command does not log it itself; nothing failed.
     } catch (const std::exception& failure) {  // the gauge's range and whatever the library raises
       error = ShownText(failure.what());

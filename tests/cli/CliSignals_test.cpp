@@ -1,5 +1,5 @@
 // Stopping morlint-cli by a signal, sent when its flushed log shows the phase:
-// the command ends at its next event pass, nothing is left and the film that
+// the command ends at its next stop check, nothing is left and the film that
 // had the target's name stays byte for byte.
 
 #include <signal.h>
@@ -158,7 +158,7 @@ TEST_F(CliSignals, FindAndSurveyStopToo) {
 }
 
 // The tool blocks on a full log pipe in the middle of the copy, where no
-// event pass comes: the first signal only asks, the second ends it at once and
+// stop check comes: the first signal only asks, the second ends it at once and
 // still removes the temporary file.
 TEST_F(CliSignals, ASecondSignalEndsTheToolAtOnceAndRemovesTheTemporaryFile) {
   std::vector<TGopHeader> gops;

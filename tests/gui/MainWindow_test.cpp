@@ -516,8 +516,9 @@ void TMainWindowTest::JoinFromTheWindowLogsEveryStepAndFillsTheGauge() {
                                            "",
                                            "Größe der erstellten Datei: 185 kB"}));
   QCOMPARE(FileSizeBytes(target), std::uint64_t(90009 + 99991));
-  QCOMPARE(kit.Window.ProgressGauge->MaxValue(), 184);
-  QCOMPARE(kit.Window.ProgressGauge->Progress(), 184);
+  // The plan's size, which counts the range to the end one byte longer.
+  QCOMPARE(kit.Window.ProgressGauge->Total(), std::uint64_t(90009 + 99992));
+  QCOMPARE(kit.Window.ProgressGauge->Done(), kit.Window.ProgressGauge->Total());
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
 }
 

@@ -21,7 +21,7 @@ class TPlatformTest : public QObject {
   void ReportTextGetsADotAfterCharactersThatSortAfterIt_data();
   void ReportTextGetsADotAfterCharactersThatSortAfterIt();
   void GaugeShowsABlueBarOnWhiteWithThePercentageInTheMiddle();
-  void GaugeRefusesAMaximumBelowItsMinimum();
+  void GaugeKeepsItsProgressWithinTheTotal();
   void ALongJoinIsToldOnlyWhenTheWindowIsNotActive();
 };
 
@@ -83,8 +83,7 @@ void TPlatformTest::GaugeShowsABlueBarOnWhiteWithThePercentageInTheMiddle() {
   TGaugeWidget gauge;
   gauge.resize(457, 25);
   gauge.SetForeColor(Qt::blue);
-  gauge.SetMaxValue(1000);
-  gauge.SetProgress(250);
+  gauge.SetProgress(250, 1000);
   QCOMPARE(gauge.BarWidth(), 455 / 4);
   const QImage image = gauge.grab().toImage();
 
@@ -105,7 +104,7 @@ void TPlatformTest::GaugeShowsABlueBarOnWhiteWithThePercentageInTheMiddle() {
     for (int x = 1; x <= gauge.BarWidth(); ++x) QCOMPARE(image.pixelColor(x, y), QColor(0, 0, 255));
 
   // Full: the text turns white on the bar.
-  gauge.SetProgress(1000);
+  gauge.SetProgress(1000, 1000);
   const QImage full = gauge.grab().toImage();
   QCOMPARE(full.pixelColor(455, 23), QColor(0, 0, 255));
   int white = 0;
@@ -115,16 +114,21 @@ void TPlatformTest::GaugeShowsABlueBarOnWhiteWithThePercentageInTheMiddle() {
   QVERIFY(white > 10);
 }
 
-void TPlatformTest::GaugeRefusesAMaximumBelowItsMinimum() {
+void TPlatformTest::GaugeKeepsItsProgressWithinTheTotal() {
   TGaugeWidget gauge;
-  QVERIFY_THROWS_EXCEPTION(TRangeError, gauge.SetMaxValue(-1));
-  QCOMPARE(gauge.MaxValue(), 100);
-  try {
-    gauge.SetMaxValue(-1);
-  } catch (const TRangeError& error) {
-    QCOMPARE(QString::fromStdString(error.what()),
-             QString("Wert muss zwischen 1 und 2147483647 liegen"));
-  }
+  gauge.resize(102, 25);
+  QCOMPARE(gauge.PercentDone(), 0);
+  gauge.SetProgress(1500, 1000);  // a last part that grew while it was copied
+  QCOMPARE(gauge.Done(), std::uint64_t(1000));
+  QCOMPARE(gauge.PercentDone(), 100);
+  QCOMPARE(gauge.BarWidth(), 100);
+  gauge.SetProgress(999, 1000);  // whole percent, never rounded up
+  QCOMPARE(gauge.PercentDone(), 99);
+  gauge.SetProgress(5, 0);  // a total not known
+  QCOMPARE(gauge.PercentDone(), 0);
+  QCOMPARE(gauge.BarWidth(), 0);
+  gauge.Fill();
+  QCOMPARE(gauge.PercentDone(), 100);
 }
 
 void TPlatformTest::ALongJoinIsToldOnlyWhenTheWindowIsNotActive() {

@@ -175,8 +175,8 @@ void TStopTest::EscWithoutACommandDoesNothing() {
 
 void TStopTest::GaugeShowsAHundredAfterACompletedJoin() {
   TWindowKit kit;
-  // Three parts whose ranges each leave 1023 bytes over whole blocks: the
-  // copier counts none of them, so its count stays short of the maximum.
+  // Three parts whose ranges each end in a short block, the last one byte
+  // short of the size the plan counts for it: the bar is full all the same.
   constexpr std::size_t Blocks = 15 * 2048 + 1023;
   const std::string a =
       kit.Stream("a.mpg", 40000, {{0, "00:00:00.00"}, {Blocks - 9, "00:00:20.00"}}, 1);
@@ -192,10 +192,10 @@ void TStopTest::GaugeShowsAHundredAfterACompletedJoin() {
   kit.Join();
   QVERIFY(kit.Log().contains("Kopieren abgeschlossen."));
   QCOMPARE(kit.Window.ProgressGauge->PercentDone(), 100);
-  QCOMPARE(kit.Window.ProgressGauge->Progress(), kit.Window.ProgressGauge->MaxValue());
+  QCOMPARE(kit.Window.ProgressGauge->Done(), kit.Window.ProgressGauge->Total());
   QCOMPARE(kit.Window.ProgressGauge->BarWidth(), kit.Window.ProgressGauge->width() - 2);
 
-  // Also a join too small for the gauge's kilobytes.
+  // Also a join smaller than one block.
   TWindowKit tiny;
   tiny.AddFiles({Q(tiny.Stream("a.mpg", 600, {{0, "00:00:00.00"}, {300, "00:00:20.00"}})),
                  Q(tiny.Stream("b.mpg", 600, {{0, "00:00:20.00"}, {300, "00:00:40.00"}}))});

@@ -84,7 +84,7 @@ TEST(LongLoad, TwoSparsePartsOverFiveGiBJoinRight) {
         std::string("Kopieren abgeschlossen."),
         "Größe der erstellten Datei: " + std::to_string(size / 1024) + " kB"})
     EXPECT_NE(std::find(host.Lines.begin(), host.Lines.end(), line), host.Lines.end()) << line;
-  EXPECT_EQ(host.Gauge().MaxValue(), static_cast<std::int64_t>(total / 1024) - 1);
+  EXPECT_EQ(host.Total, total);
 
   // The start, both sides of the seam, the 4 GiB mark and the end.
   constexpr std::size_t Span = 64 * 1024;
@@ -113,8 +113,8 @@ long PeakMemoryOfJoin(const TSparsePair& pair) {
     // the disk with the film.
     session.TargetFile = pair.Dir.File("film.mpg");
     TRecordingHost host;
-    host.OnProcessMessages = [&host] {
-      if (host.Gauge().Progress() >= 64 * 1024) host.StopAtPass = 0;
+    host.OnStopCheck = [&host] {
+      if (host.Done >= 64 * 1024 * 1024) host.StopAtCheck = 0;
     };
     const bool right =
         CheckSources(session.Sources) && RunJoin(session, host) == TJoinOutcome::Stopped &&

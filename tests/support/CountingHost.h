@@ -1,5 +1,6 @@
 #pragma once
-// A host that only counts, for measurements: as cheap as a host can be.
+// A host that only counts its log lines, for measurements: as cheap as a host
+// can be.
 
 #include <string>
 
@@ -9,16 +10,9 @@ namespace morlint {
 
 class TCountingHost : public THost {
  public:
-  void LogLine(const std::string&) override { ++Lines; }
-  void ProcessMessages() override { ++EventPasses; }
-  void ProcessMessagesTimes(long long count) override { EventPasses += count; }
-  TGauge& Gauge() override { return mGauge; }
+  void Log(TSeverity, const std::string&) override { ++Lines; }
 
   long long Lines = 0;
-  long long EventPasses = 0;
-
- private:
-  TGauge mGauge;
 };
 
 }  // namespace morlint

@@ -124,8 +124,6 @@ struct TTimecodeFields {
 // The state one scan keeps: the current byte, the window and the bit buffer.
 class TScan {
  public:
-  explicit TScan(THost& host) : Host(host) {}
-
   void Open(const TSource& source) { File.emplace(source); }
 
   void Begin() {
@@ -146,7 +144,6 @@ class TScan {
     while (Window != GopPrefixWindow) WindowStep();
     B = File->Read();
     Window += ByteToHex(B);
-    Host.ProcessMessages();
     return B == GopValue;
   }
 
@@ -157,7 +154,6 @@ class TScan {
     if (File->Next() >= limit) return false;
     B = File->Read();
     Window += ByteToHex(B);
-    Host.ProcessMessages();
     gop = B == GopValue;
     return true;
   }
@@ -170,7 +166,6 @@ class TScan {
       Window += ByteToHex(B);
       read = true;
     }
-    Host.ProcessMessages();
     return read && B == GopValue;
   }
 
@@ -209,7 +204,6 @@ class TScan {
   std::optional<TFile> File;
 
  private:
-  THost& Host;
   std::uint8_t B = 0;
   std::string Window;
   std::string Bits;
@@ -249,15 +243,14 @@ bool WidenedPass(TScan& scan, TSourceEntry& entry, std::uint64_t until) {
 
 }  // namespace
 
-TSourceEntry SurveySource(const TSource& source, THost& host) {
+TSourceEntry SurveySource(const TSource& source, THost& /*host*/) {
   TSourceEntry entry;
   entry.FileName = source.FileName;
   entry.FirstPos = 0;
   entry.LastPos = 0;
 
-  TScan scan(host);
+  TScan scan;
   scan.Begin();
-  host.ProcessMessages();
   scan.Open(source);  // a file that cannot be opened raises
   if (scan.File->NoGopVideo) return entry;
   try {
@@ -305,9 +298,8 @@ TSourceEntry SurveySource(const TSource& source, THost& host) {
 std::uint64_t FindTimecode(const TSource& source, const std::string& wanted, THost& host) {
   std::uint64_t result = 0;
   std::uint64_t logged = 0, passedOver = 0;
-  TScan scan(host);
+  TScan scan;
   scan.Begin();
-  host.ProcessMessages();
   scan.Open(source);  // a file that cannot be opened raises
   try {
     bool matched = false;

@@ -58,7 +58,6 @@ void CompareText(std::ostringstream& diff, const std::string& what, const std::s
 
 void CompareHosts(std::ostringstream& diff, const std::string& what, const TRecordingHost& real,
                   const TRecordingHost& literal) {
-  CompareValue(diff, what + " event passes", real.EventPasses, literal.EventPasses);
   CompareValue(diff, what + " log line count", real.Lines.size(), literal.Lines.size());
   const std::size_t common = std::min(real.Lines.size(), literal.Lines.size());
   for (std::size_t i = 0; i < common; ++i) {

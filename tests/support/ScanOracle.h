@@ -24,8 +24,8 @@ std::vector<std::string> WantedTimecodesFor(const std::uint8_t* data, std::size_
 
 // Surveys the file and searches it for each wanted text (and, with
 // `alsoSurveyed`, for the first and last time codes found), with the scanner and with the literal
-// model; every difference in the entry, the result, the log lines, the count of event passes or an
-// error raised is described. Empty when the two agree.
+// model; every difference in the entry, the result, the log lines or an error raised is
+// described. Empty when the two agree.
 std::string CompareScansOfFile(const std::string& path, const std::vector<std::string>& wanted,
                                bool alsoSurveyed = true);
 

@@ -1,6 +1,8 @@
 #pragma once
-// A host for tests: records log lines and counts event passes.
+// A host for tests: records log lines and the progress, and can stop the
+// command at a chosen stop check.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,23 +13,33 @@ namespace morlint {
 
 class TRecordingHost : public THost {
  public:
-  void LogLine(const std::string& text) override { Lines.push_back(text); }
-  void ProcessMessages() override {
-    ++EventPasses;
-    if (OnProcessMessages) OnProcessMessages();
+  void Log(TSeverity severity, const std::string& text) override {
+    Lines.push_back(text);
+    Severities.push_back(severity);
   }
-  TGauge& Gauge() override { return mGauge; }
-  bool StopRequested() override { return StopAtPass >= 0 && EventPasses >= StopAtPass; }
+  void Progress(std::uint64_t done, std::uint64_t total) override {
+    Done = done;
+    Total = total;
+    if (OnProgress) OnProgress();
+  }
+  bool StopRequested() const override {
+    ++StopChecks;
+    if (OnStopCheck) OnStopCheck();
+    return StopAtCheck >= 0 && StopChecks >= StopAtCheck;
+  }
 
   std::vector<std::string> Lines;
-  long long EventPasses = 0;
-  // Runs inside every event pass, as a window handler would.
-  std::function<void()> OnProcessMessages;
-  // From this event pass on, the host asks to stop; -1 never.
-  long long StopAtPass = -1;
-
- private:
-  TGauge mGauge;
+  std::vector<TSeverity> Severities;  // one for each line
+  // The last progress reported.
+  std::uint64_t Done = 0;
+  std::uint64_t Total = 0;
+  std::function<void()> OnProgress;
+  // Stop checks so far: a way to stop some checks later, not a figure to pin.
+  mutable long long StopChecks = 0;
+  // Runs inside every stop check, as the user's click would come in between.
+  std::function<void()> OnStopCheck;
+  // From this stop check on, the host asks to stop; -1 never, 0 at the next.
+  long long StopAtCheck = -1;
 };
 
 }  // namespace morlint

@@ -41,7 +41,7 @@ TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost&
 
   try {
     session.Sources.back() = SurveyPart(fileName, host);
-  } catch (const EStopped&) {
+  } catch (const TStopped&) {
     session.Sources.pop_back();
     NarrateSurveyStopped(host);
     return TAddOutcome::Stopped;

@@ -26,12 +26,12 @@ TAddOutcome AddSourceFile(TSession& session, const std::string& fileName, THost&
 
 // Surveys a part as Add does: a file that cannot be read gives an entry
 // without time codes that keeps the cause (both time codes "Kein" when the
-// file is missing, an empty first one otherwise). EStopped passes on.
+// file is missing, an empty first one otherwise). TStopped passes on.
 TSourceEntry SurveyPart(const std::string& fileName, THost& host);
 
 // The parts whose file is no longer the one surveyed (replaced, cut, grown,
 // rewritten, gone) are taken out and added again, as Add does, with its log.
-// Returns how many. EStopped passes on.
+// Returns how many. TStopped passes on.
 std::size_t ResurveyChangedParts(TSession& session, THost& host);
 
 // The target name rule: an extension other than .mpg/.mpeg (any case) becomes .mpg.

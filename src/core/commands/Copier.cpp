@@ -17,14 +17,24 @@ namespace {
 
 constexpr std::size_t BlockSize = 2048;
 
+// Bytes of the whole plan: written so far, and the planned size.
+struct TCopyProgress {
+  std::uint64_t Done = 0;
+  std::uint64_t Total = 0;
+};
+
 // The block loop of one range. Blocks are handed over in spans straight from
 // the read buffer; each span is written with one call, then its blocks are
-// accounted one by one (gauge, event pass, end of the loop) as if each had
+// accounted one by one (progress, stop check, end of the loop) as if each had
 // been written on its own.
 class TRangeCopy {
  public:
-  TRangeCopy(TTargetFile& target, THost& host, const TCopyRange& range)
-      : mTarget(target), mHost(host), mRange(range), mBlockStart(range.First) {}
+  TRangeCopy(TTargetFile& target, THost& host, const TCopyRange& range, TCopyProgress& progress)
+      : mTarget(target),
+        mHost(host),
+        mRange(range),
+        mProgress(progress),
+        mBlockStart(range.First) {}
 
   // `count` bytes read from the block start on: whole blocks, or the file's
   // final short block. False once the range's loop has ended.
@@ -40,8 +50,8 @@ class TRangeCopy {
     for (std::size_t offset = 0;; offset += BlockSize) {
       const std::size_t got = std::min(BlockSize, wanted - std::min(wanted, offset));
       const std::size_t put = std::min(got, accepted - std::min(accepted, offset));
-      mHost.Gauge().AddProgress(static_cast<std::int64_t>(got / 1024));
-      PassEvents(mHost);
+      mProgress.Done += got;
+      Account();
       if (put != got) Failed = true;
       if (got == 0 || put != got) return false;
       if (final && offset + got >= wanted) return false;
@@ -53,8 +63,7 @@ class TRangeCopy {
 
   // The read at the end of the file returns nothing: one empty block ends the loop.
   void EndOfFile() {
-    mHost.Gauge().AddProgress(0);
-    PassEvents(mHost);
+    Account();
     // A range may end at the file's end only when its last byte is that end (the
     // next part then gives that byte), and a range to the end must deliver the
     // size announced for it; a file that has become shorter than its range
@@ -65,9 +74,15 @@ class TRangeCopy {
   bool Failed = false;
 
  private:
+  void Account() {
+    mHost.Progress(mProgress.Done, mProgress.Total);
+    CheckStop(mHost);
+  }
+
   TTargetFile& mTarget;
   THost& mHost;
   const TCopyRange& mRange;
+  TCopyProgress& mProgress;
   std::uint64_t mBlockStart;
 };
 
@@ -77,7 +92,8 @@ enum class TRangeCopied {
   Changed,  // the part's size or modification time is not what the join checked and proved
 };
 
-TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range) {
+TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range,
+                       TCopyProgress& progress) {
   std::optional<TReadFile> opened;
   if (range.File)
     opened.emplace(*range.File);
@@ -90,7 +106,7 @@ TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range
   // is never a mix of two versions.
   if (range.File && source.Identity() != range.File->OpenedAs()) return TRangeCopied::Changed;
 
-  TRangeCopy copy(target, host, range);
+  TRangeCopy copy(target, host, range, progress);
   std::array<std::uint8_t, BlockSize> gathered;
   for (;;) {
     if (source.AtEnd()) {
@@ -126,17 +142,21 @@ TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, TH
   TTargetFile target(targetFile);
   const TCopyRange* cutShort = nullptr;  // a part that ended before its range did
   const TCopyRange* changed = nullptr;   // a part that changed during the join
+  TCopyProgress progress{0, PlannedBytes(plan)};
   // A short write ends this range's loop only; the next range is still tried.
   for (const TCopyRange& range : plan) {
-    const TRangeCopied copied = CopyRange(target, host, range);
+    const TRangeCopied copied = CopyRange(target, host, range, progress);
     if (copied == TRangeCopied::Changed) {
       changed = &range;
       break;
     }
     if (copied == TRangeCopied::Short && target.Error() == 0 && !cutShort) cutShort = &range;
   }
-  if (!changed && !cutShort && target.Error() == 0 && target.Finish())
+  if (!changed && !cutShort && target.Error() == 0 && target.Finish()) {
+    // The plan counts the range to the end one byte longer than it holds.
+    host.Progress(progress.Total, progress.Total);
     return TJoinOutcome::Completed;
+  }
   // A refused write names the target; otherwise a part changed or ended before its range did.
   if (changed)
     report.CopyFailure.emplace(MakeErrorCode(TErrc::ChangedDuringJoin), changed->FileName);

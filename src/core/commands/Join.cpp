@@ -19,13 +19,6 @@ namespace morlint {
 
 namespace {
 
-// Bytes counted for a range from `first` to `last` inclusive; a range that
-// starts behind its end counts nothing. The last range is counted to the file
-// size inclusive, one byte more than it holds, as the log has always said.
-std::uint64_t RangeLength(std::uint64_t first, std::uint64_t last) {
-  return last + 1 > first ? last + 1 - first : 0;
-}
-
 TSeamFinding FromClock(const TClockSeam& clock) {
   TSeamFinding finding;
   finding.Finder = TSeamFinder::Clock;
@@ -87,7 +80,7 @@ const TJoinReport& TJoin::Plan(const TSeamStep& step) {
   mReport.Stage = TJoinStage::Opening;
   try {
     FindSeams(step);
-  } catch (const EStopped&) {
+  } catch (const TStopped&) {
     mReport.Outcome = TJoinOutcome::Stopped;
   }
   return mReport;
@@ -150,8 +143,7 @@ void TJoin::FindSeams(const TSeamStep& step) {
         mReport.Plan.push_back({sources[i].FileName, from, to, false, files[i].get()});
     mReport.Plan.push_back({sources[i].FileName, first, end, last, files[i].get()});
   }
-  for (const TCopyRange& range : mReport.Plan)
-    mReport.ExpectedBytes += RangeLength(range.First, range.Last);
+  mReport.ExpectedBytes = PlannedBytes(mReport.Plan);
   mReport.Stage = TJoinStage::Planned;
   mReport.Outcome = mReport.AllProven() ? TJoinOutcome::Completed : TJoinOutcome::CompletedUnproven;
 }
@@ -160,19 +152,14 @@ const TJoinReport& TJoin::Copy() {
   if (mReport.Stage != TJoinStage::Planned) return mReport;
   const bool proven = mReport.AllProven();
   mReport.Stage = TJoinStage::Copied;
-  // Below 1 KiB the maximum would fall under the minimum and the gauge refuse it.
-  TGauge& gauge = mHost.Gauge();
-  gauge.SetMaxValue(
-      std::max<std::int64_t>(0, static_cast<std::int64_t>(mReport.ExpectedBytes / 1024) - 1));
-  gauge.SetMinValue(0);
-  gauge.SetProgress(0);
+  mHost.Progress(0, mReport.ExpectedBytes);
   try {
     const TJoinOutcome copied = CopyRanges(mReport.Plan, mTarget, mHost, mReport);
     if (copied != TJoinOutcome::Completed) {
       mReport.Outcome = copied;  // nothing was created
       return mReport;
     }
-  } catch (const EStopped&) {
+  } catch (const TStopped&) {
     mReport.Outcome = TJoinOutcome::Stopped;
     return mReport;
   }

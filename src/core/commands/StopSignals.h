@@ -1,6 +1,6 @@
 #pragma once
 // Stopping a front end by a signal. SIGINT, SIGTERM and SIGHUP ask the running
-// command to stop at its next event pass; a second one ends the process at
+// command to stop at its next stop check; a second one ends the process at
 // once with 128 + its number, after removing the temporary target. SIGPIPE
 // and SIGXFSZ are ignored: a closed output and a file-size limit are failed
 // writes.

@@ -2,49 +2,46 @@
 // The one way the core reaches the outside world. The window, the command-line
 // tool and the tests each implement it.
 
+#include <cstdint>
 #include <string>
 
-#include "core/host/Gauge.h"
 #include "core/model/Seam.h"
 #include "core/text/Translate.h"
 
 namespace morlint {
 
+// How much a log line matters; Detail is what a brief log leaves out (each
+// time code met by a search).
+enum class TSeverity { Detail, Info, Warning, Error };
+
 class THost {
  public:
   virtual ~THost() = default;
 
-  // Appends one line to the log; an empty text is an empty line.
-  virtual void LogLine(const std::string& text) = 0;
-  // Handles pending window events; called once per start code met and once per
-  // copied block, so it must be cheap when there is nothing to do.
-  virtual void ProcessMessages() = 0;
-  // `count` event passes in one call; the scanner hands over the start codes
-  // of a whole buffer this way. By default they are made one by one.
-  virtual void ProcessMessagesTimes(long long count) {
-    for (; count > 0; --count) ProcessMessages();
+  // One line of the log; an empty text is an empty line.
+  virtual void Log(TSeverity severity, const std::string& text) = 0;
+  void LogLine(const std::string& text) { Log(TSeverity::Info, text); }
+  // How far the running command is, in bytes; total may be 0 when unknown.
+  virtual void Progress(std::uint64_t done, std::uint64_t total) {
+    (void)done;
+    (void)total;
   }
-  virtual TGauge& Gauge() = 0;
-  // True once the user asked to stop the running command. Looked at after
-  // every event pass; a host that cannot stop keeps the default.
-  virtual bool StopRequested() { return false; }
+  // True once the user asked to stop the running command. Looked at once per
+  // read buffer and once per compared or copied block, so it must be cheap; a
+  // host that cannot stop keeps the default.
+  virtual bool StopRequested() const { return false; }
   // The seams of the running join as far as they are known: called when a
   // seam's kind or proof is found. A host that does not draw them ignores it.
   virtual void ShowSeams(const TSeamList& /*seams*/) {}
 };
 
-// Thrown at an event pass when a stop was asked for. It is not an error, so it
+// Thrown at a stop check when a stop was asked for. It is not an error, so it
 // derives from no error class: handlers that catch the scanner's errors let it
 // pass, and the command that runs ends with "Der Vorgang wurde abgebrochen.".
-struct EStopped {};
+struct TStopped {};
 
-// `count` event passes (perhaps none), then the stop check.
-inline void PassEvents(THost& host, long long count = 1) {
-  if (count == 1)
-    host.ProcessMessages();
-  else if (count > 1)
-    host.ProcessMessagesTimes(count);
-  if (host.StopRequested()) throw EStopped();
+inline void CheckStop(const THost& host) {
+  if (host.StopRequested()) throw TStopped();
 }
 
 // Shown through Tr, as the constants below.

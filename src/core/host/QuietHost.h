@@ -8,12 +8,7 @@ namespace morlint {
 
 class TQuietHost : public THost {
  public:
-  void LogLine(const std::string&) override {}
-  void ProcessMessages() override {}
-  TGauge& Gauge() override { return mGauge; }
-
- private:
-  TGauge mGauge;
+  void Log(TSeverity, const std::string&) override {}
 };
 
 }  // namespace morlint

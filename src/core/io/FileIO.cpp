@@ -153,6 +153,7 @@ void TReadFile::StopSharing() {
 }
 
 bool TReadFile::Fill() {
+  ++mFills;
   mBase += mEnd;
   mCur = 0;
   mEnd = 0;

@@ -60,6 +60,9 @@ class TReadFile {
   std::uint64_t Position() const { return mBase + mCur; }
   // True when no byte is left; reads ahead if the buffer is used up.
   bool AtEnd() { return mCur == mEnd && !Fill(); }
+  // How many times the buffer was filled so far (not by Fetch): a scan looks
+  // at the stop once per buffer.
+  std::uint64_t BuffersFilled() const { return mFills; }
   void Seek(std::uint64_t position);
 
   // The unread bytes in the buffer (after AtEnd() was false, at least one).
@@ -124,6 +127,7 @@ class TReadFile {
   std::unique_ptr<TBufferStudy> mOwnStudy;  // of the buffers read on this thread while shared
   int mShareAfter = 0;
   int mFillsInOrder = 0;
+  std::uint64_t mFills = 0;
   std::unique_ptr<TAlternateReader> mAlternate;
   std::uint64_t mBase = 0;  // file offset of mBuffer[0]
   std::size_t mCur = 0;

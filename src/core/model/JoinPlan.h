@@ -23,6 +23,16 @@ struct TCopyRange {
 
 using TJoinPlan = std::vector<TCopyRange>;
 
+// The bytes of the plan as its log counts them: each range from First to Last
+// inclusive (the range to the end one byte more than it holds); a range that
+// starts behind its end counts nothing.
+inline std::uint64_t PlannedBytes(const TJoinPlan& plan) {
+  std::uint64_t total = 0;
+  for (const TCopyRange& range : plan)
+    total += range.Last + 1 > range.First ? range.Last + 1 - range.First : 0;
+  return total;
+}
+
 enum class TJoinOutcome {
   Completed,          // "Kopieren abgeschlossen."
   CompletedUnproven,  // completed, but the overlap of a seam did not agree ("Warnung: ...")

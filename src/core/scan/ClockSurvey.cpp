@@ -56,7 +56,7 @@ bool NeedsClock(const TSourceEntry& entry) {
 }
 
 void SurveyClock(TSourceEntry& entry, THost& host) {
-  PassEvents(host);
+  CheckStop(host);
   TReadFile file(entry.FileName);
   const TVideoClockSource source = FindVideoClockSource(file);
   if (source.Container == TContainer::Bare) return;
@@ -87,7 +87,7 @@ void SurveyClock(TSourceEntry& entry, THost& host) {
     videoSeen = videoSeen || clocks.VideoSeen;
     if (!clocks.Clocks.empty()) first = Extreme(clocks.Clocks, false);
     from = to;
-    PassEvents(host);
+    CheckStop(host);
   }
   if (!first) {
     // A program stream without video has no GOP header either, and says so.
@@ -105,7 +105,7 @@ void SurveyClock(TSourceEntry& entry, THost& host) {
     const TVideoClocks clocks = read(from, to);
     if (!clocks.Clocks.empty()) last = Extreme(clocks.Clocks, true);
     to = from;
-    PassEvents(host);
+    CheckStop(host);
   }
   if (fault.Problem != TClockProblem::None) return;
   if (!last) last = first;

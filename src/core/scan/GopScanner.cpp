@@ -30,9 +30,6 @@ enum class THuntResult {
 
 constexpr std::uint64_t NoLimit = ~std::uint64_t{0};
 
-// How many scanned bytes the event passes of a hunt are handed over after.
-constexpr std::size_t HandOverBytes = 64 * 1024;
-
 // The four header bytes after a GOP start code, cut into their time code.
 struct TTimecodeCut {
   bool Complete = false;  // false: the file ended inside the header
@@ -56,52 +53,38 @@ class TScanner {
   TScanner(TPayloadCursor& file, const TReadFile& part, THost& host, bool judgeTimecodes)
       : mFile(file), mPart(part), mHost(host), mJudgeTimecodes(judgeTimecodes) {}
 
-  // Moves past the value byte of the next GOP start code. Every start code met
-  // on the way is one event pass, handed to the host once per buffer. Strict
-  // hunt: the end of the file adds no pass. End-aware hunt: an end that comes
-  // before a start code's value byte adds one. No value byte at or after
-  // `limit` is read; the window is carried up to it.
-  THuntResult Hunt(bool endAware, std::uint64_t limit = NoLimit) {
-    long long passes = 0;
-    std::size_t unpassed = 0;  // bytes scanned since the last hand-over
+  // Moves past the value byte of the next GOP start code. No value byte at or
+  // after `limit` is read; the window is carried up to it. Looks at the stop
+  // once for each buffer read and at the end of the file, however short the
+  // runs of a container or the hunts between GOP headers are.
+  THuntResult Hunt(std::uint64_t limit = NoLimit) {
     while (!mFile.AtEnd()) {
-      const std::uint64_t position = mFile.Position();
-      if (position >= limit) {
-        PassEvents(mHost, passes);
-        return THuntResult::Limit;
+      if (mPart.BuffersFilled() != mCheckedBuffers) {
+        mCheckedBuffers = mPart.BuffersFilled();
+        CheckStop(mHost);
       }
+      const std::uint64_t position = mFile.Position();
+      if (position >= limit) return THuntResult::Limit;
       const std::uint8_t* data = mFile.Data();
       const std::size_t size =
           static_cast<std::size_t>(std::min<std::uint64_t>(mFile.Available(), limit - position));
       std::size_t from = 0;
       if (mWindowHoldsPrefix) {  // data[0] is the value byte of the start code held
         mWindowHoldsPrefix = false;
-        ++passes;
-        if (data[0] == GopStartCodeValue) return FoundGop(1, passes);
+        if (data[0] == GopStartCodeValue) return FoundGop(1);
         mTrailingZeros = data[0] == 0 ? 1 : 0;
         mEndsWithValue = true;
         from = 1;
       }
       const TBufferScan scan = ScanRun(data, from, size);
-      passes += static_cast<long long>(scan.StartCodes);
-      if (scan.GopValueAt != TBufferScan::NoGop) return FoundGop(scan.GopValueAt + 1, passes);
+      if (scan.GopValueAt != TBufferScan::NoGop) return FoundGop(scan.GopValueAt + 1);
       if (from < size) mEndsWithValue = scan.EndsWithValue;
       mWindowHoldsPrefix = scan.EndsInPrefix;
       mTrailingZeros = scan.EndsInPrefix ? 0 : scan.TrailingZeros;
       mFile.Skip(size);
-      // A container's runs are one packet long; the host needs the passes far
-      // less often than that.
-      unpassed += size;
-      if (unpassed >= HandOverBytes) {
-        PassEvents(mHost, passes);
-        passes = 0;
-        unpassed = 0;
-      }
     }
-    PassEvents(mHost, passes);
-    if (mEndsWithValue) return THuntResult::CleanEnd;
-    if (endAware) PassEvents(mHost);
-    return THuntResult::EndOfFile;
+    CheckStop(mHost);
+    return mEndsWithValue ? THuntResult::CleanEnd : THuntResult::EndOfFile;
   }
 
   // Reads the four header bytes after a GOP start code and cuts the time code.
@@ -128,11 +111,10 @@ class TScanner {
     return ScanBuffer(data, from, size, mTrailingZeros);
   }
 
-  THuntResult FoundGop(std::size_t consumed, long long passes) {
+  THuntResult FoundGop(std::size_t consumed) {
     mFile.Skip(consumed);
     mTrailingZeros = 0;
     mEndsWithValue = true;
-    PassEvents(mHost, passes);
     return THuntResult::GopStartCode;
   }
 
@@ -140,9 +122,10 @@ class TScanner {
   const TReadFile& mPart;
   THost& mHost;
   bool mJudgeTimecodes;
-  int mTrailingZeros = 0;           // of the window's last two bytes
-  bool mWindowHoldsPrefix = false;  // the window is exactly 00 00 01
-  bool mEndsWithValue = false;      // the last byte consumed was a start code's value byte
+  int mTrailingZeros = 0;             // of the window's last two bytes
+  bool mWindowHoldsPrefix = false;    // the window is exactly 00 00 01
+  bool mEndsWithValue = false;        // the last byte consumed was a start code's value byte
+  std::uint64_t mCheckedBuffers = 0;  // the part's buffers read when the stop was looked at
 };
 
 // End-aware hunts to the end of the file, or to the GOP start codes whose
@@ -152,7 +135,7 @@ bool ScanToEnd(TScanner& scanner, TPayloadCursor& file, TSourceEntry& entry,
                std::uint64_t limit = NoLimit) {
   bool met = false;
   while (file.Position() < limit && !file.AtEnd()) {
-    if (scanner.Hunt(true, limit) != THuntResult::GopStartCode) continue;
+    if (scanner.Hunt(limit) != THuntResult::GopStartCode) continue;
     const TTimecodeCut cut = scanner.CutTimecode();
     if (cut.Complete && cut.Possible) {
       entry.LastPos = file.Position();
@@ -168,7 +151,7 @@ bool ScanToEnd(TScanner& scanner, TPayloadCursor& file, TSourceEntry& entry,
 TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   TSourceEntry entry;
   entry.FileName = fileName;
-  PassEvents(host);
+  CheckStop(host);
   TReadFile part(fileName);
   entry.Identity = part.Identity();
   const TContainer container = DetectContainer(part);
@@ -185,7 +168,7 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   // value byte has an empty first time code (a failed first pass).
   bool found = false;
   while (!found && !file.AtEnd()) {
-    const THuntResult hunt = scanner.Hunt(false);
+    const THuntResult hunt = scanner.Hunt();
     if (hunt == THuntResult::EndOfFile) {
       entry.Status = TSurveyStatus::EndedEarly;
       break;
@@ -269,13 +252,13 @@ TTimecodeSearch::~TTimecodeSearch() = default;
 std::uint64_t TTimecodeSearch::Next() {
   if (mEnded) return 0;
   if (!mState) {
-    PassEvents(mHost);
+    CheckStop(mHost);
     mState = mOpen ? std::make_unique<TState>(*mOpen, mHost)
                    : std::make_unique<TState>(mFileName, mHost);
   }
   TPayloadCursor& file = mState->Cursor;
   while (!file.AtEnd()) {
-    const THuntResult hunt = mState->Scanner.Hunt(false);
+    const THuntResult hunt = mState->Scanner.Hunt();
     if (hunt == THuntResult::EndOfFile) break;  // read beyond the end: no match
     if (hunt != THuntResult::GopStartCode) continue;
     const TTimecodeCut cut = mState->Scanner.CutTimecode();

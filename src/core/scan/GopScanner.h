@@ -18,7 +18,7 @@ namespace morlint {
 
 // Surveys a part: time code and GOP position of its first GOP header and of
 // the last one in its final 400,000 bytes or so. A file that cannot be opened
-// or read raises TError; EStopped passes on.
+// or read raises TError; TStopped passes on.
 TSourceEntry SurveySource(const std::string& fileName, THost& host);
 
 // A part made of nothing but GOP headers would log millions of lines.

@@ -14,7 +14,6 @@ namespace morlint {
 namespace {
 
 constexpr std::uint8_t GopValue = 0xB8;
-constexpr std::size_t BlockBits = 64;  // the bytes one word of marks covers
 
 // A start code whose 00 00 01 begins at `prefix` (perhaps before the buffer,
 // in carried zeros). False once the scan is over: a GOP start code, or a
@@ -25,7 +24,6 @@ bool Meet(const std::uint8_t* data, std::ptrdiff_t prefix, std::size_t size, TBu
     scan.EndsInPrefix = true;
     return false;
   }
-  ++scan.StartCodes;
   if (data[value] == GopValue) {
     scan.GopValueAt = value;
     return false;
@@ -38,15 +36,14 @@ bool IsPrefixAt(const std::uint8_t* data, std::size_t p) {
   return data[p] == 0 && data[p + 1] == 0 && data[p + 2] == 1;
 }
 
-// The wide scans take blocks of 64 positions: position j begins 00 00 01 where
-// the bytes at j, j+1 and j+2 are 00, 00 and 01, and a GOP start code where the
-// byte at j+3 is B8 as well. They count the start codes with no branch per
-// start code (real video holds one every few hundred bytes, and a branch on
-// each is a guess that the processor often loses); only a block with a GOP
+// The wide scans take blocks of 64 positions: position j begins a GOP start
+// code where the bytes at j to j+3 are 00, 00, 01 and B8. They have no branch
+// per start code (real video holds one every few hundred bytes, and a branch
+// on each is a guess that the processor often loses); only a block with a GOP
 // start code is looked at position by position. They return the first
 // position not yet looked at, or NoMore once the scan is over; none of the
-// start codes that SSE2 and AVX2 count has its value byte at the end of the
-// buffer.
+// start codes that SSE2 and AVX2 pass over has its value byte at the end of
+// the buffer.
 constexpr std::size_t NoMore = static_cast<std::size_t>(-1);
 // Fewer bytes than this are left to the byte loop.
 constexpr std::size_t ShortestWide = 16;
@@ -54,71 +51,44 @@ constexpr std::size_t ShortestWide = 16;
 #if defined(__x86_64__)
 constexpr std::size_t BlockSize = 64;
 constexpr std::size_t BlockReach = BlockSize + 3;  // the bytes that one block compares
-constexpr int BlocksPerSum = 63;                   // a lane counter grows by at most 4 a block
 
-// Ends the scan at the first GOP start code of the block at `block`, from
-// the block's bit masks of start codes and GOP start codes; `before` is the
-// count of start codes before the block.
-std::size_t EndAtGop(std::size_t block, std::uint64_t prefixes, std::uint64_t gops,
-                     std::size_t before, TBufferScan& scan) {
-  const int first = std::countr_zero(gops);
-  const std::uint64_t upToGop = first == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << first) - 1;
-  scan.StartCodes += before + static_cast<std::size_t>(std::popcount(prefixes & upToGop));
-  scan.GopValueAt = block + static_cast<std::size_t>(first) + 3;
+// Ends the scan at the first GOP start code of the block at `block`, from the
+// block's bit mask of GOP start codes.
+std::size_t EndAtGop(std::size_t block, std::uint64_t gops, TBufferScan& scan) {
+  scan.GopValueAt = block + static_cast<std::size_t>(std::countr_zero(gops)) + 3;
   return NoMore;
 }
 
-// SSE2 and AVX2 compare three overlapping loads and add the start codes up in
-// per-lane counters.
+// SSE2 and AVX2 compare four overlapping loads.
 inline __m128i Load16(const std::uint8_t* at) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-// FF in each lane where 00 00 01 begins; `gops` gets those followed by B8.
-inline __m128i PrefixesSse2(const std::uint8_t* at, __m128i& gops) {
+// FF in each lane where 00 00 01 B8 begins.
+inline __m128i GopsSse2(const std::uint8_t* at) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i prefixes = _mm_and_si128(
       _mm_and_si128(_mm_cmpeq_epi8(Load16(at), zero), _mm_cmpeq_epi8(Load16(at + 1), zero)),
       _mm_cmpeq_epi8(Load16(at + 2), _mm_set1_epi8(1)));
-  gops = _mm_and_si128(prefixes,
+  return _mm_and_si128(prefixes,
                        _mm_cmpeq_epi8(Load16(at + 3), _mm_set1_epi8(static_cast<char>(GopValue))));
-  return prefixes;
-}
-
-inline std::size_t LaneSumSse2(__m128i counts) {
-  const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-  return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-         static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
 }
 
 std::size_t ScanBlocksSse2(const std::uint8_t* data, std::size_t p, std::size_t size,
                            TBufferScan& scan) {
-  std::size_t total = 0;
-  __m128i counts = _mm_setzero_si128();  // start codes per lane
-  int blocks = 0;
   for (; p + BlockReach < size; p += BlockSize) {
-    __m128i prefixes[4], gops[4];
-    for (int k = 0; k < 4; ++k) prefixes[k] = PrefixesSse2(data + p + 16 * k, gops[k]);
+    __m128i gops[4];
+    for (int k = 0; k < 4; ++k) gops[k] = GopsSse2(data + p + 16 * k);
     const __m128i anyGop =
         _mm_or_si128(_mm_or_si128(gops[0], gops[1]), _mm_or_si128(gops[2], gops[3]));
     if (_mm_movemask_epi8(anyGop) != 0) {
-      std::uint64_t prefixBits = 0, gopBits = 0;
-      for (int k = 0; k < 4; ++k) {
-        prefixBits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(prefixes[k]))}
-                      << (16 * k);
+      std::uint64_t gopBits = 0;
+      for (int k = 0; k < 4; ++k)
         gopBits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(gops[k]))}
                    << (16 * k);
-      }
-      return EndAtGop(p, prefixBits, gopBits, total + LaneSumSse2(counts), scan);
-    }
-    for (int k = 0; k < 4; ++k) counts = _mm_sub_epi8(counts, prefixes[k]);  // a lane of FF is -1
-    if (++blocks == BlocksPerSum) {
-      total += LaneSumSse2(counts);
-      counts = _mm_setzero_si128();
-      blocks = 0;
+      return EndAtGop(p, gopBits, scan);
     }
   }
-  scan.StartCodes += total + LaneSumSse2(counts);
   return p;
 }
 
@@ -126,23 +96,14 @@ __attribute__((target("avx2"))) inline __m256i Load32(const std::uint8_t* at) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
 }
 
-__attribute__((target("avx2"))) inline __m256i PrefixesAvx2(const std::uint8_t* at, __m256i& gops) {
+__attribute__((target("avx2"))) inline __m256i GopsAvx2(const std::uint8_t* at) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i prefixes =
       _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(Load32(at), zero),
                                         _mm256_cmpeq_epi8(Load32(at + 1), zero)),
                        _mm256_cmpeq_epi8(Load32(at + 2), _mm256_set1_epi8(1)));
-  gops = _mm256_and_si256(
+  return _mm256_and_si256(
       prefixes, _mm256_cmpeq_epi8(Load32(at + 3), _mm256_set1_epi8(static_cast<char>(GopValue))));
-  return prefixes;
-}
-
-__attribute__((target("avx2"))) inline std::size_t LaneSumAvx2(__m256i counts) {
-  const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
-  const __m128i halves =
-      _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-  return static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
-         static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
 }
 
 // The lanes of a block's two halves as 64 bits.
@@ -153,26 +114,12 @@ __attribute__((target("avx2"))) inline std::uint64_t BitsAvx2(__m256i low, __m25
 
 __attribute__((target("avx2"))) std::size_t ScanBlocksAvx2(const std::uint8_t* data, std::size_t p,
                                                            std::size_t size, TBufferScan& scan) {
-  std::size_t total = 0;
-  __m256i counts = _mm256_setzero_si256();  // start codes per lane
-  int blocks = 0;
   for (; p + BlockReach < size; p += BlockSize) {
-    __m256i low, high;
-    const __m256i lowPrefixes = PrefixesAvx2(data + p, low);
-    const __m256i highPrefixes = PrefixesAvx2(data + p + 32, high);
-    if (!_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) {
-      return EndAtGop(p, BitsAvx2(lowPrefixes, highPrefixes), BitsAvx2(low, high),
-                      total + LaneSumAvx2(counts), scan);
-    }
-    counts =
-        _mm256_sub_epi8(_mm256_sub_epi8(counts, lowPrefixes), highPrefixes);  // a lane of FF is -1
-    if (++blocks == BlocksPerSum) {
-      total += LaneSumAvx2(counts);
-      counts = _mm256_setzero_si256();
-      blocks = 0;
-    }
+    const __m256i low = GopsAvx2(data + p);
+    const __m256i high = GopsAvx2(data + p + 32);
+    const __m256i any = _mm256_or_si256(low, high);
+    if (!_mm256_testz_si256(any, any)) return EndAtGop(p, BitsAvx2(low, high), scan);
   }
-  scan.StartCodes += total + LaneSumAvx2(counts);
   return p;
 }
 
@@ -213,12 +160,6 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i PrefixMissesAvx512(
       b.Bytes, b.First, _mm512_xor_si512(b.Second, _mm512_set1_epi8(1)), 0xFE);
 }
 
-__attribute__((target("avx512f,avx512bw"))) inline std::uint64_t PrefixBitsAvx512(
-    const TBlockAvx512& b) {
-  const __m512i misses = PrefixMissesAvx512(b);
-  return _mm512_testn_epi8_mask(misses, misses);
-}
-
 // Zero in each lane where 01 B8 begins.
 __attribute__((target("avx512f,avx512bw"))) inline __m512i GopTailMissesAvx512(
     const TBlockAvx512& b) {
@@ -242,92 +183,76 @@ bool IsGopAt(const std::uint8_t* data, std::size_t p, std::size_t size) {
 }
 
 // A round that holds 01 B8, from `at` on: ends the scan at its first GOP
-// start code, or at one that begins at the two positions before it (their
-// start codes are counted already). False when none is there.
-__attribute__((target("avx512f,avx512bw,popcnt"), noinline, cold)) bool EndInRoundAvx512(
+// start code, or at one that begins at the two positions before it. False
+// when none is there.
+__attribute__((target("avx512f,avx512bw"), noinline, cold)) bool EndInRoundAvx512(
     const std::uint8_t* data, std::size_t start, std::size_t at, std::size_t size, __m512i block,
-    __m512i second, __m512i next, std::size_t count, TBufferScan& scan) {
+    __m512i second, __m512i next, TBufferScan& scan) {
   for (std::size_t back = 2; back >= 1; --back)
     if (at >= start + back && IsGopAt(data, at - back, size)) {
-      scan.StartCodes += count;
       scan.GopValueAt = at - back + 3;
       return true;
     }
   const TBlockAvx512 low = ShiftAvx512(block, second), high = ShiftAvx512(second, next);
-  const std::uint64_t lowPrefixes = PrefixBitsAvx512(low);
   if (const std::uint64_t gops = GopBitsAvx512(low, second); gops != 0) {
-    EndAtGop(at, lowPrefixes, gops, count, scan);
+    EndAtGop(at, gops, scan);
     return true;
   }
   if (const std::uint64_t gops = GopBitsAvx512(high, next); gops != 0) {
-    EndAtGop(at + BlockSize, PrefixBitsAvx512(high), gops,
-             count + static_cast<std::size_t>(std::popcount(lowPrefixes)), scan);
+    EndAtGop(at + BlockSize, gops, scan);
     return true;
   }
   return false;
 }
 
 // One round: the blocks at `at` and after it, `next` being the one after
-// those. False when a GOP start code settled the scan; `count` has the start
-// codes of the rounds so far.
-__attribute__((target("avx512f,avx512bw,popcnt"), always_inline)) inline bool RoundAvx512(
+// those. False when a GOP start code settled the scan.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline bool RoundAvx512(
     const std::uint8_t* data, std::size_t start, std::size_t at, std::size_t size, __m512i block,
-    __m512i second, __m512i next, std::size_t& count, TBufferScan& scan) {
+    __m512i second, __m512i next, TBufferScan& scan) {
   const TBlockAvx512 low = ShiftAvx512(block, second), high = ShiftAvx512(second, next);
   const __m512i tails = _mm512_min_epu8(GopTailMissesAvx512(low), GopTailMissesAvx512(high));
-  if (_mm512_testn_epi8_mask(tails, tails) != 0 &&
-      EndInRoundAvx512(data, start, at, size, block, second, next, count, scan)) [[unlikely]]
-    return false;
-  count += static_cast<std::size_t>(std::popcount(PrefixBitsAvx512(low)) +
-                                    std::popcount(PrefixBitsAvx512(high)));
-  return true;
+  return _mm512_testn_epi8_mask(tails, tails) == 0 ||
+         !EndInRoundAvx512(data, start, at, size, block, second, next, scan);
 }
 
 // All of data[p, size), which holds at least ShortestWide bytes: unlike the
-// narrower scans it counts the start code whose value byte ends the buffer,
-// and returns the end, or NoMore when a GOP start code or a 00 00 01 at the
-// end settled the scan.
-__attribute__((target("avx512f,avx512bw,popcnt"))) std::size_t ScanAvx512(const std::uint8_t* data,
-                                                                          std::size_t p,
-                                                                          std::size_t size,
-                                                                          TBufferScan& scan) {
-  std::size_t count = 0;
+// narrower scans it settles the end of the buffer too, and returns the end,
+// or NoMore when a GOP start code or a 00 00 01 at the end settled the scan.
+__attribute__((target("avx512f,avx512bw"))) std::size_t ScanAvx512(const std::uint8_t* data,
+                                                                   std::size_t p, std::size_t size,
+                                                                   TBufferScan& scan) {
   std::size_t at = p;
   __m512i block = LoadAvx512(data, at, size);
   for (; at + 3 * BlockSize <= size; at += 2 * BlockSize) {
     const __m512i second = _mm512_loadu_si512(data + at + BlockSize);
     const __m512i next = _mm512_loadu_si512(data + at + 2 * BlockSize);
-    if (!RoundAvx512(data, p, at, size, block, second, next, count, scan)) return NoMore;
+    if (!RoundAvx512(data, p, at, size, block, second, next, scan)) return NoMore;
     block = next;
   }
   for (; at < size; at += 2 * BlockSize) {  // the last bytes, under masks
     const __m512i second = LoadAvx512(data, at + BlockSize, size);
     const __m512i next = LoadAvx512(data, at + 2 * BlockSize, size);
-    if (!RoundAvx512(data, p, at, size, block, second, next, count, scan)) return NoMore;
+    if (!RoundAvx512(data, p, at, size, block, second, next, scan)) return NoMore;
     block = next;
   }
-  if (IsPrefixAt(data, size - 3)) {  // counted, but its value byte is not in the buffer
-    scan.StartCodes += count - 1;
+  if (IsPrefixAt(data, size - 3)) {  // its value byte is not in the buffer
     scan.EndsInPrefix = true;
     return NoMore;
   }
-  scan.StartCodes += count;
   scan.EndsWithValue = IsPrefixAt(data, size - 4);
   return size;
 }
 
-// Each block's start codes as a word of bits, and the GOP start codes among
-// them, over the whole of data[0, size): the bytes past the end load as zeros,
-// which complete no 00 00 01 and are no B8.
-__attribute__((target("avx512f,avx512bw,popcnt"))) void MarkAvx512(const std::uint8_t* data,
-                                                                   std::size_t size,
-                                                                   std::uint64_t* bits,
-                                                                   std::vector<std::size_t>& gops) {
+// The GOP start codes of the whole of data[0, size): the bytes past the end
+// load as zeros, which complete no 00 00 01 and are no B8.
+__attribute__((target("avx512f,avx512bw"))) void MarkGopsAvx512(const std::uint8_t* data,
+                                                                std::size_t size,
+                                                                std::vector<std::size_t>& gops) {
   __m512i block = LoadAvx512(data, 0, size);
   for (std::size_t at = 0; at < size; at += BlockSize) {
     const __m512i next = LoadAvx512(data, at + BlockSize, size);
     const TBlockAvx512 shifted = ShiftAvx512(block, next);
-    bits[at / BlockSize] = PrefixBitsAvx512(shifted);
     const __m512i tails = GopTailMissesAvx512(shifted);
     if (_mm512_testn_epi8_mask(tails, tails) != 0) [[unlikely]] {
       // A GOP start code at the last two positions of the block before has
@@ -387,14 +312,11 @@ bool ScanPaddedTail(const std::uint8_t* data, std::size_t& p, std::size_t size, 
   TBufferScan tail;
   const std::size_t looked = ScanBlocks(padded, 0, Padded, tail, width);
   if (looked == NoMore) {  // a GOP start code, whose value byte is one of the real bytes
-    scan.StartCodes += tail.StartCodes;
     scan.GopValueAt = p + tail.GopValueAt;
     return true;
   }
   if (looked < n) return false;
-  scan.StartCodes += tail.StartCodes;
-  if (IsPrefixAt(data, size - 3)) {  // counted with a padding byte as its value
-    --scan.StartCodes;
+  if (IsPrefixAt(data, size - 3)) {  // a padding byte was its value
     scan.EndsInPrefix = true;
     return true;
   }
@@ -452,7 +374,7 @@ TBufferScan ScanIndexed(const TStartCodeIndex& index, const std::uint8_t* data, 
                         std::size_t size, int carriedZeros) {
   TBufferScan scan;
   if (!ScanHead(data, from, size, carriedZeros, scan)) return scan;
-  if (index.CountRun(data, from, size, scan)) return scan;
+  if (index.FindInRun(data, from, size, scan)) return scan;
   ScanTail(data, from, size, carriedZeros, scan);
   return scan;
 }
@@ -465,17 +387,13 @@ bool WideMarkingAvailable() {
 #endif
 }
 
-void MarkStartCodes(const std::uint8_t* data, std::size_t size, std::uint64_t* bits,
-                    std::vector<std::size_t>& gops, TScanWidth width) {
+void MarkGopStartCodes(const std::uint8_t* data, std::size_t size, std::vector<std::size_t>& gops,
+                       TScanWidth width) {
 #if defined(__x86_64__)
-  if (width == TScanWidth::Widest && HasAvx512()) return MarkAvx512(data, size, bits, gops);
+  if (width == TScanWidth::Widest && HasAvx512()) return MarkGopsAvx512(data, size, gops);
 #endif
-  for (std::size_t q = 0; q < size; q += BlockBits) bits[q / BlockBits] = 0;
-  for (std::size_t q = 0; q + 3 <= size; ++q) {
-    if (!IsPrefixAt(data, q)) continue;
-    bits[q / BlockBits] |= std::uint64_t{1} << (q % BlockBits);
-    if (q + 3 < size && data[q + 3] == GopValue) gops.push_back(q);
-  }
+  for (std::size_t q = 0; q + 4 <= size; ++q)
+    if (IsPrefixAt(data, q) && data[q + 3] == GopValue) gops.push_back(q);
 }
 
 }  // namespace morlint

@@ -1,7 +1,7 @@
 #pragma once
 // Finds MPEG start codes (00 00 01 and a value byte) in a buffer at memory
-// speed: wide compares count them block by block, and only a block with a GOP
-// start code is looked at position by position.
+// speed: wide compares look for GOP start codes block by block, and only a
+// block with one is looked at position by position.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +12,10 @@ namespace morlint {
 struct TBufferScan {
   static constexpr std::size_t NoGop = static_cast<std::size_t>(-1);
 
-  // Start codes whose value byte lies in the buffer, up to and including the
-  // first GOP start code.
-  std::size_t StartCodes = 0;
   // Index of the value byte B8 of the first GOP start code, or NoGop.
   std::size_t GopValueAt = NoGop;
   // Without a GOP start code: the buffer ends in 00 00 01 whose value byte is
-  // not in it, its last byte is the value byte of a start code counted, and
+  // not in it, its last byte is the value byte of a start code, and
   // the zero bytes at its end (0 to 2) that a next buffer may complete.
   bool EndsInPrefix = false;
   bool EndsWithValue = false;
@@ -42,11 +39,9 @@ class TStartCodeIndex;
 TBufferScan ScanIndexed(const TStartCodeIndex& index, const std::uint8_t* data, std::size_t from,
                         std::size_t size, int carriedZeros);
 
-// Marks each q of data[0, size) where 00 00 01 begins: bit q % 64 of bits[q /
-// 64], for every word the bytes reach; lists in `gops`, in order, each q where
-// 00 00 01 B8 begins.
-void MarkStartCodes(const std::uint8_t* data, std::size_t size, std::uint64_t* bits,
-                    std::vector<std::size_t>& gops, TScanWidth width = TScanWidth::Widest);
+// Lists in `gops`, in order, each q of data[0, size) where 00 00 01 B8 begins.
+void MarkGopStartCodes(const std::uint8_t* data, std::size_t size, std::vector<std::size_t>& gops,
+                       TScanWidth width = TScanWidth::Widest);
 // True when the processor marks them with wide compares; the byte loop that
 // marks them otherwise costs more than a search would win by the marks.
 bool WideMarkingAvailable();

@@ -24,7 +24,7 @@ TAdjacentSeam FindAdjacentSeam(const TSourceEntry& earlier, const TOpenFile& ear
   };
   TShortOverlapKind shared = TShortOverlapKind::None;
   if (bare && (shared = overlap()) == TShortOverlapKind::Found) return result;
-  PassEvents(host);
+  CheckStop(host);
   const TFollowOn followOn = CheckFollowOn(earlierFile, laterFile);
   if (followOn.RunsOn()) {
     result.Seam.Kind = TSeamKind::FollowsOn;

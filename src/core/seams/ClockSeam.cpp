@@ -41,7 +41,7 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
     seam.Proof = TSeamProof::Proven;
     return result;
   }
-  PassEvents(host);
+  CheckStop(host);
   const std::uint64_t size = earlierFile.OpenedAs().Size;
   const std::int64_t overlap = ClockDistance(*later.FirstPts, *earlier.LastPts);
   const bool clocksOverlap = overlap >= -OverlapSlack;

@@ -81,7 +81,7 @@ std::optional<std::uint64_t> SearchFromEnd(TReadFile& file, std::uint64_t size,
       chunkTo = chunkFrom;
     }
     to = from;
-    PassEvents(host);
+    CheckStop(host);
   }
   return std::nullopt;
 }

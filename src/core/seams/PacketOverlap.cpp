@@ -74,7 +74,7 @@ std::uint64_t Agreeing(TReadFile& earlier, std::uint64_t earlierAt, std::uint64_
     const std::size_t same = static_cast<std::size_t>(differ.first - x.begin());
     done += same;
     if (same < want) break;
-    PassEvents(host);
+    CheckStop(host);
   }
   return done;
 }

@@ -195,7 +195,7 @@ TRecorderOverlap FindRecorderOverlap(const TSharedStreams& shared, const TOpenFi
       ++count;
       x += packetSize;
       y += packetSize;
-      if (count % 4096 == 0) PassEvents(host);
+      if (count % 4096 == 0) CheckStop(host);
     }
     // A part cut inside a packet ends with less than one; that rest is not copied.
     if (x + packetSize <= earlierSize || count * PayloadBytes < MinProvenBytes || !atShared)

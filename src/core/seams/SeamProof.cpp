@@ -37,7 +37,7 @@ std::uint64_t AgreeingAfter(TReadFile& a, std::uint64_t aFrom, TReadFile& b, std
         std::min(a.Fetch(aFrom + agreed, wanted), b.Fetch(bFrom + agreed, wanted));
     const std::size_t same = CommonPrefix(a.Data(), b.Data(), got);
     agreed += same;
-    PassEvents(host);
+    CheckStop(host);
     if (same < wanted) break;  // a difference, or a file that ended early
   }
   return agreed;
@@ -55,7 +55,7 @@ std::uint64_t AgreeingBefore(TReadFile& a, std::uint64_t aEnd, TReadFile& b, std
     if (aGot < wanted || bGot < wanted) break;  // a file cut meanwhile: no more is known to agree
     const std::size_t same = CommonSuffix(a.Data(), b.Data(), wanted);
     agreed += same;
-    PassEvents(host);
+    CheckStop(host);
     if (same < wanted) break;
   }
   return agreed;

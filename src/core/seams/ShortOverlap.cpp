@@ -26,7 +26,7 @@ bool HoldsTheRest(const TOpenFile& earlier, std::uint64_t at, std::uint64_t earl
     if (got != want || b.PeekAt(done, y.data(), want) != want) return false;
     if (std::memcmp(x.data(), y.data(), want) != 0) return false;
     done += want;
-    PassEvents(host);
+    CheckStop(host);
   }
   return true;
 }
@@ -67,7 +67,7 @@ TShortOverlap FindShortOverlap(const TOpenFile& earlier, std::uint64_t from, con
       const std::size_t have = kept + got;
       kept = std::min(key.size() - 1, have);
       std::memmove(buffer.data(), buffer.data() + have - kept, kept);
-      PassEvents(host);
+      CheckStop(host);
     }
   }
 

@@ -51,17 +51,19 @@ TEST(AddSourceFile, CallsBeforeSurveyAfterTheHeadingAndBeforeReading) {
   TSession session;
   TRecordingHost host;
   std::size_t linesThen = 0;
-  long long passesThen = -1;
   std::size_t entriesThen = 0;
+  bool called = false, checkedBefore = false, checkedAfter = false;
+  host.OnStopCheck = [&] { (called ? checkedAfter : checkedBefore) = true; };
   AddSourceFile(session, file, host, [&] {
+    called = true;
     linesThen = host.Lines.size();
-    passesThen = host.EventPasses;
     entriesThen = session.Sources.size();
   });
   EXPECT_EQ(linesThen, 3u);
-  EXPECT_EQ(passesThen, 0);
   EXPECT_EQ(entriesThen, 1u);  // the empty entry is already in the list
-  EXPECT_GT(host.EventPasses, 0);
+  // Before the survey looks at the stop for the first time, and the survey follows.
+  EXPECT_FALSE(checkedBefore);
+  EXPECT_TRUE(checkedAfter);
 }
 
 TEST(AddSourceFile, AFullListRefusesWithOneLineAndSurveysNothing) {
@@ -139,7 +141,7 @@ TEST(AddSourceFile, AStoppedSurveyLeavesNoEntry) {
   TRecordingHost host;
   ASSERT_EQ(AddSourceFile(session, first, host), TAddOutcome::Added);
   host.Lines.clear();
-  host.StopAtPass = host.EventPasses + 2;
+  host.StopAtCheck = host.StopChecks + 1;  // the survey's first look
   EXPECT_EQ(AddSourceFile(session, second, host), TAddOutcome::Stopped);
   ASSERT_EQ(session.Sources.size(), 1u);
   EXPECT_EQ(session.Sources[0].FileName, first);

@@ -48,18 +48,18 @@ std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::uin
           bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(end, bytes.size()))};
 }
 
-// Records the gauge's step at every event pass.
+// Records the bytes that each block adds to the progress: the copier looks at
+// the stop once per block, right after it reports the block.
 struct TStepRecorder {
   explicit TStepRecorder(TRecordingHost& host) : Host(host) {
-    Host.Gauge().SetMaxValue(1 << 30);
-    Host.OnProcessMessages = [this] {
-      Steps.push_back(Host.Gauge().Progress() - Seen);
-      Seen = Host.Gauge().Progress();
+    Host.OnStopCheck = [this] {
+      Steps.push_back(static_cast<std::int64_t>(Host.Done - Seen));
+      Seen = Host.Done;
     };
   }
   TRecordingHost& Host;
   std::vector<std::int64_t> Steps;
-  std::int64_t Seen = 0;
+  std::uint64_t Seen = 0;
 };
 
 std::vector<std::string> DirEntries(const std::string& dir) {
@@ -72,30 +72,36 @@ std::vector<std::string> DirEntries(const std::string& dir) {
 
 }  // namespace
 
-TEST(CopyRanges, CopiesEachRangeInBlocksAndAdvancesTheGaugeByWholeKilobytes) {
+TEST(CopyRanges, CopiesEachRangeInBlocksAndReportsTheBytesOfEach) {
   struct TCase {
     const char* What;
     std::size_t FileSize;
     std::uint64_t First, Last;
     bool IsLast;
     std::uint64_t Copied;             // bytes that reach the target
-    std::vector<std::int64_t> Steps;  // gauge step per event pass
+    std::vector<std::int64_t> Steps;  // bytes reported per block
   };
   const TCase cases[] = {
-      {"0 to 5000: two full blocks and one of 905", 9000, 0, 5000, false, 5001, {2, 2, 0}},
-      {"LastPos inside the first block", 9000, 100, 1500, false, 1401, {1}},
-      {"LastPos on the last byte of a block", 9000, 0, 4095, false, 4096, {2, 2}},
-      {"LastPos on the first byte of a block", 9000, 0, 4096, false, 4097, {2, 2, 0}},
+      {"0 to 5000: two full blocks and one of 905", 9000, 0, 5000, false, 5001, {2048, 2048, 905}},
+      {"LastPos inside the first block", 9000, 100, 1500, false, 1401, {1401}},
+      {"LastPos on the last byte of a block", 9000, 0, 4095, false, 4096, {2048, 2048}},
+      {"LastPos on the first byte of a block", 9000, 0, 4096, false, 4097, {2048, 2048, 1}},
       {"last before first: one empty block", 9000, 500, 400, false, 0, {0}},
-      {"last entry: to the end, then a read of nothing", 5000, 1000, 0, true, 4000, {2, 1, 0}},
-      {"last entry ending on a block edge", 5096, 1000, 0, true, 4096, {2, 2, 0}},
+      {"last entry: to the end, then a read of nothing",
+       5000,
+       1000,
+       0,
+       true,
+       4000,
+       {2048, 1952, 0}},
+      {"last entry ending on a block edge", 5096, 1000, 0, true, 4096, {2048, 2048, 0}},
       {"a range reaching the end of its file stops there",
        5000,
        1000,
        5000,
        false,
        4000,
-       {2, 1, 0}},
+       {2048, 1952, 0}},
   };
   for (const TCase& c : cases) {
     TTempDir dir;
@@ -165,7 +171,6 @@ TEST(CopyRanges, LogsEveryEntryWithItsRangeAndTheOutcome) {
                 Range(dir.Write("b.mpg", b), 1000009, 0)};
   job.TargetFile = dir.File("out.mpg");
   TRecordingHost host;
-  host.Gauge().SetMaxValue(1 << 30);
   ASSERT_EQ(Copy(job, host), TJoinOutcome::Completed);
 
   EXPECT_EQ(host.Lines, (std::vector<std::string>{
@@ -178,10 +183,10 @@ TEST(CopyRanges, LogsEveryEntryWithItsRangeAndTheOutcome) {
   EXPECT_EQ(tail.size(), 18999991u);
   expected.insert(expected.end(), tail.begin(), tail.end());
   EXPECT_EQ(ReadAll(job.TargetFile), expected);
-  // One pass per block: 1214 full blocks and one of 1384 bytes for a; 9277 full
-  // blocks, one of 695 bytes and the read of nothing at the end for b.
-  EXPECT_EQ(host.EventPasses, 1215 + 9279);
-  EXPECT_EQ(host.Gauge().Progress(), 1214 * 2 + 1 + 9277 * 2 + 0);
+  // Against the size the plan announces, which counts the range to the end
+  // one byte longer than it holds; a completed copy shows all of it.
+  EXPECT_EQ(host.Total, (2500000 + 1 - 12345) + (20000000 + 1 - 1000009));
+  EXPECT_EQ(host.Done, host.Total);
 }
 
 TEST(CopyRanges, ReplacesAnExistingTargetAndReadsReadOnlySources) {
@@ -247,7 +252,7 @@ TEST(CopyRanges, AFullDiskIsReportedAndEveryEntryIsStillTried) {
                                       "Beim Kopieren ist ein Fehler aufgetreten.",
                                       job.TargetFile + ": Die Datei darf nicht größer werden"}));
   // Each entry's loop ends with its first block, which the disk refused.
-  EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2, 2}));
+  EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2048, 2048}));
 }
 
 TEST(CopyRanges, AWriteCutShortEndsTheEntryAtThatBlock) {
@@ -273,7 +278,7 @@ TEST(CopyRanges, AWriteCutShortEndsTheEntryAtThatBlock) {
             (std::vector<std::string>{"Beim Kopieren ist ein Fehler aufgetreten.",
                                       job.TargetFile + ": Die Datei darf nicht größer werden"}));
   // Four blocks went in whole, the fifth only in part; b got nothing.
-  EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(steps.Steps, (std::vector<std::int64_t>{2048, 2048, 2048, 2048, 2048, 2048}));
   EXPECT_EQ(ReadAll(job.TargetFile), previous);
   EXPECT_EQ(DirEntries(dir.Path()), (std::vector<std::string>{"a.mpg", "b.mpg", "out.mpg"}));
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/host/Gauge.h"
 #include "support/TempDir.h"
 
 using namespace morlint;
@@ -17,28 +16,6 @@ TEST(Timecode, OrdersByHoursMinutesSecondsAndPicturesAndShowsTwoDigitsEach) {
   EXPECT_EQ(FormatTimecode(early), "01:02:03.45");
   EXPECT_EQ(FormatTimecode({31, 63, 63, 63}), "31:63:63.63");
   EXPECT_EQ(FormatClock(90000ull * 3723 + 900 * 42), "PTS 01:02:03.42");
-}
-
-TEST(Gauge, RefusesAMaximumBelowTheMinimumAndKeepsItsValue) {
-  TGauge gauge;
-  try {
-    gauge.SetMaxValue(-1);
-    ADD_FAILURE();
-  } catch (const TRangeError& e) {
-    EXPECT_STREQ(e.what(), "Wert muss zwischen 1 und 2147483647 liegen");
-  }
-  EXPECT_EQ(gauge.MaxValue(), 100);
-}
-
-TEST(Gauge, KeepsProgressBetweenMinimumAndMaximum) {
-  TGauge gauge;
-  gauge.SetMaxValue(10);
-  gauge.AddProgress(4);
-  EXPECT_EQ(gauge.PercentDone(), 40);
-  gauge.AddProgress(40);
-  EXPECT_EQ(gauge.Progress(), 10);
-  gauge.SetMaxValue(5);
-  EXPECT_EQ(gauge.Progress(), 5);
 }
 
 TEST(FileSize, ReportsBytesAndWholeKilobytesOfRegularFilesOnly) {

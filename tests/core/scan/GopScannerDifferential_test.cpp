@@ -1,6 +1,6 @@
 // The fast scanner against the literal byte-by-byte model, on many random and
-// adversarial streams. Any difference in a surveyed field, a search result, a
-// log line or the number of event passes fails.
+// adversarial streams. Any difference in a surveyed field, a search result or a
+// log line fails.
 
 #include <gtest/gtest.h>
 
@@ -164,11 +164,9 @@ class MpegDifferential : public ::testing::Test {
     TSourceEntry fast, model;
     fast = SurveySource(path, fastHost);
     model = literal::SurveySource(source, modelHost);
-    bool same = Show(fast) == Show(model) && fastHost.EventPasses == modelHost.EventPasses &&
-                fastHost.Lines == modelHost.Lines;
-    EXPECT_TRUE(same) << "survey of " << where << "\n  fast  " << Show(fast) << " events "
-                      << fastHost.EventPasses << "\n  model " << Show(model) << " events "
-                      << modelHost.EventPasses;
+    const bool same = Show(fast) == Show(model) && fastHost.Lines == modelHost.Lines;
+    EXPECT_TRUE(same) << "survey of " << where << "\n  fast  " << Show(fast) << "\n  model "
+                      << Show(model);
     if (!same) return false;
 
     // A search that never matches meets every time code the search can meet;
@@ -195,12 +193,10 @@ class MpegDifferential : public ::testing::Test {
     TRecordingHost fastFind, modelFind;
     const std::uint64_t fastResult = FindTimecode(path, wanted, fastFind);
     const std::uint64_t modelResult = literal::FindTimecode(source, wanted, modelFind);
-    const bool same = fastResult == modelResult && fastFind.Lines == modelFind.Lines &&
-                      fastFind.EventPasses == modelFind.EventPasses;
+    const bool same = fastResult == modelResult && fastFind.Lines == modelFind.Lines;
     EXPECT_TRUE(same) << "search for '" << wanted << "' in " << where << "\n  fast  " << fastResult
-                      << ", " << fastFind.Lines.size() << " lines, events " << fastFind.EventPasses
-                      << "\n  model " << modelResult << ", " << modelFind.Lines.size()
-                      << " lines, events " << modelFind.EventPasses;
+                      << ", " << fastFind.Lines.size() << " lines\n  model " << modelResult << ", "
+                      << modelFind.Lines.size() << " lines";
     if (met)
       for (const auto& line : modelFind.Lines) met->push_back(line.substr(10));
     return same;

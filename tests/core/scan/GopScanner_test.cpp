@@ -86,7 +86,7 @@ struct TSurveyCase {
 };
 
 // Surveys the bytes as a file, checks the expected fields, and checks that the
-// literal model gives the same entry and the same number of event passes.
+// literal model gives the same entry.
 void ExpectSurvey(const TSurveyCase& c) {
   SCOPED_TRACE(c.Label);
   TTempDir dir;
@@ -106,7 +106,6 @@ void ExpectSurvey(const TSurveyCase& c) {
   EXPECT_EQ(model.FirstPos, c.FirstPos) << "model";
   EXPECT_EQ(LastTimecodeText(model), c.Last) << "model";
   EXPECT_EQ(model.LastPos, c.LastPos) << "model";
-  EXPECT_EQ(host.EventPasses, modelHost.EventPasses);
 }
 
 TEST(MpegSurvey, FindsAndDecodesGopHeaders) {
@@ -291,27 +290,6 @@ TEST(MpegSurvey, ReadOnlySourceIsSurveyedAndSearchedLikeAnyOther) {
   EXPECT_EQ(FindTimecode(path, T2, host), 60009u);
 }
 
-TEST(MpegSurvey, EventsOncePerStartCodeMet) {
-  // Three other start codes, then the GOP; the tail pass meets one more code.
-  const TBytes bytes = Cat({{0x00, 0x00, 0x01, 0xBA},
-                            Fill(100),
-                            {0x00, 0x00, 0x01, 0xE0},
-                            Fill(100),
-                            {0x00, 0x00, 0x01, 0xBB},
-                            Gop(H1),
-                            Fill(100),
-                            {0x00, 0x00, 0x01, 0xB9}});
-  TTempDir dir;
-  const std::string path = dir.Write("s.mpg", bytes);
-  TRecordingHost survey;
-  TSourceEntry entry;
-  entry = SurveySource(path, survey);
-  EXPECT_EQ(survey.EventPasses, 1 + 4 + 1);
-  TRecordingHost search;
-  EXPECT_EQ(FindTimecode(path, T1, search), 221u);
-  EXPECT_EQ(search.EventPasses, 1 + 4);
-}
-
 struct TSearchCase {
   std::string Label;
   TBytes Bytes;
@@ -367,7 +345,6 @@ TEST(MpegSearch, FindsTheFirstMatchAndLogsEveryHeaderMet) {
     EXPECT_EQ(host.Lines, c.Lines);
     EXPECT_EQ(literal::FindTimecode({path, c.Bytes}, c.Wanted, modelHost), c.Result) << "model";
     EXPECT_EQ(modelHost.Lines, c.Lines) << "model";
-    EXPECT_EQ(host.EventPasses, modelHost.EventPasses);
   }
 }
 

@@ -18,9 +18,8 @@ using namespace morlint;
 namespace {
 
 bool SameScan(const TBufferScan& a, const TBufferScan& b) {
-  return a.StartCodes == b.StartCodes && a.GopValueAt == b.GopValueAt &&
-         a.EndsInPrefix == b.EndsInPrefix && a.EndsWithValue == b.EndsWithValue &&
-         a.TrailingZeros == b.TrailingZeros;
+  return a.GopValueAt == b.GopValueAt && a.EndsInPrefix == b.EndsInPrefix &&
+         a.EndsWithValue == b.EndsWithValue && a.TrailingZeros == b.TrailingZeros;
 }
 
 // `size` bytes drawn mostly from 00, 01 and B8, so start codes, overlaps like
@@ -53,29 +52,28 @@ TEST(ScanBuffer, EveryWidthAgreesWithTheByteLoop) {
   }
 }
 
-TEST(ScanBuffer, CountsUpToTheFirstGopStartCode) {
+TEST(ScanBuffer, StopsAtTheFirstGopStartCode) {
   struct TCase {
     std::vector<std::uint8_t> Data;
     int Zeros;
-    std::size_t StartCodes, GopValueAt;
+    std::size_t GopValueAt;
   };
   const TCase cases[] = {
-      {{0x00, 0x00, 0x01, 0xBA, 0x00, 0x00, 0x01, 0xB8, 0x11}, 0, 2, 7},
-      {{0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0xB8}, 0, 2, 6},  // overlapping codes
-      {{0x01, 0xB8}, 2, 1, 1},                                // zeros carried in
-      {{0x00, 0x01, 0xB8}, 1, 1, 2},
-      {{0x01, 0xB8}, 1, 0, TBufferScan::NoGop},  // one zero is not enough
+      {{0x00, 0x00, 0x01, 0xBA, 0x00, 0x00, 0x01, 0xB8, 0x11}, 0, 7},
+      {{0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0xB8}, 0, 6},  // overlapping codes
+      {{0x00, 0x00, 0x01, 0xB8, 0x00, 0x00, 0x01, 0xB8}, 0, 3},
+      {{0x01, 0xB8}, 2, 1},  // zeros carried in
+      {{0x00, 0x01, 0xB8}, 1, 2},
+      {{0x01, 0xB8}, 1, TBufferScan::NoGop},  // one zero is not enough
   };
   for (const TCase& c : cases) {
     const TBufferScan scan = ScanBuffer(c.Data.data(), 0, c.Data.size(), c.Zeros);
-    EXPECT_EQ(scan.StartCodes, c.StartCodes);
     EXPECT_EQ(scan.GopValueAt, c.GopValueAt);
   }
 }
 
-TEST(ScanBuffer, LongBuffersCountedAcrossManyBlocks) {
-  // Start codes as dense as they come, for far more blocks than the wide
-  // scans count before they add up their lane counters, with a GOP start code
+TEST(ScanBuffer, LongBuffersScannedAcrossManyBlocks) {
+  // Start codes as dense as they come, over hundreds of blocks, with a GOP start code
   // near the end, at the first, a middle and the last two positions of 64-byte
   // blocks (odd and even ones), or none.
   std::mt19937 random(7);

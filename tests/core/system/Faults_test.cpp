@@ -421,13 +421,13 @@ TEST_F(Faults, ALastPartCutAfterItsSeamIsRefused) {
   ExpectSourcesUntouched();
 }
 
-// Changes while the join runs, made from inside its event passes. A part
+// Changes while the join runs, made from inside its stop checks. A part
 // deleted once the join has opened it is still read whole.
 TEST_F(Faults, APartDeletedWhileTheFirstIsCopiedIsStillJoinedWhole) {
   PlacePreviousTarget();
   Snapshot();
   TRecordingHost host;
-  host.OnProcessMessages = [&] {
+  host.OnStopCheck = [&] {
     if (std::find(host.Lines.begin(), host.Lines.end(), "Kopieren") != host.Lines.end() &&
         fs::exists(BPath)) {
       Before.erase(BPath);
@@ -447,7 +447,7 @@ TEST_F(Faults, AReadErrorInTheCopyRaisesAndLeavesThePreviousFilm) {
   Snapshot();
   TRecordingHost host;
   bool copying = false;
-  host.OnProcessMessages = [&] {
+  host.OnStopCheck = [&] {
     if (!copying &&
         std::find(host.Lines.begin(), host.Lines.end(), "Kopieren") != host.Lines.end()) {
       copying = true;
@@ -470,12 +470,12 @@ TEST_F(Faults, AReadErrorInTheCopyRaisesAndLeavesThePreviousFilm) {
   ExpectPreviousTargetAndNothingLeft();
 }
 
-// A stop asked for at a chosen event pass, in the search and in the copy: the
+// A stop asked for at a chosen stop check, in the search and in the copy: the
 // command ends with its line and harms nothing.
 TEST_F(Faults, AStopInTheSearchOrTheCopyLeavesThePreviousFilm) {
   struct TCase {
-    std::string Phase;  // the stop comes at the first event pass after this line
-    long long PassesLater;
+    std::string Phase;  // the stop comes at the first stop check after this line
+    long long ChecksLater;
   };
   const TCase cases[] = {
       {"Suche Timecode 00:00:10.00", 1},
@@ -484,17 +484,17 @@ TEST_F(Faults, AStopInTheSearchOrTheCopyLeavesThePreviousFilm) {
       {BPath + " - Byte 5009 bis 40000", 1},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Phase + " +" + std::to_string(c.PassesLater));
+    SCOPED_TRACE(c.Phase + " +" + std::to_string(c.ChecksLater));
     PlacePreviousTarget();
     Snapshot();
     TRecordingHost host;
-    host.OnProcessMessages = [&] {
-      if (host.StopAtPass < 0 &&
+    host.OnStopCheck = [&] {
+      if (host.StopAtCheck < 0 &&
           std::find(host.Lines.begin(), host.Lines.end(), c.Phase) != host.Lines.end())
-        host.StopAtPass = host.EventPasses + c.PassesLater - 1;
+        host.StopAtCheck = host.StopChecks + c.ChecksLater - 1;
     };
     EXPECT_EQ(RunJoin(Session, host), TJoinOutcome::Stopped);
-    ASSERT_GE(host.StopAtPass, 0) << "the phase never came";
+    ASSERT_GE(host.StopAtCheck, 0) << "the phase never came";
     EXPECT_EQ(host.Lines.back(), StoppedLine);
     EXPECT_EQ(std::count(host.Lines.begin(), host.Lines.end(), SeamMissing), 0);
     EXPECT_EQ(std::count(host.Lines.begin(), host.Lines.end(), Completed), 0);
@@ -705,8 +705,8 @@ TEST_F(Faults, ALastPartCutWhileItIsCopiedEndsInTheCopyErrorLine) {
   Snapshot();
   struct TCuttingHost : TRecordingHost {
     std::string Part;
-    void LogLine(const std::string& text) override {
-      TRecordingHost::LogLine(text);
+    void Log(TSeverity severity, const std::string& text) override {
+      TRecordingHost::Log(severity, text);
       if (text.rfind(Part + " - Byte ", 0) == 0) fs::resize_file(Part, 20000);
     }
   } host;

@@ -123,21 +123,21 @@ TEST(RunJoin, WorkedExampleLogsEveryLineInOrder) {
   EXPECT_EQ(FileSizeBytes(x.Session.TargetFile), 28800000u);
 }
 
-TEST(RunJoin, WorkedExampleGaugeRunsFromZeroTo28124) {
+TEST(RunJoin, WorkedExampleProgressRunsFromZeroToThePlannedSize) {
   TWorkedExample x;
-  x.Host.Gauge().SetMaxValue(100);
-  x.Host.Gauge().SetProgress(60);  // left over from an earlier run
-  std::vector<std::int64_t> copying;
-  x.Host.OnProcessMessages = [&] {
-    if (Contains(x.Host.Lines, "Kopieren")) copying.push_back(x.Host.Gauge().Progress());
+  // The plan counts the range to the end one byte longer than it holds.
+  const std::uint64_t planned = 28800000 + 1;
+  std::vector<std::uint64_t> reported;
+  x.Host.OnProgress = [&] {
+    if (Contains(x.Host.Lines, "Kopiert werden:")) reported.push_back(x.Host.Done);
+    EXPECT_EQ(x.Host.Total, planned);
   };
   ASSERT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::Completed);
-  EXPECT_EQ(x.Host.Gauge().MinValue(), 0);
-  EXPECT_EQ(x.Host.Gauge().MaxValue(), 28124);
-  ASSERT_FALSE(copying.empty());
-  EXPECT_EQ(copying.front(), 2);  // first block of the copy, from 0
-  EXPECT_EQ(copying.back(), 28124);
-  EXPECT_TRUE(std::is_sorted(copying.begin(), copying.end()));
+  ASSERT_GE(reported.size(), 3u);
+  EXPECT_EQ(reported[0], 0u);     // before the copy
+  EXPECT_EQ(reported[1], 2048u);  // its first block
+  EXPECT_EQ(reported.back(), planned);
+  EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
 }
 
 TEST(RunJoin, ASeamNotFoundForTheThirdOfFourStopsBeforeCopying) {
@@ -223,7 +223,7 @@ TEST(RunJoin, AJoinOfLessThanOneKilobyteCompletesWithAGaugeOfZero) {
   ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::CompletedUnproven);
   // 209 + (400 - 109 + 1) = 501 bytes counted
   EXPECT_TRUE(Contains(s.Host.Lines, "Voraussichtliche Größe: 0 kb"));
-  EXPECT_EQ(s.Host.Gauge().MaxValue(), 0);
+  EXPECT_EQ(s.Host.Total, 501u);
   EXPECT_EQ(s.Host.Lines.back(), "Größe der erstellten Datei: 0 kB");
   EXPECT_EQ(ReadAll(s.Session.TargetFile), Concat(a, 0, 209, b, 109));
 }
@@ -298,7 +298,6 @@ TEST(RunJoin, ATargetThatIsASourceOrEmptyIsRefusedBeforeTheSearch) {
     x.Session.TargetFile = c.Target == 0 ? "" : c.Target == 1 ? x.APath : x.Dir.File("link.mpg");
     EXPECT_EQ(RunJoin(x.Session, x.Host), TJoinOutcome::TargetRefused) << c.What;
     EXPECT_EQ(x.Host.Lines, std::vector<std::string>{c.Line}) << c.What;
-    EXPECT_EQ(x.Host.EventPasses, 0) << c.What;
     EXPECT_TRUE(ReadAll(x.APath) == x.A) << c.What;
     EXPECT_TRUE(ReadAll(x.BPath) == x.B) << c.What;
     EXPECT_FALSE(FileExists(x.Dir.File("film.mpg")));
@@ -311,7 +310,7 @@ TEST(RunJoin, TheTargetNameIsTakenOnceAtTheStart) {
   TWorkedExample x;
   const std::string target = x.Session.TargetFile;
   const std::string during = x.Dir.File("during-search.mpg");
-  x.Host.OnProcessMessages = [&] {
+  x.Host.OnStopCheck = [&] {
     if (Contains(x.Host.Lines, "Suche Timecode 00:10:00.00")) x.Session.TargetFile = during;
     if (Contains(x.Host.Lines, "Kopieren")) x.Session.TargetFile = x.BPath;
   };
@@ -336,8 +335,8 @@ TEST(RunJoin, SizesAndTotalsBeyondFourGibibytesAreExact) {
       "b.mpg",
       MakeGopStream(50000, {{0, "01:59:00.00"}, {1000, "02:00:00.00"}, {40000, "03:00:00.00"}}, 2));
   s.Session.TargetFile = s.Dir.File("film.mpg");
-  s.Host.OnProcessMessages = [&] {
-    if (Contains(s.Host.Lines, "Kopieren")) s.Host.StopAtPass = 0;
+  s.Host.OnStopCheck = [&] {
+    if (Contains(s.Host.Lines, "Kopieren")) s.Host.StopAtCheck = 0;
   };
   EXPECT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::Stopped);
   EXPECT_FALSE(FileExists(s.Session.TargetFile));
@@ -345,7 +344,7 @@ TEST(RunJoin, SizesAndTotalsBeyondFourGibibytesAreExact) {
   EXPECT_TRUE(Contains(s.Host.Lines, "Byte: 0 bis " + std::to_string(aLast + 8)));
   EXPECT_TRUE(
       Contains(s.Host.Lines, "Voraussichtliche Größe: " + std::to_string(total / 1024) + " kb"));
-  EXPECT_EQ(s.Host.Gauge().MaxValue(), static_cast<std::int64_t>(total / 1024 - 1));
+  EXPECT_EQ(s.Host.Total, total);
 }
 
 TEST(RunJoin, ErrorsReachTheCallerWithTheirFile) {

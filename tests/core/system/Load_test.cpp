@@ -125,7 +125,7 @@ std::vector<TGopHeader> DeepGops(int depth, std::size_t spacing = GopSpacing) {
 class TCountingHost : public THost {
  public:
   explicit TCountingHost(int wanted) : Wanted(wanted) {}
-  void LogLine(const std::string& text) override {
+  void Log(TSeverity, const std::string& text) override {
     if (text.rfind("Gefunden: ", 0) != 0) return;
     const int expected = Found < static_cast<int>(MaxLoggedTimecodes) ? Found : Wanted;
     if (text == "Gefunden: " + DeepTimecode(expected))
@@ -133,14 +133,9 @@ class TCountingHost : public THost {
     else
       Misplaced = true;
   }
-  void ProcessMessages() override {}
-  TGauge& Gauge() override { return FGauge; }
   int Wanted;
   int Found = 0;
   bool Misplaced = false;
-
- private:
-  TGauge FGauge;
 };
 
 }  // namespace

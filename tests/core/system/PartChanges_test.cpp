@@ -126,7 +126,7 @@ TEST(PartChanges, APartChangedSinceItWasAddedIsRefusedBeforeTheSearch) {
 TEST(PartChanges, APartRenamedOverOrRewrittenDuringTheJoinNeverGivesAMix) {
   struct TCase {
     const char* What;
-    std::string Phase;  // the change comes at the first event pass after this line
+    std::string Phase;  // the change comes at the first stop check after this line
     int Part;
     bool InPlace;  // rewritten in place rather than another file renamed over it
   };
@@ -143,7 +143,7 @@ TEST(PartChanges, APartRenamedOverOrRewrittenDuringTheJoinNeverGivesAMix) {
     WriteAll(p.Session.TargetFile, previous);
     TRecordingHost host;
     bool changed = false;
-    host.OnProcessMessages = [&] {
+    host.OnStopCheck = [&] {
       if (changed || std::find(host.Lines.begin(), host.Lines.end(), c.Phase) == host.Lines.end())
         return;
       changed = true;

@@ -100,9 +100,9 @@ TEST(TargetFile, IsWrittenUnderAHiddenNameBesideTheTargetAndRenamedAtTheEnd) {
   TOnePart p;
   const std::string target = p.Dir.Write("film.mpg", {1, 2, 3});
   TRecordingHost host;
-  std::vector<std::string> seen;  // the folder and the pending name, at the first pass
+  std::vector<std::string> seen;  // the folder and the pending name, at the first stop check
   mode_t modeWhileWritten = 0;
-  host.OnProcessMessages = [&] {
+  host.OnStopCheck = [&] {
     if (!seen.empty()) return;
     seen = DirEntries(p.Dir.Path());
     seen.push_back(PendingTemporaryTarget() ? PendingTemporaryTarget() : "none");
@@ -247,9 +247,9 @@ TEST(TargetFile, AStoppedJoinRemovesItsFileFromAFolderRenamedMeanwhile) {
   fs::create_directory(p.Dir.File("before"));
   const std::string target = p.Dir.Write("before/film.mpg", {1, 2, 3});
   TRecordingHost host;
-  host.StopAtPass = 1;
-  host.OnProcessMessages = [&] { fs::rename(p.Dir.File("before"), p.Dir.File("after")); };
-  EXPECT_THROW(p.CopyInto(target, host), EStopped);
+  host.StopAtCheck = 1;
+  host.OnStopCheck = [&] { fs::rename(p.Dir.File("before"), p.Dir.File("after")); };
+  EXPECT_THROW(p.CopyInto(target, host), TStopped);
   EXPECT_EQ(DirEntries(p.Dir.File("after")), std::vector<std::string>{"film.mpg"});
   EXPECT_EQ(ReadAll(p.Dir.File("after/film.mpg")), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(PendingTemporaryTarget(), nullptr);
@@ -313,7 +313,7 @@ TEST(TargetFile, ASymbolicLinkIsWrittenThroughToTheFileItNames) {
     SCOPED_TRACE(c.Link);
     TRecordingHost host;
     std::string temporary;
-    host.OnProcessMessages = [&] {
+    host.OnStopCheck = [&] {
       if (temporary.empty()) temporary = PendingTemporaryTarget();
     };
     ASSERT_EQ(p.CopyInto(p.Dir.File(c.Link), host), TJoinOutcome::Completed);

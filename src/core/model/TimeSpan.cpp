@@ -1,5 +1,6 @@
 #include "core/model/TimeSpan.h"
 
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/TimecodeText.h"
 
 namespace morlint {
@@ -16,8 +17,8 @@ std::optional<double> TimecodeSeconds(const std::string& timecode) {
 
 std::optional<TTimeSpan> PartTimeSpan(const TSourceEntry& entry) {
   if (OrderedByClock(entry))
-    return TTimeSpan{static_cast<double>(*entry.FirstPts) / 90000.0,
-                     static_cast<double>(*entry.LastPts) / 90000.0};
+    return TTimeSpan{static_cast<double>(*entry.FirstPts) / ClockRate,
+                     static_cast<double>(*entry.LastPts) / ClockRate};
   const std::optional<double> first = TimecodeSeconds(entry.FirstTimecode);
   const std::optional<double> last = TimecodeSeconds(entry.LastTimecode);
   if (!first || !last) return std::nullopt;

@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/VideoPayload.h"
 
 namespace morlint {
-
-constexpr std::uint8_t PackStartCode = 0xBA;
-constexpr std::uint8_t ProgramEndCode = 0xB9;
 
 // Bytes a header at `data[0]` (a start code) takes before what follows it:
 // the pack header with its stuffing, the program end code, or a packet's

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/mpeg/Mpeg.h"
+
 namespace morlint {
 
 std::string FormatTimecode(int hours, int minutes, int seconds, int pictures) {
@@ -13,7 +15,7 @@ std::string FormatTimecode(int hours, int minutes, int seconds, int pictures) {
 }
 
 std::string FormatClock(std::uint64_t ticks) {
-  const std::uint64_t hundredths = ticks / 900;
+  const std::uint64_t hundredths = ticks / (ClockRate / 100);
   char text[48];
   std::snprintf(text, sizeof text, "PTS %.2llu:%.2llu:%.2llu.%.2llu",
                 static_cast<unsigned long long>(hundredths / 360000),

@@ -105,11 +105,11 @@ TContainer DetectContainer(TReadFile& file) {
   // The file's first buffer holds what is needed; it is read anyway.
   std::vector<std::uint8_t> copy;
   file.Seek(0);
-  const TLookAhead ahead = LookAhead(file, DetectWindow + 4 * 192, copy);
+  const TLookAhead ahead = LookAhead(file, DetectWindow + 4 * M2tsPacketSize, copy);
   const std::uint8_t* head = ahead.Data;
   const std::size_t size = ahead.Size;
   // A transport stream has its sync bytes from the first packet on.
-  for (const std::size_t packet : {TsPacketSize, std::size_t{192}}) {
+  for (const std::size_t packet : {TsPacketSize, M2tsPacketSize}) {
     // Only a sync in the first packet counts, with the syncs that confirm it.
     const std::size_t at = FindTsSync(head, std::min(size, 5 * packet), packet);
     if (at != NoSync && at < packet)
@@ -130,7 +130,7 @@ std::unique_ptr<TVideoPayload> OpenVideoPayload(TReadFile& file, TContainer cont
     case TContainer::TransportStream188:
       return std::make_unique<TTransportStreamPayload>(file, TsPacketSize);
     case TContainer::TransportStream192:
-      return std::make_unique<TTransportStreamPayload>(file, 192);
+      return std::make_unique<TTransportStreamPayload>(file, M2tsPacketSize);
     case TContainer::Bare:
       break;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/io/FileIO.h"
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/PesClock.h"
 #include "core/mpeg/TimecodeText.h"
 
@@ -35,7 +36,7 @@ std::uint64_t Grown(std::uint64_t span) { return std::min(span * 2, span + MaxWi
 
 // Pictures stored out of order step back a few pictures; a step back by more
 // than this is the clock running back.
-constexpr std::int64_t ReorderReach = 90000;
+constexpr std::int64_t ReorderReach = ClockRate;
 
 bool StepsBack(const std::vector<TPictureClock>& clocks) {
   for (std::size_t i = 1; i < clocks.size(); ++i)

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/io/FileIO.h"
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/ProgramMap.h"
 #include "core/mpeg/TimecodeText.h"
 #include "core/mpeg/VideoPayload.h"
@@ -16,7 +17,6 @@ namespace morlint {
 
 namespace {
 
-constexpr std::uint8_t GopStartCodeValue = 0xB8;
 // The survey's tail pass covers about this many bytes before the end.
 constexpr std::uint64_t TailLength = 400000;
 
@@ -76,7 +76,7 @@ class TScanner {
       if (mWindowHoldsPrefix) {  // data[0] is the value byte of the start code held
         mWindowHoldsPrefix = false;
         ++passes;
-        if (data[0] == GopStartCodeValue) return FoundGop(1, passes);
+        if (data[0] == GopStartCode) return FoundGop(1, passes);
         mTrailingZeros = data[0] == 0 ? 1 : 0;
         mEndsWithValue = true;
         from = 1;

@@ -7,13 +7,13 @@
 #include <immintrin.h>
 #endif
 
+#include "core/mpeg/Mpeg.h"
 #include "core/scan/StartCodeIndex.h"
 
 namespace morlint {
 
 namespace {
 
-constexpr std::uint8_t GopValue = 0xB8;
 constexpr std::size_t BlockBits = 64;  // the bytes one word of marks covers
 
 // A start code whose 00 00 01 begins at `prefix` (perhaps before the buffer,
@@ -26,16 +26,12 @@ bool Meet(const std::uint8_t* data, std::ptrdiff_t prefix, std::size_t size, TBu
     return false;
   }
   ++scan.StartCodes;
-  if (data[value] == GopValue) {
+  if (data[value] == GopStartCode) {
     scan.GopValueAt = value;
     return false;
   }
   scan.EndsWithValue = value + 1 == size;
   return true;
-}
-
-bool IsPrefixAt(const std::uint8_t* data, std::size_t p) {
-  return data[p] == 0 && data[p + 1] == 0 && data[p + 2] == 1;
 }
 
 // The wide scans take blocks of 64 positions: position j begins 00 00 01 where
@@ -80,8 +76,8 @@ inline __m128i PrefixesSse2(const std::uint8_t* at, __m128i& gops) {
   const __m128i prefixes = _mm_and_si128(
       _mm_and_si128(_mm_cmpeq_epi8(Load16(at), zero), _mm_cmpeq_epi8(Load16(at + 1), zero)),
       _mm_cmpeq_epi8(Load16(at + 2), _mm_set1_epi8(1)));
-  gops = _mm_and_si128(prefixes,
-                       _mm_cmpeq_epi8(Load16(at + 3), _mm_set1_epi8(static_cast<char>(GopValue))));
+  gops = _mm_and_si128(
+      prefixes, _mm_cmpeq_epi8(Load16(at + 3), _mm_set1_epi8(static_cast<char>(GopStartCode))));
   return prefixes;
 }
 
@@ -133,7 +129,8 @@ __attribute__((target("avx2"))) inline __m256i PrefixesAvx2(const std::uint8_t* 
                                         _mm256_cmpeq_epi8(Load32(at + 1), zero)),
                        _mm256_cmpeq_epi8(Load32(at + 2), _mm256_set1_epi8(1)));
   gops = _mm256_and_si256(
-      prefixes, _mm256_cmpeq_epi8(Load32(at + 3), _mm256_set1_epi8(static_cast<char>(GopValue))));
+      prefixes,
+      _mm256_cmpeq_epi8(Load32(at + 3), _mm256_set1_epi8(static_cast<char>(GopStartCode))));
   return prefixes;
 }
 
@@ -224,7 +221,7 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i GopTailMissesAvx512(
     const TBlockAvx512& b) {
   return _mm512_ternarylogic_epi32(  // (bytes ^ 01) | (first ^ B8)
       _mm512_xor_si512(b.Bytes, _mm512_set1_epi8(1)), b.First,
-      _mm512_set1_epi8(static_cast<char>(GopValue)), 0xF6);
+      _mm512_set1_epi8(static_cast<char>(GopStartCode)), 0xF6);
 }
 
 // The positions where 00 00 01 B8 begins, `next` being the block after.
@@ -233,12 +230,12 @@ __attribute__((target("avx512f,avx512bw"))) inline std::uint64_t GopBitsAvx512(
   const __m512i ahead = _mm512_maskz_alignr_epi32(0xFFFF, next, b.Bytes, 4);
   const __m512i third = _mm512_alignr_epi8(ahead, b.Bytes, 3);
   const __m512i misses = _mm512_ternarylogic_epi32(  // prefix misses | (third ^ B8)
-      PrefixMissesAvx512(b), third, _mm512_set1_epi8(static_cast<char>(GopValue)), 0xF6);
+      PrefixMissesAvx512(b), third, _mm512_set1_epi8(static_cast<char>(GopStartCode)), 0xF6);
   return _mm512_testn_epi8_mask(misses, misses);
 }
 
 bool IsGopAt(const std::uint8_t* data, std::size_t p, std::size_t size) {
-  return p + 3 < size && IsPrefixAt(data, p) && data[p + 3] == GopValue;
+  return p + 3 < size && IsStartCode(data + p) && data[p + 3] == GopStartCode;
 }
 
 // A round that holds 01 B8, from `at` on: ends the scan at its first GOP
@@ -306,13 +303,13 @@ __attribute__((target("avx512f,avx512bw,popcnt"))) std::size_t ScanAvx512(const 
     if (!RoundAvx512(data, p, at, size, block, second, next, count, scan)) return NoMore;
     block = next;
   }
-  if (IsPrefixAt(data, size - 3)) {  // counted, but its value byte is not in the buffer
+  if (IsStartCode(data + size - 3)) {  // counted, but its value byte is not in the buffer
     scan.StartCodes += count - 1;
     scan.EndsInPrefix = true;
     return NoMore;
   }
   scan.StartCodes += count;
-  scan.EndsWithValue = IsPrefixAt(data, size - 4);
+  scan.EndsWithValue = IsStartCode(data + size - 4);
   return size;
 }
 
@@ -393,12 +390,12 @@ bool ScanPaddedTail(const std::uint8_t* data, std::size_t& p, std::size_t size, 
   }
   if (looked < n) return false;
   scan.StartCodes += tail.StartCodes;
-  if (IsPrefixAt(data, size - 3)) {  // counted with a padding byte as its value
+  if (IsStartCode(data + size - 3)) {  // counted with a padding byte as its value
     --scan.StartCodes;
     scan.EndsInPrefix = true;
     return true;
   }
-  scan.EndsWithValue = IsPrefixAt(data, size - 4);
+  scan.EndsWithValue = IsStartCode(data + size - 4);
   p = size;
   return false;
 }
@@ -443,7 +440,8 @@ TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t s
   if (p == NoMore) return scan;
   if (p < size && ScanPaddedTail(data, p, size, scan, width)) return scan;
   for (; p + 3 <= size; ++p)
-    if (IsPrefixAt(data, p) && !Meet(data, static_cast<std::ptrdiff_t>(p), size, scan)) return scan;
+    if (IsStartCode(data + p) && !Meet(data, static_cast<std::ptrdiff_t>(p), size, scan))
+      return scan;
   ScanTail(data, from, size, carriedZeros, scan);
   return scan;
 }
@@ -472,9 +470,9 @@ void MarkStartCodes(const std::uint8_t* data, std::size_t size, std::uint64_t* b
 #endif
   for (std::size_t q = 0; q < size; q += BlockBits) bits[q / BlockBits] = 0;
   for (std::size_t q = 0; q + 3 <= size; ++q) {
-    if (!IsPrefixAt(data, q)) continue;
+    if (!IsStartCode(data + q)) continue;
     bits[q / BlockBits] |= std::uint64_t{1} << (q % BlockBits);
-    if (q + 3 < size && data[q + 3] == GopValue) gops.push_back(q);
+    if (q + 3 < size && data[q + 3] == GopStartCode) gops.push_back(q);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/ProgramMap.h"
 #include "core/mpeg/ProgramStream.h"
 #include "core/mpeg/TransportStream.h"
@@ -16,8 +17,6 @@ namespace morlint {
 
 namespace {
 
-constexpr int NullPid = 0x1FFF;
-constexpr int FirstStreamPid = 0x20;  // below: PAT, CAT and the DVB tables
 // Where the later part's first stream packet or pack is looked for.
 constexpr std::size_t HeadReach = 1024 * 1024;
 constexpr std::size_t FirstStep = 4096;

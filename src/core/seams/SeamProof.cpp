@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/mpeg/Mpeg.h"
+
 namespace morlint {
 
 namespace {
 
 constexpr std::size_t FirstStep = 4096;
-constexpr std::size_t HeaderLength = 8;
 
 std::size_t NextStep(std::size_t step) { return std::min(step * 2, TReadFile::DefaultBufferSize); }
 
@@ -74,8 +75,8 @@ TAgreement TOverlapProof::Measure(std::uint64_t earlierHeader, std::uint64_t lat
                                   std::uint64_t afterCount) {
   TAgreement agreement;
   const std::uint64_t after =
-      AgreeingAfter(mEarlierAfter, earlierHeader + HeaderLength, mLaterAfter,
-                    laterHeader + HeaderLength, afterCount, mHost);
+      AgreeingAfter(mEarlierAfter, earlierHeader + GopHeaderLength, mLaterAfter,
+                    laterHeader + GopHeaderLength, afterCount, mHost);
   agreement.AfterAgrees = after == afterCount;
   // Back from the byte before the header, at most to the start of either part.
   const std::uint64_t limit = std::min({earlierHeader, laterHeader, MaxRunBefore});

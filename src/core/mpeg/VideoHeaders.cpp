@@ -63,6 +63,7 @@ TVideoHeaders ReadVideoHeaders(TReadFile& file, TContainer container, std::uint6
 std::optional<TGopTimecode> CutGopTimecode(const std::uint8_t* field, bool judge) {
   const std::uint32_t bits = std::uint32_t{field[0]} << 24 | std::uint32_t{field[1]} << 16 |
                              std::uint32_t{field[2]} << 8 | field[3];
+  // drop-frame 1, hours 5, minutes 6, marker 1, seconds 6, pictures 6 bits
   TGopTimecode t;
   t.DropFrame = (bits >> 31 & 1) != 0;
   t.Hours = static_cast<int>(bits >> 26 & 0x1F);

@@ -1,6 +1,7 @@
 #include "core/scan/GopScanner.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "core/mpeg/Mpeg.h"
 #include "core/mpeg/ProgramMap.h"
 #include "core/mpeg/TimecodeText.h"
+#include "core/mpeg/VideoHeaders.h"
 #include "core/mpeg/VideoPayload.h"
 #include "core/scan/StartCodeIndex.h"
 #include "core/scan/StartCodeScan.h"
@@ -105,26 +107,18 @@ class TScanner {
 
   // Reads the four header bytes after a GOP start code and cuts the time code.
   TTimecodeCut CutTimecode() {
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-      std::uint8_t b = 0;
+    std::array<std::uint8_t, 4> field{};
+    for (std::uint8_t& b : field)
       if (!mFile.ReadByte(b)) return {};
-      bits = bits << 8 | b;
-    }
-    // drop-frame 1, hours 5, minutes 6, marker 1, seconds 6, pictures 6 bits
-    const int hours = static_cast<int>(bits >> 26 & 0x1F);
-    const int minutes = static_cast<int>(bits >> 20 & 0x3F);
-    const bool marker = (bits >> 19 & 1) != 0;
-    const int seconds = static_cast<int>(bits >> 13 & 0x3F);
-    const int pictures = static_cast<int>(bits >> 7 & 0x3F);
-    TTimecodeCut cut{true, true, FormatTimecode(hours, minutes, seconds, pictures)};
-    if (mJudgeTimecodes &&
-        (!marker || hours > 23 || minutes > 59 || seconds > 59 || pictures > 59)) {
+    const std::optional<TGopTimecode> timecode = CutGopTimecode(field.data(), mJudgeTimecodes);
+    if (!timecode) {
       // No header: its four bytes are data, whose last zeros a start code may follow.
-      cut.Possible = false;
-      mTrailingZeros = (bits & 0xFF) != 0 ? 0 : (bits & 0xFF00) != 0 ? 1 : 2;
+      mTrailingZeros = field[3] != 0 ? 0 : field[2] != 0 ? 1 : 2;
+      return {true, false, {}};
     }
-    return cut;
+    return {
+        true, true,
+        FormatTimecode(timecode->Hours, timecode->Minutes, timecode->Seconds, timecode->Pictures)};
   }
 
  private:

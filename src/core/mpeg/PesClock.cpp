@@ -64,23 +64,16 @@ void ReadTransportClocks(const std::vector<std::uint8_t>& bytes, std::uint64_t b
   }
 }
 
-std::size_t NextPack(const std::vector<std::uint8_t>& bytes, std::size_t from) {
-  for (std::size_t at = from; at + 4 <= bytes.size(); ++at)
-    if (IsStartCode(bytes.data() + at) && bytes[at + 3] == PackStartCode &&
-        LooksLikeProgramStream(bytes.data(), bytes.size(), at))
-      return at;
-  return bytes.size();
-}
-
 void ReadProgramClocks(const std::vector<std::uint8_t>& bytes, std::uint64_t base,
                        std::size_t limit, TVideoClocks& out) {
   const std::uint8_t* data = bytes.data();
   const std::size_t size = bytes.size();
-  std::size_t at = NextPack(bytes, 0);
+  // NoPack ends the walk: it lies past every limit.
+  std::size_t at = FindPack(data, size);
   while (at < limit && at + 4 <= size) {
     const std::optional<std::size_t> length = ProgramStreamHeaderLength(data + at, size - at);
     if (!length || *length == 0) {
-      at = NextPack(bytes, at + 1);
+      at = FindPack(data, size, at + 1);
       continue;
     }
     if (data[at + 3] == FirstVideoStream) {

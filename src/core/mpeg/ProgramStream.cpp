@@ -48,6 +48,15 @@ bool LooksLikeProgramStream(const std::uint8_t* data, std::size_t size, std::siz
   return true;
 }
 
+std::size_t FindPack(const std::uint8_t* data, std::size_t size, std::size_t from,
+                     std::size_t before) {
+  for (std::size_t at = from; at < before && at + 4 <= size; ++at)
+    if (IsStartCodeOf(data + at, size - at, PackStartCode) &&
+        LooksLikeProgramStream(data, size, at))
+      return at;
+  return NoPack;
+}
+
 bool TProgramStreamPayload::Read(std::uint8_t* out, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i)
     if (!mFile.ReadByte(out[i])) return false;

@@ -26,6 +26,12 @@ std::optional<std::uint64_t> PackClock(const std::uint8_t* data, std::size_t siz
 bool LooksLikeProgramStream(const std::uint8_t* data, std::size_t size, std::size_t at,
                             int headers = 3);
 
+// The offset of the first pack header that begins in [from, before) and looks
+// like a program stream (LooksLikeProgramStream); NoPack when none does.
+constexpr std::size_t NoPack = static_cast<std::size_t>(-1);
+std::size_t FindPack(const std::uint8_t* data, std::size_t size, std::size_t from = 0,
+                     std::size_t before = NoPack);
+
 class TProgramStreamPayload : public TPacketPayload {
  public:
   using TPacketPayload::TPacketPayload;

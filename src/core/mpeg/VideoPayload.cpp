@@ -116,10 +116,8 @@ TContainer DetectContainer(TReadFile& file) {
       return packet == TsPacketSize ? TContainer::TransportStream188
                                     : TContainer::TransportStream192;
   }
-  for (std::size_t at = 0; at + 4 <= std::min(size, DetectWindow); ++at)
-    if (head[at] == 0 && head[at + 1] == 0 && head[at + 2] == 1 && head[at + 3] == PackStartCode &&
-        LooksLikeProgramStream(head, size, at))
-      return TContainer::ProgramStream;
+  // A pack whose start code lies in the window.
+  if (FindPack(head, size, 0, DetectWindow - 3) != NoPack) return TContainer::ProgramStream;
   return TContainer::Bare;
 }
 

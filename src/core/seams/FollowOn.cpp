@@ -50,10 +50,8 @@ TBoundary WalkProgramStream(const std::vector<std::uint8_t>& bytes, std::size_t 
   TBoundary result;
   const std::uint8_t* data = bytes.data();
   const std::size_t size = bytes.size();
-  std::size_t at = 0;
-  while (at < boundary && !(IsPack(data + at, size - at) && LooksLikeProgramStream(data, size, at)))
-    ++at;
-  if (at >= boundary) return result;
+  std::size_t at = FindPack(data, size, 0, boundary);
+  if (at == NoPack) return result;
   for (;;) {
     if (at >= boundary) {
       if (IsPack(data + at, size - at)) {

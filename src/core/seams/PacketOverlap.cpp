@@ -31,11 +31,8 @@ std::uint64_t KeyStart(TReadFile& file) {
   std::vector<std::uint8_t> head(HeadReach);
   head.resize(file.PeekAt(0, head.data(), head.size()));
   if (container == TContainer::ProgramStream) {
-    for (std::size_t at = 0; at + 4 <= head.size(); ++at)
-      if (head[at] == 0 && head[at + 1] == 0 && head[at + 2] == 1 &&
-          head[at + 3] == PackStartCode && LooksLikeProgramStream(head.data(), head.size(), at))
-        return at;
-    return 0;
+    const std::size_t pack = FindPack(head.data(), head.size());
+    return pack == NoPack ? 0 : pack;
   }
   const std::size_t packetSize = PacketSizeOf(container);
   const std::size_t prefix = packetSize - TsPacketSize;

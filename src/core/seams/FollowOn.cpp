@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "core/io/BackWindows.h"
+
 #include "core/mpeg/Mpeg.h"
 #include "core/mpeg/PesClock.h"
 #include "core/mpeg/ProgramMap.h"
@@ -139,18 +141,14 @@ std::vector<std::uint8_t> EndsJoined(TReadFile& earlier, std::uint64_t earlierSi
 // them, each byte read once as the window widens back.
 TVideoHeaders EarlierGops(TReadFile& file, TContainer container, std::uint64_t size) {
   const std::uint64_t reach = container == TContainer::Bare ? GopReach : GopWindow;
-  std::uint64_t to = size;
-  std::uint64_t width = GopWindow;
   TVideoHeaders all;
-  while (to > 0) {
-    const std::uint64_t from = to > width ? to - width : 0;
+  for (TBackWindows windows(size, GopWindow); windows.More();) {
+    const auto [from, to] = windows.Next();
     TVideoHeaders part = ReadVideoHeaders(file, container, from, to);
     part.Gops.insert(part.Gops.end(), all.Gops.begin(), all.Gops.end());
     if (part.FrameRateCode == 0) part.FrameRateCode = all.FrameRateCode;
     all = std::move(part);
     if (all.Gops.size() >= 2 || size - from >= reach) break;
-    to = from;
-    width *= 2;
   }
   return all;
 }

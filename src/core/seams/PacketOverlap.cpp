@@ -103,13 +103,8 @@ TPacketOverlap FindPacketOverlap(const TOpenFile& earlierFile, const TOpenFile& 
   }
 
   // A run shorter than a proof: the earlier part ends with the key's first bytes.
-  const std::size_t most = static_cast<std::size_t>(
-      std::min<std::uint64_t>({MinProvenBytes - 1, earlierSize, key.size()}));
-  std::vector<std::uint8_t> ending(most);
-  ending.resize(earlier.PeekAt(earlierSize - most, ending.data(), most));
-  for (std::size_t run = ending.size(); run >= MinSharedRun; --run)
-    if (std::memcmp(ending.data() + ending.size() - run, key.data(), run) == 0)
-      return {TPacketOverlapKind::TooShort, earlierSize - run, result.LaterAt, run};
+  if (const std::uint64_t run = SharedRunAtEnd(earlier, earlierSize, key))
+    return {TPacketOverlapKind::TooShort, earlierSize - run, result.LaterAt, run};
   return result;
 }
 

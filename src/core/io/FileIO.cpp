@@ -245,8 +245,6 @@ int FlushFolder(int fd, const std::string& name) {
   return Flushed(::fsync(fd), TFlush::Folder, name);
 }
 
-bool IsDiskFullErrno(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
-
 TWriteFile::~TWriteFile() {
   if (mFd >= 0) ::close(mFd);
 }

@@ -156,9 +156,6 @@ class TWriteFile {
   int mError = 0;
 };
 
-// True when the error number means the disk or a quota is full.
-bool IsDiskFullErrno(int err);
-
 // Flushes a file's data (fdatasync) or a folder's entries (fsync) to the disk.
 // Returns 0 or the errno; a file system that cannot flush counts as flushed.
 int FlushData(int fd, const std::string& name);

@@ -1,7 +1,6 @@
 #include "core/seams/PacketOverlap.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "core/mpeg/Mpeg.h"
@@ -9,6 +8,7 @@
 #include "core/mpeg/ProgramStream.h"
 #include "core/mpeg/TransportStream.h"
 #include "core/mpeg/VideoPayload.h"
+#include "core/seams/ByteAgreement.h"
 #include "core/seams/KeySearch.h"
 #include "core/seams/SeamProof.h"
 #include "core/seams/ShortOverlap.h"
@@ -19,7 +19,6 @@ namespace {
 
 // Where the later part's first stream packet or pack is looked for.
 constexpr std::size_t HeadReach = 1024 * 1024;
-constexpr std::size_t FirstStep = 4096;
 constexpr std::size_t LastStep = 1024 * 1024;
 
 // The offset of the first packet of an elementary stream in the later
@@ -56,18 +55,15 @@ std::uint64_t Agreeing(TReadFile& earlier, std::uint64_t earlierAt, std::uint64_
                        TReadFile& later, std::uint64_t laterAt, THost& host) {
   std::vector<std::uint8_t> x, y;
   std::uint64_t done = 0;
-  for (std::size_t step = FirstStep; earlierAt + done < earlierSize;
-       step = std::min(step * 2, LastStep)) {
+  for (std::size_t step = FirstAgreementStep; earlierAt + done < earlierSize;
+       step = NextAgreementStep(step, LastStep)) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(step, earlierSize - earlierAt - done));
     x.resize(want);
     y.resize(want);
     const std::size_t a = earlier.PeekAt(earlierAt + done, x.data(), want);
     const std::size_t b = later.PeekAt(laterAt + done, y.data(), want);
-    const std::size_t both = std::min(a, b);
-    const auto differ =
-        std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(both), y.begin());
-    const std::size_t same = static_cast<std::size_t>(differ.first - x.begin());
+    const std::size_t same = CommonPrefix(x.data(), y.data(), std::min(a, b));
     done += same;
     if (same < want) break;
     PassEvents(host);

@@ -6,11 +6,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "core/seams/ShortOverlap.h"
 #include "core/text/ErrorText.h"
 #include "support/ContainerStreams.h"
+#include "support/ReadHold.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
 
@@ -81,34 +80,6 @@ std::vector<TCase> Cases() {
   };
 }
 
-// A read that waits on the reading thread until the test lets it go; let go
-// at the latest when the test ends.
-class THold {
- public:
-  ~THold() { Release(); }
-  void Wait() {
-    std::unique_lock lock(mMutex);
-    mHeld = true;
-    mChanged.notify_all();
-    mChanged.wait(lock, [this] { return mReleased; });
-  }
-  bool WaitHeld() {
-    std::unique_lock lock(mMutex);
-    return mChanged.wait_for(lock, std::chrono::seconds(30), [this] { return mHeld; });
-  }
-  void Release() {
-    const std::lock_guard lock(mMutex);
-    mReleased = true;
-    mChanged.notify_all();
-  }
-
- private:
-  std::mutex mMutex;
-  std::condition_variable mChanged;
-  bool mHeld = false;
-  bool mReleased = false;
-};
-
 }  // namespace
 
 TEST(SeamReads, AFailedReadNamesTheFileAndTheOffset) {
@@ -145,20 +116,12 @@ TEST(SeamReads, AHeldReadHoldsTheFinderUntilItGoesOn) {
   const TOpenFile earlier(parts.Earlier), later(parts.Later);
   const TFollowOn unheld = CheckFollowOn(earlier, later, TFollowOnRules::PacketsAndClock);
 
-  std::future<TFollowOn> check;  // waited for after the hold is let go
-  const TFaultsOff faultsOff;
-  THold hold;
-  SetFileSeam({.Open = {},
-               .Read =
-                   [&](const std::string& name, std::uint64_t offset) {
-                     if (name == parts.Earlier && offset == c.Offset) hold.Wait();
-                     return 0;
-                   },
-               .Flushed = {}});
+  std::future<TFollowOn> check;  // waited for after the hold has let the read go
+  TReadHold hold(parts.Earlier, c.Offset);
   check = std::async(std::launch::async, [&] {
     return CheckFollowOn(earlier, later, TFollowOnRules::PacketsAndClock);
   });
-  ASSERT_TRUE(hold.WaitHeld());
+  ASSERT_TRUE(hold.WaitHeld(std::chrono::seconds(30)));
   EXPECT_EQ(check.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
   hold.Release();
   const TFollowOn heldThenGone = check.get();

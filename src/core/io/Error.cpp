@@ -56,8 +56,9 @@ void ThrowSystemError(int err, const std::string& fileName, std::optional<std::u
 }
 
 bool IsDiskFull(const std::error_code& code) {
-  if (code.category() != std::system_category()) return false;
-  return code.value() == ENOSPC || code.value() == EDQUOT || code.value() == EFBIG;
+  return code.category() == std::system_category() && IsDiskFullErrno(code.value());
 }
+
+bool IsDiskFullErrno(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
 }  // namespace morlint

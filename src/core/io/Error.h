@@ -50,5 +50,7 @@ std::error_code SystemError(int err);
 
 // True when the error means the disk or a quota is full, or the file may grow no further.
 bool IsDiskFull(const std::error_code& code);
+// The same for an error number.
+bool IsDiskFullErrno(int err);
 
 }  // namespace morlint

@@ -204,15 +204,10 @@ void SetFileSeam(TFileSeam seam) { Faults() = std::move(seam); }
 std::size_t TReadFile::PeekAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const {
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got = ::pread(mFd, out + done, count - done, static_cast<off_t>(offset + done));
+    const std::size_t got = ReadInto(out + done, count - done, offset + done);
     if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowSystemError(errno, mName, offset + done);
-    }
-    done += static_cast<std::size_t>(got);
+    done += got;
   }
-  BytesReadSoFar.fetch_add(done, std::memory_order_relaxed);
   return done;
 }
 
@@ -250,8 +245,6 @@ int FlushData(int fd, const std::string& name) {
 int FlushFolder(int fd, const std::string& name) {
   return Flushed(::fsync(fd), TFlush::Folder, name);
 }
-
-bool IsDiskFullErrno(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
 TWriteFile::~TWriteFile() {
   if (mFd >= 0) ::close(mFd);

@@ -111,7 +111,8 @@ class TReadFile {
  private:
   bool Fill();
   std::size_t ReadAt(std::size_t into, std::size_t count);
-  // Up to `count` bytes at `offset`; safe on the second thread.
+  // Up to `count` bytes at `offset`; safe on the second thread. Every read of
+  // a part comes here, so that the file seam can fail or hold any of them.
   std::size_t ReadInto(std::uint8_t* into, std::size_t count, std::uint64_t offset) const;
   void StopSharing();
 
@@ -159,9 +160,6 @@ class TWriteFile {
   int mError = 0;
 };
 
-// True when the error number means the disk or a quota is full.
-bool IsDiskFullErrno(int err);
-
 // Flushes a file's data (fdatasync) or a folder's entries (fsync) to the disk.
 // Returns 0 or the errno; a file system that cannot flush counts as flushed.
 int FlushData(int fd, const std::string& name);
@@ -171,7 +169,8 @@ enum class TFlush { Data, Folder };
 
 // A seam for tests: failures that a broken disk or a foreign user's file would
 // give, without either, and the flushes that a power cut would need. Open and
-// Read return an errno to fail with, or 0; Flushed is told of each flush.
+// Read return an errno to fail with, or 0; Read is asked before each read
+// from the system, with the offset it starts at; Flushed is told of each flush.
 struct TFileSeam {
   std::function<int(const std::string& name)> Open;
   std::function<int(const std::string& name, std::uint64_t offset)> Read;

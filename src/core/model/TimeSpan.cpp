@@ -1,5 +1,6 @@
 #include "core/model/TimeSpan.h"
 
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/Timecode.h"
 
 namespace morlint {
@@ -11,8 +12,8 @@ double TimecodeSeconds(const TTimecode& t) {
 
 std::optional<TTimeSpan> PartTimeSpan(const TSourceEntry& entry) {
   if (OrderedByClock(entry))
-    return TTimeSpan{static_cast<double>(*entry.FirstPts) / 90000.0,
-                     static_cast<double>(*entry.LastPts) / 90000.0};
+    return TTimeSpan{static_cast<double>(*entry.FirstPts) / ClockRate,
+                     static_cast<double>(*entry.LastPts) / ClockRate};
   if (entry.Status != TSurveyStatus::Read || !entry.FirstTimecode || !entry.LastTimecode)
     return std::nullopt;
   return TTimeSpan{TimecodeSeconds(*entry.FirstTimecode), TimecodeSeconds(*entry.LastTimecode)};

@@ -10,11 +10,8 @@ namespace morlint {
 
 namespace {
 
-constexpr std::uint8_t VideoStreamId = 0xE0;
 // A PES header with its time stamps fits in this many bytes.
 constexpr std::size_t PesHeaderReach = 32;
-
-bool IsStartCode(const std::uint8_t* data) { return data[0] == 0 && data[1] == 0 && data[2] == 1; }
 
 // Five bytes of a time stamp: 3 + 15 + 15 bits, each group ended by a marker bit.
 std::optional<std::uint64_t> TimeStamp(const std::uint8_t* b) {
@@ -53,7 +50,7 @@ void ReadTransportClocks(const std::vector<std::uint8_t>& bytes, std::uint64_t b
     if (header.PayloadOffset >= TsPacketSize) continue;
     const std::uint8_t* payload = packet + header.PayloadOffset;
     const std::size_t size = TsPacketSize - header.PayloadOffset;
-    if (header.Pid == 0 && pat.Add(payload, size, header.PayloadStart)) {
+    if (header.Pid == PatPid && pat.Add(payload, size, header.PayloadStart)) {
       pmtPid = PmtPidOf(pat.Section());
     } else if (header.Pid == pmtPid && pmtPid > 0 && pmt.Add(payload, size, header.PayloadStart)) {
       const int named = VideoStreamOf(pmt.Section()).Pid;
@@ -67,26 +64,19 @@ void ReadTransportClocks(const std::vector<std::uint8_t>& bytes, std::uint64_t b
   }
 }
 
-std::size_t NextPack(const std::vector<std::uint8_t>& bytes, std::size_t from) {
-  for (std::size_t at = from; at + 4 <= bytes.size(); ++at)
-    if (IsStartCode(bytes.data() + at) && bytes[at + 3] == PackStartCode &&
-        LooksLikeProgramStream(bytes.data(), bytes.size(), at))
-      return at;
-  return bytes.size();
-}
-
 void ReadProgramClocks(const std::vector<std::uint8_t>& bytes, std::uint64_t base,
                        std::size_t limit, TVideoClocks& out) {
   const std::uint8_t* data = bytes.data();
   const std::size_t size = bytes.size();
-  std::size_t at = NextPack(bytes, 0);
+  // NoPack ends the walk: it lies past every limit.
+  std::size_t at = FindPack(data, size);
   while (at < limit && at + 4 <= size) {
     const std::optional<std::size_t> length = ProgramStreamHeaderLength(data + at, size - at);
     if (!length || *length == 0) {
-      at = NextPack(bytes, at + 1);
+      at = FindPack(data, size, at + 1);
       continue;
     }
-    if (data[at + 3] == VideoStreamId) {
+    if (data[at + 3] == FirstVideoStream) {
       out.VideoSeen = true;
       const std::optional<std::uint64_t> pts = PesPts(data + at, size - at);
       if (pts) out.Clocks.push_back({base + at, *pts});
@@ -105,7 +95,7 @@ std::int64_t ClockDistance(std::uint64_t from, std::uint64_t to) {
 }
 
 std::optional<std::uint64_t> PesPts(const std::uint8_t* data, std::size_t size) {
-  if (size < 9 || !IsStartCode(data) || data[3] < 0xBC) return std::nullopt;
+  if (size < 9 || !IsStartCode(data) || data[3] < FirstStreamId) return std::nullopt;
   if ((data[6] & 0xC0) == 0x80) {  // MPEG-2: flags, header length, PTS first
     if ((data[7] & 0x80) == 0 || size < 14 || (data[9] >> 4 & 0xE) != 0x2) return std::nullopt;
     return TimeStamp(data + 9);
@@ -136,7 +126,7 @@ TVideoClocks ReadVideoClocks(TReadFile& file, const TVideoClockSource& source, s
   to = std::min(to, size);
   if (from >= to) return clocks;
   // A header that begins before `to` is read whole.
-  const std::uint64_t end = std::min<std::uint64_t>(size, to + 192 + PesHeaderReach);
+  const std::uint64_t end = std::min<std::uint64_t>(size, to + M2tsPacketSize + PesHeaderReach);
   const std::vector<std::uint8_t> bytes = ReadStretch(file, from, end);
   const std::size_t limit = static_cast<std::size_t>(to - from);
   switch (source.Container) {

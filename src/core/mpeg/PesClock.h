@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "core/io/FileIO.h"
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/VideoPayload.h"
 
 namespace morlint {
-
-// The 90 kHz clock counts 33 bits and then starts again.
-constexpr std::uint64_t PtsWrap = std::uint64_t{1} << 33;
 
 // `to - from` on the wrapping clock, taken as the nearer of forward and back.
 std::int64_t ClockDistance(std::uint64_t from, std::uint64_t to);

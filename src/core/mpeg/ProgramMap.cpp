@@ -6,7 +6,6 @@ namespace morlint {
 
 namespace {
 
-constexpr int PatPid = 0;
 constexpr std::size_t StretchSize = 64 * 1024;
 
 }  // namespace
@@ -18,7 +17,7 @@ TStreamInfo TProgramMap::Video() const {
 }
 
 std::size_t PacketSizeOf(TContainer container) {
-  return container == TContainer::TransportStream192 ? 192 : TsPacketSize;
+  return container == TContainer::TransportStream192 ? M2tsPacketSize : TsPacketSize;
 }
 
 TProgramMap ReadProgramMap(TReadFile& file, std::size_t packetSize) {

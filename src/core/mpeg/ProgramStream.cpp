@@ -5,16 +5,6 @@
 
 namespace morlint {
 
-namespace {
-
-constexpr std::uint8_t SystemHeaderCode = 0xBB;
-constexpr std::uint8_t FirstVideoStream = 0xE0;
-constexpr std::uint8_t LastVideoStream = 0xEF;
-
-bool IsStartCode(const std::uint8_t* data) { return data[0] == 0 && data[1] == 0 && data[2] == 1; }
-
-}  // namespace
-
 std::optional<std::size_t> ProgramStreamHeaderLength(const std::uint8_t* data, std::size_t size) {
   if (size < 4 || !IsStartCode(data)) return std::nullopt;
   const std::uint8_t code = data[3];
@@ -56,6 +46,15 @@ bool LooksLikeProgramStream(const std::uint8_t* data, std::size_t size, std::siz
     if (!IsStartCode(data + at)) return false;
   }
   return true;
+}
+
+std::size_t FindPack(const std::uint8_t* data, std::size_t size, std::size_t from,
+                     std::size_t before) {
+  for (std::size_t at = from; at < before && at + 4 <= size; ++at)
+    if (IsStartCodeOf(data + at, size - at, PackStartCode) &&
+        LooksLikeProgramStream(data, size, at))
+      return at;
+  return NoPack;
 }
 
 bool TProgramStreamPayload::Read(std::uint8_t* out, std::size_t count) {

@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/VideoPayload.h"
 
 namespace morlint {
-
-constexpr std::uint8_t PackStartCode = 0xBA;
-constexpr std::uint8_t ProgramEndCode = 0xB9;
 
 // Bytes a header at `data[0]` (a start code) takes before what follows it:
 // the pack header with its stuffing, the program end code, or a packet's
@@ -27,6 +25,12 @@ std::optional<std::uint64_t> PackClock(const std::uint8_t* data, std::size_t siz
 // program-stream headers, each where the one before ends, within the bytes.
 bool LooksLikeProgramStream(const std::uint8_t* data, std::size_t size, std::size_t at,
                             int headers = 3);
+
+// The offset of the first pack header that begins in [from, before) and looks
+// like a program stream (LooksLikeProgramStream); NoPack when none does.
+constexpr std::size_t NoPack = static_cast<std::size_t>(-1);
+std::size_t FindPack(const std::uint8_t* data, std::size_t size, std::size_t from = 0,
+                     std::size_t before = NoPack);
 
 class TProgramStreamPayload : public TPacketPayload {
  public:

@@ -7,7 +7,6 @@ namespace morlint {
 
 namespace {
 
-constexpr int PatPid = 0;
 constexpr std::size_t PesHeaderFixed = 9;  // 00 00 01, id, length, two flag bytes, header length
 // Packets that must agree on their sync bytes before a position counts as a packet start.
 constexpr int SyncPackets = 4;
@@ -38,7 +37,7 @@ bool ParseTsPacket(const std::uint8_t* p, TTsPacket& out) {
         const std::uint64_t base = std::uint64_t{p[6]} << 25 | std::uint64_t{p[7]} << 17 |
                                    std::uint64_t{p[8]} << 9 | std::uint64_t{p[9]} << 1 | p[10] >> 7;
         const std::uint64_t extension = (std::uint64_t{p[10]} & 0x01) << 8 | p[11];
-        out.Pcr = base * 300 + extension;
+        out.Pcr = base * PcrPerTick + extension;
       }
     }
     at = 5 + length;
@@ -58,10 +57,10 @@ std::size_t FindTsSync(const std::uint8_t* data, std::size_t size, std::size_t p
 }
 
 bool IsVideoStreamType(int type) {
-  return type == 0x01 || type == 0x02 || type == 0x1B || type == 0x24;
+  return CarriesGopHeaders(type) || type == H264VideoType || type == HevcVideoType;
 }
 
-bool CarriesGopHeaders(int type) { return type == 0x01 || type == 0x02; }
+bool CarriesGopHeaders(int type) { return type == Mpeg1VideoType || type == Mpeg2VideoType; }
 
 bool TSectionReader::Add(const std::uint8_t* payload, std::size_t size, bool start) {
   if (start) {
@@ -82,7 +81,7 @@ bool TSectionReader::Add(const std::uint8_t* payload, std::size_t size, bool sta
 
 int PmtPidOf(const std::vector<std::uint8_t>& pat) {
   const std::size_t end = SectionLength(pat);
-  if (pat.empty() || pat[0] != 0x00 || end < 12) return -1;
+  if (pat.empty() || pat[0] != PatTableId || end < 12) return -1;
   for (std::size_t at = 8; at + 4 <= end - 4; at += 4) {
     const int program = pat[at] << 8 | pat[at + 1];
     if (program != 0) return (pat[at + 2] & 0x1F) << 8 | pat[at + 3];
@@ -93,7 +92,7 @@ int PmtPidOf(const std::vector<std::uint8_t>& pat) {
 std::vector<TStreamInfo> StreamsOf(const std::vector<std::uint8_t>& pmt) {
   std::vector<TStreamInfo> streams;
   const std::size_t end = SectionLength(pmt);
-  if (pmt.empty() || pmt[0] != 0x02 || end < 16) return streams;
+  if (pmt.empty() || pmt[0] != PmtTableId || end < 16) return streams;
   std::size_t at = 12 + ((std::size_t{pmt[10]} & 0x0F) << 8 | pmt[11]);
   while (at + 5 <= end - 4) {
     streams.push_back({(pmt[at + 1] & 0x1F) << 8 | pmt[at + 2], pmt[at]});

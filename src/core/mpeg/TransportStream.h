@@ -7,12 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/VideoPayload.h"
 
 namespace morlint {
-
-constexpr std::uint8_t SyncByte = 0x47;
-constexpr std::size_t TsPacketSize = 188;
 
 // One packet's header fields.
 struct TTsPacket {

@@ -8,8 +8,6 @@ namespace morlint {
 
 namespace {
 
-constexpr std::uint8_t GopValue = 0xB8;
-constexpr std::uint8_t SequenceValue = 0xB3;
 // How far into a transport stream its tables are looked for.
 constexpr std::uint64_t TableReach = 1024 * 1024;
 
@@ -36,7 +34,8 @@ TVideoHeaders ReadVideoHeaders(TReadFile& file, TContainer container, std::uint6
   std::uint8_t value = 0;
   while (cursor.Position() < to && cursor.ReadByte(value)) {
     window = window << 8 | value;
-    if ((window & 0xFFFFFF00) != 0x00000100 || (value != GopValue && value != SequenceValue))
+    if ((window & 0xFFFFFF00) != 0x00000100 ||
+        (value != GopStartCode && value != SequenceHeaderCode))
       continue;
     std::array<std::uint8_t, 4> field{};
     bool complete = true;
@@ -44,7 +43,7 @@ TVideoHeaders ReadVideoHeaders(TReadFile& file, TContainer container, std::uint6
     if (!complete) break;
     const std::uint32_t bits = std::uint32_t{field[0]} << 24 | std::uint32_t{field[1]} << 16 |
                                std::uint32_t{field[2]} << 8 | field[3];
-    if (value == SequenceValue) {
+    if (value == SequenceHeaderCode) {
       if (headers.FrameRateCode == 0) headers.FrameRateCode = field[3] & 0x0F;
       window = bits;
       continue;
@@ -64,6 +63,7 @@ TVideoHeaders ReadVideoHeaders(TReadFile& file, TContainer container, std::uint6
 std::optional<TGopTimecode> CutGopTimecode(const std::uint8_t* field, bool judge) {
   const std::uint32_t bits = std::uint32_t{field[0]} << 24 | std::uint32_t{field[1]} << 16 |
                              std::uint32_t{field[2]} << 8 | field[3];
+  // drop-frame 1, hours 5, minutes 6, marker 1, seconds 6, pictures 6 bits
   TGopTimecode t;
   t.DropFrame = (bits >> 31 & 1) != 0;
   t.Hours = static_cast<int>(bits >> 26 & 0x1F);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/io/FileIO.h"
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/Timecode.h"
 #include "core/mpeg/VideoPayload.h"
 

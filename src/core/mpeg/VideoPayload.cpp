@@ -105,21 +105,19 @@ TContainer DetectContainer(TReadFile& file) {
   // The file's first buffer holds what is needed; it is read anyway.
   std::vector<std::uint8_t> copy;
   file.Seek(0);
-  const TLookAhead ahead = LookAhead(file, DetectWindow + 4 * 192, copy);
+  const TLookAhead ahead = LookAhead(file, DetectWindow + 4 * M2tsPacketSize, copy);
   const std::uint8_t* head = ahead.Data;
   const std::size_t size = ahead.Size;
   // A transport stream has its sync bytes from the first packet on.
-  for (const std::size_t packet : {TsPacketSize, std::size_t{192}}) {
+  for (const std::size_t packet : {TsPacketSize, M2tsPacketSize}) {
     // Only a sync in the first packet counts, with the syncs that confirm it.
     const std::size_t at = FindTsSync(head, std::min(size, 5 * packet), packet);
     if (at != NoSync && at < packet)
       return packet == TsPacketSize ? TContainer::TransportStream188
                                     : TContainer::TransportStream192;
   }
-  for (std::size_t at = 0; at + 4 <= std::min(size, DetectWindow); ++at)
-    if (head[at] == 0 && head[at + 1] == 0 && head[at + 2] == 1 && head[at + 3] == PackStartCode &&
-        LooksLikeProgramStream(head, size, at))
-      return TContainer::ProgramStream;
+  // A pack whose start code lies in the window.
+  if (FindPack(head, size, 0, DetectWindow - 3) != NoPack) return TContainer::ProgramStream;
   return TContainer::Bare;
 }
 
@@ -130,7 +128,7 @@ std::unique_ptr<TVideoPayload> OpenVideoPayload(TReadFile& file, TContainer cont
     case TContainer::TransportStream188:
       return std::make_unique<TTransportStreamPayload>(file, TsPacketSize);
     case TContainer::TransportStream192:
-      return std::make_unique<TTransportStreamPayload>(file, 192);
+      return std::make_unique<TTransportStreamPayload>(file, M2tsPacketSize);
     case TContainer::Bare:
       break;
   }

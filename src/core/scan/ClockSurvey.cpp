@@ -4,7 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/io/BackWindows.h"
 #include "core/io/FileIO.h"
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/PesClock.h"
 #include "core/mpeg/Timecode.h"
 
@@ -31,11 +33,9 @@ TPictureClock Extreme(const std::vector<TPictureClock>& clocks, bool highest) {
   return best;
 }
 
-std::uint64_t Grown(std::uint64_t span) { return std::min(span * 2, span + MaxWindow); }
-
 // Pictures stored out of order step back a few pictures; a step back by more
 // than this is the clock running back.
-constexpr std::int64_t ReorderReach = 90000;
+constexpr std::int64_t ReorderReach = ClockRate;
 
 bool StepsBack(const std::vector<TPictureClock>& clocks) {
   for (std::size_t i = 1; i < clocks.size(); ++i)
@@ -81,7 +81,8 @@ void SurveyClock(TSourceEntry& entry, THost& host) {
   std::optional<TPictureClock> first;
   bool videoSeen = false;
   for (std::uint64_t from = 0, span = Window;
-       !first && from < reach && fault.Problem == TClockProblem::None; span = Grown(span)) {
+       !first && from < reach && fault.Problem == TClockProblem::None;
+       span = GrownWindow(span, MaxWindow)) {
     const std::uint64_t to = std::min(reach, from + span);
     const TVideoClocks clocks = read(from, to);
     videoSeen = videoSeen || clocks.VideoSeen;
@@ -98,13 +99,12 @@ void SurveyClock(TSourceEntry& entry, THost& host) {
 
   // From the end back, never before the first PTS.
   std::optional<TPictureClock> last;
-  for (std::uint64_t to = size, span = Window;
-       !last && to > first->Offset && size - to < reach && fault.Problem == TClockProblem::None;
-       span = Grown(span)) {
-    const std::uint64_t from = std::max(to > span ? to - span : 0, first->Offset);
+  for (TBackWindows windows(size, Window, first->Offset, MaxWindow);
+       !last && windows.More() && size - windows.Begin() < reach &&
+       fault.Problem == TClockProblem::None;) {
+    const auto [from, to] = windows.Next();
     const TVideoClocks clocks = read(from, to);
     if (!clocks.Clocks.empty()) last = Extreme(clocks.Clocks, true);
-    to = from;
     CheckStop(host);
   }
   if (fault.Problem != TClockProblem::None) return;

@@ -1,11 +1,14 @@
 #include "core/scan/GopScanner.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "core/io/BackWindows.h"
 #include "core/io/FileIO.h"
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/ProgramMap.h"
 #include "core/mpeg/Timecode.h"
 #include "core/mpeg/VideoHeaders.h"
@@ -17,7 +20,6 @@ namespace morlint {
 
 namespace {
 
-constexpr std::uint8_t GopStartCodeValue = 0xB8;
 // The survey's tail pass covers about this many bytes before the end.
 constexpr std::uint64_t TailLength = 400000;
 
@@ -71,7 +73,7 @@ class TScanner {
       std::size_t from = 0;
       if (mWindowHoldsPrefix) {  // data[0] is the value byte of the start code held
         mWindowHoldsPrefix = false;
-        if (data[0] == GopStartCodeValue) return FoundGop(1);
+        if (data[0] == GopStartCode) return FoundGop(1);
         mTrailingZeros = data[0] == 0 ? 1 : 0;
         mEndsWithValue = true;
         from = 1;
@@ -188,7 +190,7 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   // whole kilobytes, so only files of 400,384 bytes or more are sought.
   const std::uint64_t roundedSize = part.Size() / 1024 * 1024;
   const bool sought = roundedSize > TailLength;
-  std::uint64_t scannedFrom = sought ? roundedSize - TailLength : 0;
+  const std::uint64_t scannedFrom = sought ? roundedSize - TailLength : 0;
   if (sought) file.Seek(scannedFrom);
   const bool tailMet = ScanToEnd(scanner, file, entry);
 
@@ -199,15 +201,13 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   // (finishing one that straddles the boundary); all after was scanned and
   // held none. Each byte is read about once, however far back the header lies.
   if (sought && entry.FirstPos != 0 && !tailMet) {
-    const std::uint64_t firstHeader = entry.FirstPos - 8;
+    const std::uint64_t firstHeader = entry.FirstPos - GopHeaderLength;
     bool met = false;
-    for (std::uint64_t span = 2 * TailLength; !met && scannedFrom > firstHeader; span *= 2) {
-      const std::uint64_t start =
-          std::max(roundedSize > span ? roundedSize - span : 0, firstHeader);
-      file.Seek(start);
+    for (TBackWindows windows(scannedFrom, TailLength, firstHeader); !met && windows.More();) {
+      const TWindow window = windows.Next();
+      file.Seek(window.From);
       TScanner widened(file, part, host, judge);
-      met = ScanToEnd(widened, file, entry, scannedFrom + 3);
-      scannedFrom = start;
+      met = ScanToEnd(widened, file, entry, window.To + 3);
     }
   }
   part.Close();

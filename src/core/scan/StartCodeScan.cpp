@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "core/mpeg/Mpeg.h"
 #include "core/scan/StartCodeIndex.h"
 
 namespace morlint {
@@ -165,7 +166,7 @@ __attribute__((target("avx512f,avx512bw"))) inline __m512i GopTailMissesAvx512(
     const TBlockAvx512& b) {
   return _mm512_ternarylogic_epi32(  // (bytes ^ 01) | (first ^ B8)
       _mm512_xor_si512(b.Bytes, _mm512_set1_epi8(1)), b.First,
-      _mm512_set1_epi8(static_cast<char>(GopValue)), 0xF6);
+      _mm512_set1_epi8(static_cast<char>(GopStartCode)), 0xF6);
 }
 
 // The positions where 00 00 01 B8 begins, `next` being the block after.
@@ -174,12 +175,12 @@ __attribute__((target("avx512f,avx512bw"))) inline std::uint64_t GopBitsAvx512(
   const __m512i ahead = _mm512_maskz_alignr_epi32(0xFFFF, next, b.Bytes, 4);
   const __m512i third = _mm512_alignr_epi8(ahead, b.Bytes, 3);
   const __m512i misses = _mm512_ternarylogic_epi32(  // prefix misses | (third ^ B8)
-      PrefixMissesAvx512(b), third, _mm512_set1_epi8(static_cast<char>(GopValue)), 0xF6);
+      PrefixMissesAvx512(b), third, _mm512_set1_epi8(static_cast<char>(GopStartCode)), 0xF6);
   return _mm512_testn_epi8_mask(misses, misses);
 }
 
 bool IsGopAt(const std::uint8_t* data, std::size_t p, std::size_t size) {
-  return p + 3 < size && IsPrefixAt(data, p) && data[p + 3] == GopValue;
+  return p + 3 < size && IsStartCode(data + p) && data[p + 3] == GopStartCode;
 }
 
 // A round that holds 01 B8, from `at` on: ends the scan at its first GOP
@@ -320,7 +321,7 @@ bool ScanPaddedTail(const std::uint8_t* data, std::size_t& p, std::size_t size, 
     scan.EndsInPrefix = true;
     return true;
   }
-  scan.EndsWithValue = IsPrefixAt(data, size - 4);
+  scan.EndsWithValue = IsStartCode(data + size - 4);
   p = size;
   return false;
 }
@@ -365,7 +366,8 @@ TBufferScan ScanBuffer(const std::uint8_t* data, std::size_t from, std::size_t s
   if (p == NoMore) return scan;
   if (p < size && ScanPaddedTail(data, p, size, scan, width)) return scan;
   for (; p + 3 <= size; ++p)
-    if (IsPrefixAt(data, p) && !Meet(data, static_cast<std::ptrdiff_t>(p), size, scan)) return scan;
+    if (IsStartCode(data + p) && !Meet(data, static_cast<std::ptrdiff_t>(p), size, scan))
+      return scan;
   ScanTail(data, from, size, carriedZeros, scan);
   return scan;
 }

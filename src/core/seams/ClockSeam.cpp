@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/io/Error.h"
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/PesClock.h"
 #include "core/seams/FollowOn.h"
 #include "core/seams/PacketOverlap.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr std::uint64_t MinWindow = 1024 * 1024;
 // A later part whose first picture comes this little after the earlier one's
 // last may still share bytes with it (pictures are stored out of order).
-constexpr std::int64_t OverlapSlack = 90000 / 2;
+constexpr std::int64_t OverlapSlack = ClockRate / 2;
 
 // The bytes the earlier part holds for the clock's overlap, at its mean rate,
 // and half as much again.

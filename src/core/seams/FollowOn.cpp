@@ -4,7 +4,11 @@
 #include <map>
 #include <vector>
 
+#include "core/io/BackWindows.h"
+
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/PesClock.h"
+#include "core/mpeg/ProgramMap.h"
 #include "core/mpeg/ProgramStream.h"
 #include "core/mpeg/TransportStream.h"
 #include "core/mpeg/VideoHeaders.h"
@@ -14,8 +18,7 @@ namespace morlint {
 
 namespace {
 
-constexpr std::int64_t OneMillisecond = 90;
-constexpr double ClockRate = 90000;
+constexpr std::int64_t OneMillisecond = ClockRate / 1000;
 // Where the GOP headers are looked for: the ends, and in a bare stream, which
 // has no clock to tell the time, as far as it takes to find two.
 constexpr std::uint64_t GopWindow = 2 * FollowOnWindow;
@@ -36,11 +39,11 @@ std::int64_t ClockStep(std::int64_t from, std::int64_t to) {
 }
 
 bool IsPack(const std::uint8_t* data, std::size_t size) {
-  return size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == PackStartCode;
+  return IsStartCodeOf(data, size, PackStartCode);
 }
 
 bool IsEnd(const std::uint8_t* data, std::size_t size) {
-  return size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == ProgramEndCode;
+  return IsStartCodeOf(data, size, ProgramEndCode);
 }
 
 // Packs and PES packets by their lengths from the first pack of the tail,
@@ -49,10 +52,8 @@ TBoundary WalkProgramStream(const std::vector<std::uint8_t>& bytes, std::size_t 
   TBoundary result;
   const std::uint8_t* data = bytes.data();
   const std::size_t size = bytes.size();
-  std::size_t at = 0;
-  while (at < boundary && !(IsPack(data + at, size - at) && LooksLikeProgramStream(data, size, at)))
-    ++at;
-  if (at >= boundary) return result;
+  std::size_t at = FindPack(data, size, 0, boundary);
+  if (at == NoPack) return result;
   for (;;) {
     if (at >= boundary) {
       if (IsPack(data + at, size - at)) {
@@ -100,13 +101,13 @@ TBoundary WalkTransportStream(const std::vector<std::uint8_t>& bytes, std::size_
     const bool earlier = at < boundary;
     if (packet.HasPcr && (clockPid < 0 || clockPid == packet.Pid)) {
       clockPid = packet.Pid;
-      const auto clock = static_cast<std::int64_t>(packet.Pcr / 300);
+      const auto clock = static_cast<std::int64_t>(packet.Pcr / PcrPerTick);
       if (earlier)
         result.EarlierClocks.push_back(clock);
       else if (!result.LaterClock)
         result.LaterClock = clock;
     }
-    if (!packet.HasPayload || packet.Pid == 0x1FFF) continue;
+    if (!packet.HasPayload || packet.Pid == NullPid) continue;
     TCounter& counter = counters[packet.Pid];
     if (earlier) {
       counter.Last = packet.Continuity;
@@ -140,18 +141,14 @@ std::vector<std::uint8_t> EndsJoined(TReadFile& earlier, std::uint64_t earlierSi
 // them, each byte read once as the window widens back.
 TVideoHeaders EarlierGops(TReadFile& file, TContainer container, std::uint64_t size) {
   const std::uint64_t reach = container == TContainer::Bare ? GopReach : GopWindow;
-  std::uint64_t to = size;
-  std::uint64_t width = GopWindow;
   TVideoHeaders all;
-  while (to > 0) {
-    const std::uint64_t from = to > width ? to - width : 0;
+  for (TBackWindows windows(size, GopWindow); windows.More();) {
+    const auto [from, to] = windows.Next();
     TVideoHeaders part = ReadVideoHeaders(file, container, from, to);
     part.Gops.insert(part.Gops.end(), all.Gops.begin(), all.Gops.end());
     if (part.FrameRateCode == 0) part.FrameRateCode = all.FrameRateCode;
     all = std::move(part);
     if (all.Gops.size() >= 2 || size - from >= reach) break;
-    to = from;
-    width *= 2;
   }
   return all;
 }
@@ -174,13 +171,13 @@ TVideoHeaders LaterGops(TReadFile& file, TContainer container, std::uint64_t siz
 // together: neither part's own headers hold it.
 std::optional<TGopTimecode> HeaderAcross(TReadFile& earlier, std::uint64_t earlierSize,
                                          TReadFile& later, bool judge) {
-  constexpr std::size_t Reach = 7;  // a header has 8 bytes
+  constexpr std::size_t Reach = GopHeaderLength - 1;
   std::uint8_t bytes[2 * Reach];
   const std::size_t before = static_cast<std::size_t>(std::min<std::uint64_t>(Reach, earlierSize));
   if (earlier.PeekAt(earlierSize - before, bytes, before) != before) return std::nullopt;
   const std::size_t size = before + later.PeekAt(0, bytes + before, Reach);
-  for (std::size_t at = 0; at < before && at + 8 <= size; ++at)
-    if (bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 1 && bytes[at + 3] == 0xB8)
+  for (std::size_t at = 0; at < before && at + GopHeaderLength <= size; ++at)
+    if (IsStartCodeOf(bytes + at, size - at, GopStartCode))
       return CutGopTimecode(bytes + at + 4, judge);
   return std::nullopt;
 }
@@ -229,8 +226,7 @@ TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile
       if (container == TContainer::ProgramStream)
         boundary = WalkProgramStream(bytes, at);
       else
-        boundary = WalkTransportStream(
-            bytes, at, container == TContainer::TransportStream188 ? TsPacketSize : 192);
+        boundary = WalkTransportStream(bytes, at, PacketSizeOf(container));
     }
   }
 

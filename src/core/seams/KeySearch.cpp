@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/io/BackWindows.h"
+
 namespace morlint {
 
 namespace {
@@ -53,9 +55,8 @@ std::optional<std::uint64_t> SearchFromEnd(TReadFile& file, std::uint64_t size,
   std::vector<std::uint8_t> buffer(chunkSize + carry);
   std::size_t carried = 0;
   const std::uint8_t* anchor = key.data() + anchorAt;
-  for (std::uint64_t to = size, span = std::max<std::uint64_t>(firstWindow, 1); to > stop;
-       span *= 2) {
-    const std::uint64_t from = std::max(to > span ? to - span : 0, stop);
+  for (TBackWindows windows(size, std::max<std::uint64_t>(firstWindow, 1), stop); windows.More();) {
+    const auto [from, to] = windows.Next();
     for (std::uint64_t chunkTo = to; chunkTo > from;) {
       const std::uint64_t chunkFrom = std::max(chunkTo > chunkSize ? chunkTo - chunkSize : 0, from);
       const std::size_t length = static_cast<std::size_t>(chunkTo - chunkFrom);
@@ -80,7 +81,6 @@ std::optional<std::uint64_t> SearchFromEnd(TReadFile& file, std::uint64_t size,
       carried = std::min(carry, got + carried);
       chunkTo = chunkFrom;
     }
-    to = from;
     CheckStop(host);
   }
   return std::nullopt;

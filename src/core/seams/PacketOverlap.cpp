@@ -1,13 +1,14 @@
 #include "core/seams/PacketOverlap.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/ProgramMap.h"
 #include "core/mpeg/ProgramStream.h"
 #include "core/mpeg/TransportStream.h"
 #include "core/mpeg/VideoPayload.h"
+#include "core/seams/ByteAgreement.h"
 #include "core/seams/KeySearch.h"
 #include "core/seams/SeamProof.h"
 #include "core/seams/ShortOverlap.h"
@@ -16,11 +17,8 @@ namespace morlint {
 
 namespace {
 
-constexpr int NullPid = 0x1FFF;
-constexpr int FirstStreamPid = 0x20;  // below: PAT, CAT and the DVB tables
 // Where the later part's first stream packet or pack is looked for.
 constexpr std::size_t HeadReach = 1024 * 1024;
-constexpr std::size_t FirstStep = 4096;
 constexpr std::size_t LastStep = 1024 * 1024;
 
 // The offset of the first packet of an elementary stream in the later
@@ -32,11 +30,8 @@ std::uint64_t KeyStart(TReadFile& file) {
   std::vector<std::uint8_t> head(HeadReach);
   head.resize(file.PeekAt(0, head.data(), head.size()));
   if (container == TContainer::ProgramStream) {
-    for (std::size_t at = 0; at + 4 <= head.size(); ++at)
-      if (head[at] == 0 && head[at + 1] == 0 && head[at + 2] == 1 &&
-          head[at + 3] == PackStartCode && LooksLikeProgramStream(head.data(), head.size(), at))
-        return at;
-    return 0;
+    const std::size_t pack = FindPack(head.data(), head.size());
+    return pack == NoPack ? 0 : pack;
   }
   const std::size_t packetSize = PacketSizeOf(container);
   const std::size_t prefix = packetSize - TsPacketSize;
@@ -60,18 +55,15 @@ std::uint64_t Agreeing(TReadFile& earlier, std::uint64_t earlierAt, std::uint64_
                        TReadFile& later, std::uint64_t laterAt, THost& host) {
   std::vector<std::uint8_t> x, y;
   std::uint64_t done = 0;
-  for (std::size_t step = FirstStep; earlierAt + done < earlierSize;
-       step = std::min(step * 2, LastStep)) {
+  for (std::size_t step = FirstAgreementStep; earlierAt + done < earlierSize;
+       step = NextAgreementStep(step, LastStep)) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(step, earlierSize - earlierAt - done));
     x.resize(want);
     y.resize(want);
     const std::size_t a = earlier.PeekAt(earlierAt + done, x.data(), want);
     const std::size_t b = later.PeekAt(laterAt + done, y.data(), want);
-    const std::size_t both = std::min(a, b);
-    const auto differ =
-        std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(both), y.begin());
-    const std::size_t same = static_cast<std::size_t>(differ.first - x.begin());
+    const std::size_t same = CommonPrefix(x.data(), y.data(), std::min(a, b));
     done += same;
     if (same < want) break;
     CheckStop(host);
@@ -107,13 +99,8 @@ TPacketOverlap FindPacketOverlap(const TOpenFile& earlierFile, const TOpenFile& 
   }
 
   // A run shorter than a proof: the earlier part ends with the key's first bytes.
-  const std::size_t most = static_cast<std::size_t>(
-      std::min<std::uint64_t>({MinProvenBytes - 1, earlierSize, key.size()}));
-  std::vector<std::uint8_t> ending(most);
-  ending.resize(earlier.PeekAt(earlierSize - most, ending.data(), most));
-  for (std::size_t run = ending.size(); run >= MinSharedRun; --run)
-    if (std::memcmp(ending.data() + ending.size() - run, key.data(), run) == 0)
-      return {TPacketOverlapKind::TooShort, earlierSize - run, result.LaterAt, run};
+  if (const std::uint64_t run = SharedRunAtEnd(earlier, earlierSize, key))
+    return {TPacketOverlapKind::TooShort, earlierSize - run, result.LaterAt, run};
   return result;
 }
 

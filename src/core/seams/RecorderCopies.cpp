@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/mpeg/Mpeg.h"
 #include "core/mpeg/ProgramMap.h"
 #include "core/mpeg/TransportStream.h"
 #include "core/mpeg/VideoPayload.h"
@@ -16,9 +17,6 @@ namespace morlint {
 
 namespace {
 
-constexpr int PatPid = 0;
-constexpr int NullPid = 0x1FFF;
-constexpr int FirstStreamPid = 0x20;  // below: PAT, CAT and the DVB tables
 constexpr std::size_t PayloadBytes = TsPacketSize - 4;
 
 // Packets read in order from the read buffer, which is filled a buffer at a time.

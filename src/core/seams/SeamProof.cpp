@@ -1,36 +1,24 @@
 #include "core/seams/SeamProof.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "core/mpeg/Mpeg.h"
+#include "core/seams/ByteAgreement.h"
 
 namespace morlint {
 
 namespace {
 
-constexpr std::size_t FirstStep = 4096;
-constexpr std::size_t HeaderLength = 8;
-
-std::size_t NextStep(std::size_t step) { return std::min(step * 2, TReadFile::DefaultBufferSize); }
-
-// How many of the first `count` bytes agree.
-std::size_t CommonPrefix(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
-  if (std::memcmp(a, b, count) == 0) return count;
-  return static_cast<std::size_t>(std::mismatch(a, a + count, b).first - a);
-}
-
-// How many of the last bytes of the `count` agree.
-std::size_t CommonSuffix(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
-  if (std::memcmp(a, b, count) == 0) return count;
-  std::size_t same = 0;
-  while (same < count && a[count - 1 - same] == b[count - 1 - same]) ++same;
-  return same;
+// The steps grow to what a reader's buffer holds.
+std::size_t NextStep(std::size_t step) {
+  return NextAgreementStep(step, TReadFile::DefaultBufferSize);
 }
 
 // Bytes that agree from `aFrom` and `bFrom` on, up to `count`.
 std::uint64_t AgreeingAfter(TReadFile& a, std::uint64_t aFrom, TReadFile& b, std::uint64_t bFrom,
                             std::uint64_t count, THost& host) {
   std::uint64_t agreed = 0;
-  for (std::size_t step = FirstStep; agreed < count; step = NextStep(step)) {
+  for (std::size_t step = FirstAgreementStep; agreed < count; step = NextStep(step)) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(step, count - agreed));
     const std::size_t got =
@@ -47,7 +35,7 @@ std::uint64_t AgreeingAfter(TReadFile& a, std::uint64_t aFrom, TReadFile& b, std
 std::uint64_t AgreeingBefore(TReadFile& a, std::uint64_t aEnd, TReadFile& b, std::uint64_t bEnd,
                              std::uint64_t limit, THost& host) {
   std::uint64_t agreed = 0;
-  for (std::size_t step = FirstStep; agreed < limit; step = NextStep(step)) {
+  for (std::size_t step = FirstAgreementStep; agreed < limit; step = NextStep(step)) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(step, limit - agreed));
     const std::size_t aGot = a.Fetch(aEnd - agreed - wanted, wanted);
@@ -74,8 +62,8 @@ TAgreement TOverlapProof::Measure(std::uint64_t earlierHeader, std::uint64_t lat
                                   std::uint64_t afterCount) {
   TAgreement agreement;
   const std::uint64_t after =
-      AgreeingAfter(mEarlierAfter, earlierHeader + HeaderLength, mLaterAfter,
-                    laterHeader + HeaderLength, afterCount, mHost);
+      AgreeingAfter(mEarlierAfter, earlierHeader + GopHeaderLength, mLaterAfter,
+                    laterHeader + GopHeaderLength, afterCount, mHost);
   agreement.AfterAgrees = after == afterCount;
   // Back from the byte before the header, at most to the start of either part.
   const std::uint64_t limit = std::min({earlierHeader, laterHeader, MaxRunBefore});

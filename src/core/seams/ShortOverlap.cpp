@@ -72,15 +72,20 @@ TShortOverlap FindShortOverlap(const TOpenFile& earlier, std::uint64_t from, con
   }
 
   // A run shorter than a proof: the later part begins with the earlier part's last bytes.
-  const std::size_t reach = static_cast<std::size_t>(
-      std::min<std::uint64_t>({MinProvenBytes - 1, earlierSize, laterSize}));
-  std::vector<std::uint8_t> ending(reach);
-  TReadFile last(earlier);
-  ending.resize(last.PeekAt(earlierSize - reach, ending.data(), reach));
-  for (std::size_t run = ending.size(); run >= MinSharedRun; --run)
-    if (run <= key.size() && std::memcmp(ending.data() + ending.size() - run, key.data(), run) == 0)
-      return {TShortOverlapKind::TooShort, run};
+  if (const std::uint64_t run = SharedRunAtEnd(TReadFile(earlier), earlierSize, key))
+    return {TShortOverlapKind::TooShort, run};
   return {};
+}
+
+std::uint64_t SharedRunAtEnd(const TReadFile& earlier, std::uint64_t earlierSize,
+                             const std::vector<std::uint8_t>& key) {
+  const std::size_t reach = static_cast<std::size_t>(
+      std::min<std::uint64_t>({MinProvenBytes - 1, earlierSize, key.size()}));
+  std::vector<std::uint8_t> ending(reach);
+  ending.resize(earlier.PeekAt(earlierSize - reach, ending.data(), reach));
+  for (std::size_t run = ending.size(); run >= MinSharedRun; --run)
+    if (std::memcmp(ending.data() + ending.size() - run, key.data(), run) == 0) return run;
+  return 0;
 }
 
 }  // namespace morlint

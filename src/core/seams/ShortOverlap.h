@@ -3,6 +3,7 @@
 // part's bytes after its last GOP header.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/host/Host.h"
 #include "core/io/FileIO.h"
@@ -31,5 +32,11 @@ TShortOverlap FindShortOverlap(const TOpenFile& earlier, std::uint64_t from, con
 
 // Shorter shared runs are taken for chance.
 constexpr std::uint64_t MinSharedRun = 16;
+
+// The longest run, shorter than a proof and of at least MinSharedRun bytes,
+// with which `earlier` (of `earlierSize` bytes) ends and `key` begins; 0 when
+// there is none. TError passes on.
+std::uint64_t SharedRunAtEnd(const TReadFile& earlier, std::uint64_t earlierSize,
+                             const std::vector<std::uint8_t>& key);
 
 }  // namespace morlint

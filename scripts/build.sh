@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Morlint into build/ (or the folder given as $BUILD_DIR).
-# CMake's own CMAKE_GENERATOR chooses the generator (Ninja or Makefiles).
+# CMake's own CMAKE_GENERATOR chooses the generator (Ninja or Makefiles);
+# JOBS the number of jobs (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
@@ -13,5 +14,8 @@ if [ "$build_type" != Debug ] && command -v dpkg-buildflags >/dev/null; then
   flags=(-DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)")
 fi
+# CI sets MORLINT_WERROR=ON: a warning fails the build. Unset, the folder keeps
+# what it was configured with.
+[ -z "${MORLINT_WERROR:-}" ] || flags+=(-DMORLINT_WERROR="$MORLINT_WERROR")
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" "${flags[@]}" "$@"
-cmake --build "$build_dir" -j"$(nproc)"
+cmake --build "$build_dir" -j"${JOBS:-$(nproc)}"

@@ -12,7 +12,7 @@ build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORLINT_FUZZ=ON -DMORLINT_BUILD_GUI=OFF -DMORLINT_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build_dir" --target gop_scanner_fuzz -j"$(nproc)"
+cmake --build "$build_dir" --target gop_scanner_fuzz -j"${JOBS:-$(nproc)}"
 
 seeds=$build_dir/fuzz-seeds
 corpus=$build_dir/fuzz-corpus

@@ -18,9 +18,18 @@ locales=(en_US.UTF-8 de_DE.UTF-8)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
+# Whether dpkg has a package unpacked and configured; one whose triggers have
+# not run yet (triggers-pending, triggers-awaited) works already, and dpkg runs
+# them on its next call.
+installed() { # package
+  case $(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null) in
+    installed | triggers-pending | triggers-awaited) return 0 ;;
+  esac
+  return 1
+}
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update

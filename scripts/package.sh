@@ -20,7 +20,7 @@ if [ "${1:-}" != --reuse ]; then
   cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DMORLINT_BUILD_BENCH=OFF -DMORLINT_BUILD_GUI=ON \
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-  cmake --build "$build_dir" -j"$(nproc)"
+  cmake --build "$build_dir" -j"${JOBS:-$(nproc)}"
 fi
 rm -f "$build_dir"/morlint*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)

@@ -11,7 +11,7 @@ if [ -e "$base" ]; then
   exit 1
 fi
 cmake -S . -B "$build_dir" -DMORLINT_BUILD_GUI=ON >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" --target morlint_screenshot
+cmake --build "$build_dir" -j"${JOBS:-$(nproc)}" --target morlint_screenshot
 mkdir -p docs
 trap 'rm -rf "$base"' EXIT
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \

@@ -43,7 +43,7 @@ fi
 scripts/install-deps.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
   -DBUILD_TESTING=OFF -DMORLINT_BUILD_BENCH=OFF -DMORLINT_BUILD_GUI=ON >/dev/null
-cmake --build "$build_dir" --target morlint -j"$(nproc)"
+cmake --build "$build_dir" --target morlint -j"${JOBS:-$(nproc)}"
 
 # ... or the one named cannot be reached. Then Qt prints its platform plugin's
 # complaint and aborts; those lines are replaced by the sentence, anything

@@ -139,7 +139,8 @@ TEST(CliFind, FindsTheLastHeaderOfARealStream) {
   EXPECT_EQ(r.ExitCode, 0);
   std::string expected;
   for (const auto& h : headers) expected += "Gefunden: " + h.Timecode + "\n";
-  expected += "\n" + std::to_string(headers.back().Offset + 9) + "\n";
+  // Characters, not "\n": GCC 12 warns falsely on a literal + a string (GCC bug 105651).
+  expected += '\n' + std::to_string(headers.back().Offset + 9) + '\n';
   EXPECT_EQ(r.Out, expected);
 }
 

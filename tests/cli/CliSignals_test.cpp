@@ -170,7 +170,8 @@ TEST_F(CliSignals, ASecondSignalEndsTheToolAtOnceAndRemovesTheTemporaryFile) {
   for (int i = 0; i < parts; ++i) {
     // Long names make long range lines, so the copy fills the pipe soon.
     const auto begin = whole.begin() + 4000 * i;
-    args.push_back(Work.Write("p" + std::to_string(100 + i) + std::string(150, 'x') + ".mpg",
+    // 'p' a character: GCC 12 warns falsely on a literal + a string (GCC bug 105651).
+    args.push_back(Work.Write('p' + std::to_string(100 + i) + std::string(150, 'x') + ".mpg",
                               {begin, begin + 8000}));
   }
   Entries = DirEntries(Work.Path());

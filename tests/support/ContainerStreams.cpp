@@ -40,10 +40,9 @@ TBytes TsPacket(int pid, bool start, int& continuity, const TBytes& payload,
 
 // A section in one packet's payload, with its pointer field and a CRC that is not checked.
 TBytes Section(TBytes body) {
-  TBytes payload = {0x00};
-  Append(payload, body);
-  Append(payload, {0xDE, 0xAD, 0xBE, 0xEF});
-  return payload;
+  body.insert(body.begin(), 0x00);  // the pointer field
+  Append(body, {0xDE, 0xAD, 0xBE, 0xEF});
+  return body;
 }
 
 }  // namespace

@@ -66,7 +66,12 @@ class TPackMaker {
   const TProgramStreamFacts& Facts() const { return mFacts; }
 
  private:
-  void StartCode(std::uint8_t value) { mVideo.insert(mVideo.end(), {0x00, 0x00, 0x01, value}); }
+  void StartCode(std::uint8_t value) {
+    // Byte by byte: GCC 12 takes an insert into the emptied buffer for an
+    // overflow (-Wstringop-overflow, GCC bug 106199).
+    const std::uint8_t code[] = {0x00, 0x00, 0x01, value};
+    for (const std::uint8_t byte : code) mVideo.push_back(byte);
+  }
 
   void Payload(std::size_t count) {
     const std::size_t from = mVideo.size();

@@ -73,13 +73,15 @@ TFolderHandle& TFolderHandle::operator=(TFolderHandle&& other) noexcept {
   return *this;
 }
 
+// One-letter names are assigned as characters: GCC 12 takes a one-letter
+// literal for an overlapping copy (-Wrestrict, GCC bug 105329).
 TTargetPath WalkTargetPath(const std::string& name) {
   if (name.empty()) return Failed(SystemError(ENOENT));
   TTargetPath path;
   const bool absolute = name.starts_with('/');
   path.Folder = OpenFolder(AT_FDCWD, absolute ? "/" : ".");
   if (!path.Folder) return Failed(SystemError(errno));
-  path.FolderName = absolute ? "/" : "";
+  if (absolute) path.FolderName = '/';
   std::deque<std::string> rest = PartsOf(name);
   int hops = 0;
   while (!rest.empty()) {
@@ -113,7 +115,7 @@ TTargetPath WalkTargetPath(const std::string& name) {
       if (link.starts_with('/')) {
         path.Folder = OpenFolder(AT_FDCWD, "/");
         if (!path.Folder) return Failed(SystemError(errno));
-        path.FolderName = "/";
+        path.FolderName = '/';
       }
       std::deque<std::string> target = PartsOf(link);
       rest.insert(rest.begin(), target.begin(), target.end());
@@ -130,7 +132,7 @@ TTargetPath WalkTargetPath(const std::string& name) {
     path.Folder = std::move(next);
     path.FolderName = part == ".." ? ParentName(path.FolderName) : path.FolderName + part + "/";
   }
-  path.Name = ".";  // the name was "/" or only slashes and dots
+  path.Name = '.';  // the name was "/" or only slashes and dots
   return path;
 }
 

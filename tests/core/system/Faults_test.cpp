@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -220,7 +221,8 @@ class Faults : public ::testing::Test {
 
   std::vector<std::uint8_t> Expected() const {
     std::vector<std::uint8_t> out(A.begin(), A.begin() + 30009);
-    out.insert(out.end(), B.begin() + 5009, B.end());
+    // Not insert: GCC 12 takes its reallocation for a copy out of bounds (GCC bug 107852).
+    std::copy(B.begin() + 5009, B.end(), std::back_inserter(out));
     return out;
   }
 

@@ -39,9 +39,9 @@ int main(int argc, char* argv[]) {
   TApplication application(dialogs);
   TMainWindow form(application);
   form.show();
-  // Runs the window's loop until the command that runs has ended.
+  // Runs the window's loop until the command that runs, and the preview of the seams, have ended.
   const auto waitIdle = [&form] {
-    if (!form.Busy()) return;
+    if (!form.Busy() && !form.SeamsPending()) return;
     QEventLoop loop;
     QObject::connect(&form, &TMainWindow::Idle, &loop, &QEventLoop::quit);
     loop.exec();

@@ -3,6 +3,7 @@
 // chain check and target policy.
 
 #include <QString>
+#include <optional>
 
 #include "core/model/Seam.h"
 #include "core/model/Sources.h"
@@ -10,8 +11,8 @@
 namespace morlint {
 
 struct TJoinBlocker {
-  // The first reason (no target, then the chain and its gaps, then the target policy);
-  // empty when the join can run.
+  // The first reason (no target, then the chain, the seams still being read and
+  // the gaps, then the target policy); empty when the join can run.
   QString Text;
   // A fault of the parts, also while no target is chosen; empty when there is
   // none (a step still to be done is no fault). A target's fault is not one:
@@ -19,7 +20,9 @@ struct TJoinBlocker {
   QString Fault;
 };
 
-// `seams`: the list's seams before a join (PreviewSeams); a gap blocks.
-TJoinBlocker JoinBlocker(const TSourceList& sources, const TSeamList& seams, const QString& target);
+// `seams`: the list's seams before a join (PreviewSeams), nothing while they
+// are read; a gap blocks, and so do seams not read yet, which may hold one.
+TJoinBlocker JoinBlocker(const TSourceList& sources, const std::optional<TSeamList>& seams,
+                         const QString& target);
 
 }  // namespace morlint

@@ -32,7 +32,6 @@
 #include "core/commands/StopSignals.h"
 #include "core/io/Error.h"
 #include "core/model/Sources.h"
-#include "core/seams/SeamPreview.h"
 #include "core/target/TargetPolicy.h"
 #include "core/text/ErrorText.h"
 #include "core/text/JoinNarrator.h"
@@ -45,6 +44,7 @@
 #include "gui/Notification.h"
 #include "gui/PathDelegate.h"
 #include "gui/RelayHost.h"
+#include "gui/SeamPreviewer.h"
 #include "gui/Settings.h"
 #include "gui/SourceModel.h"
 #include "gui/TimelineStrip.h"
@@ -75,7 +75,8 @@ TMainWindow::TMainWindow(TApplication& application, QWidget* parent)
     : QMainWindow(parent),
       mApplication(application),
       mModel(new TSourceModel(this)),
-      mWorker(new TWorker(this)) {
+      mWorker(new TWorker(this)),
+      mPreviewer(new TSeamPreviewer([this](const TSeamList& seams) { SeamsRead(seams); }, this)) {
   setWindowTitle(WindowTitle);
   setAcceptDrops(true);
   CreateControls();
@@ -90,6 +91,7 @@ TMainWindow::~TMainWindow() {
   // The worker uses the host; it stops at its next step.
   if (mHost) mHost->RequestStop();
   delete mWorker;
+  delete mPreviewer;
 }
 
 void TMainWindow::CreateControls() {
@@ -257,6 +259,8 @@ int TMainWindow::SelectedIndex() const {
 
 bool TMainWindow::Busy() const { return mWorker->Running(); }
 
+bool TMainWindow::SeamsPending() const { return mPreviewer->Pending(); }
+
 void TMainWindow::Log(TSeverity, const std::string& text) { AppendLog(FromCore(text)); }
 
 void TMainWindow::AppendLog(const QString& line) {
@@ -281,6 +285,8 @@ void TMainWindow::StartCommand(bool join, std::function<void(THost&)> command,
                 [this](const TSeamList& seams) { ShowSeams(seams); },
             });
   SetBusy(true, join);
+  // A preview waits for the commands that change the list; one that reads goes on alongside.
+  mPreviewer->Hold(true);
   TRelayHost* host = mHost.get();
   mWorker->Run([command = std::move(command), host] { command(*host); },
                [this, done = std::move(done)](const QString& error) {
@@ -289,7 +295,8 @@ void TMainWindow::StartCommand(bool join, std::function<void(THost&)> command,
                  done(error);
                  if (Busy()) return;  // the next file is surveyed
                  if (mCloseRequested) close();
-                 emit Idle();
+                 mPreviewer->Hold(false);
+                 if (!SeamsPending()) emit Idle();
                });
 }
 
@@ -440,7 +447,7 @@ void TMainWindow::JoinClicked() {
     LogTargetFile(mSession, *this);
     mLoggedTarget = target;
   }
-  Timeline->SetSeams(mSeams);
+  if (mSeams) Timeline->SetSeams(*mSeams);  // known: the button rule waits for them
 
   auto session = std::make_shared<TSession>(mSession);
   auto report = std::make_shared<TJoinReport>();
@@ -541,9 +548,12 @@ void TMainWindow::ShowSources(int selectRow) {
   if (const int row = SelectedIndex(); row >= 0 && row < mModel->rowCount())
     chosen = mModel->Sources()[static_cast<std::size_t>(row)].FileName;
   mModel->SetSources(mSession.Sources);
-  // Reads the two ends of each pair that does not overlap: quick, once per change of the list.
-  mSeams = PreviewSeams(mSession.Sources);
-  Timeline->SetParts(mSession.Sources, mSeams);
+  // The preview reads the two ends of each pair that does not overlap, and a
+  // read may block: the seams come when it is done, unknown until then.
+  mSeams = mPreviewer->Ask(mSession.Sources);
+  Timeline->SetParts(
+      mSession.Sources,
+      mSeams.value_or(TSeamList(std::max<std::size_t>(mSession.Sources.size(), 1) - 1)));
   if (selectRow < 0 && !chosen.empty())
     for (int row = 0; row < mModel->rowCount(); ++row)
       if (mSession.Sources[static_cast<std::size_t>(row)].FileName == chosen) {
@@ -554,6 +564,13 @@ void TMainWindow::ShowSources(int selectRow) {
     SourceView->selectionModel()->setCurrentIndex(
         mModel->index(selectRow, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TMainWindow::SeamsRead(const TSeamList& seams) {
+  mSeams = seams;
+  Timeline->SetParts(mSession.Sources, seams);
+  ApplyJoinButtonRule();
+  if (!Busy()) emit Idle();
 }
 
 void TMainWindow::ApplyButtonRule() {

@@ -1,13 +1,15 @@
 #pragma once
 // The main window: its controls, menus and keys, the commands behind them and
 // the button rule. The list and the join are the core's; a survey or a join
-// runs on a worker thread, and the window only wires the core to the controls.
+// runs on a worker thread, the preview of the seams on one of its own, and the
+// window only wires the core to the controls.
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/host/Host.h"
@@ -28,6 +30,7 @@ namespace morlint {
 
 class TGaugeWidget;
 class TRelayHost;
+class TSeamPreviewer;
 class TSourceModel;
 class TTimelineStrip;
 class TWorker;
@@ -69,6 +72,8 @@ class TMainWindow : public QMainWindow, public THost {
   int SelectedIndex() const;
   // True while a survey or a join runs.
   bool Busy() const;
+  // True until the seams of the list as it is now are read.
+  bool SeamsPending() const;
 
   // Adds the files one after another, each as Add does once it is chosen. A
   // stopped survey, or closing the window, leaves the rest out.
@@ -90,7 +95,7 @@ class TMainWindow : public QMainWindow, public THost {
   void AboutClicked();
 
  signals:
-  // A survey or a join has ended and no other follows.
+  // A survey, a join or the preview of the seams has ended and nothing else runs.
   void Idle();
 
  protected:
@@ -119,6 +124,8 @@ class TMainWindow : public QMainWindow, public THost {
   // After the extension rule: true when `name` may be used as the target.
   bool MayReplace(const QString& name);
   void ShowSources(int selectRow = -1);
+  // The preview of the list as it is now has read its seams.
+  void SeamsRead(const TSeamList& seams);
   void AppendLog(const QString& line);
   void ShowProgressInTitle();
   void ApplyButtonRule();
@@ -128,9 +135,10 @@ class TMainWindow : public QMainWindow, public THost {
 
   TApplication& mApplication;
   TSession mSession;
-  TSeamList mSeams;  // of the list as it is, before a join
+  std::optional<TSeamList> mSeams;  // of the list as it is, before a join; nothing while read
   TSourceModel* mModel;
   TWorker* mWorker;
+  TSeamPreviewer* mPreviewer;
   std::unique_ptr<TRelayHost> mHost;  // the running command's
   bool mJoining = false;
   bool mCloseRequested = false;

@@ -50,9 +50,8 @@ void TTimelineStrip::SetParts(const TSourceList& sources, const TSeamList& seams
   mParts.clear();
   mSpans.clear();
   for (const TSourceEntry& entry : sources) {
-    mParts.push_back(
-        {ShownText(entry.FileName), ShownText(FirstTimecodeText(entry)),
-         ShownText(LastTimecodeText(entry))});
+    mParts.push_back({ShownText(entry.FileName), ShownText(FirstTimecodeText(entry)),
+                      ShownText(LastTimecodeText(entry))});
     mSpans.push_back(PartTimeSpan(entry));
   }
   mSeams = seams;

@@ -51,11 +51,12 @@ int main(int argc, char* argv[]) {
   form.resize(820, 560);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
-  // Each command runs on the worker; the window says when it is idle again.
+  // Each command runs on the worker, the seams' preview after it; the window says when it is idle
+  // again.
   const auto run = [&form](auto command) {
     QSignalSpy idle(&form, &TMainWindow::Idle);
     command();
-    return form.Busy() ? idle.wait(60000) : true;
+    return form.Busy() || form.SeamsPending() ? idle.wait(60000) : true;
   };
 
   dialogs.OpenAnswers.append(TFakeDialogs::TFiles(parts));

@@ -91,9 +91,10 @@ class TWindowKit {
     return states;
   }
 
-  // Runs the window's events until the survey or the join that runs has ended.
+  // Runs the window's events until the survey or the join that runs has
+  // ended, and the preview of the seams after it.
   void WaitIdle() {
-    if (!Window.Busy()) return;
+    if (!Window.Busy() && !Window.SeamsPending()) return;
     QSignalSpy idle(&Window, &TMainWindow::Idle);
     if (!idle.wait(60000)) qWarning("the window's command did not end");
   }

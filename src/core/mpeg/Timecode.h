@@ -10,6 +10,7 @@ namespace morlint {
 struct TTimecode {
   int Hours = 0, Minutes = 0, Seconds = 0, Pictures = 0;
   bool DropFrame = false;
+  friend bool operator==(const TTimecode&, const TTimecode&) = default;
 };
 
 // A number that orders time codes as hours, then minutes, seconds and pictures

@@ -60,7 +60,8 @@ TEST(CliSurvey, AReadErrorIsReportedWithTheFileAndItsReason) {
   const TCliResult r = RunCli({"survey", two, "/proc/self/mem"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Out, two + "\t01:02:01.01\t18\t02:04:02.00\t60008\n/proc/self/mem\t-\t0\t-\t0\n");
-  EXPECT_EQ(r.Err, "morlint-cli: /proc/self/mem: Ein-/Ausgabefehler des Datenträgers (bei Byte 0)\n");
+  EXPECT_EQ(r.Err,
+            "morlint-cli: /proc/self/mem: Ein-/Ausgabefehler des Datenträgers (bei Byte 0)\n");
 }
 
 struct TFindCase {

@@ -12,11 +12,11 @@
 #include <sstream>
 
 #include "core/mpeg/Timecode.h"
-#include "core/text/TimecodeText.h"
-#include "support/TimecodeText.h"
 #include "core/scan/GopScanner.h"
+#include "core/text/TimecodeText.h"
 #include "support/LiteralScanner.h"
 #include "support/TestHost.h"
+#include "support/TimecodeText.h"
 
 namespace morlint {
 

@@ -212,11 +212,6 @@ void TPlanNarrator::Finish(const TJoinReport& report) {
       Sentence(Tr("Voraussichtliche Größe: %s kb"), Decimal(report.ExpectedBytes / 1024)));
 }
 
-void NarratePlan(const TSourceList& sources, const std::string& target, const TJoinReport& report,
-                 THost& host) {
-  TPlanNarrator(sources, target, host).Finish(report);
-}
-
 void NarrateCopyStart(THost& host) {
   host.LogLine("");
   host.LogLine(Tr("Kopieren"));

@@ -14,7 +14,7 @@ namespace morlint {
 
 // From the time codes to the ranges planned, or to the reason the join
 // stopped there: "Analyse Timecodes", each part and its seam, "Kopiert werden:".
-// Told as the join goes (SeamBegins, SeamFound) or at once (Finish).
+// Told as the join goes (SeamBegins, SeamFound); Finish tells the rest.
 class TPlanNarrator {
  public:
   TPlanNarrator(const TSourceList& sources, const std::string& target, THost& host);
@@ -36,9 +36,6 @@ class TPlanNarrator {
   std::size_t mPartsTold = 0;
   std::size_t mSeamsTold = 0;
 };
-
-void NarratePlan(const TSourceList& sources, const std::string& target, const TJoinReport& report,
-                 THost& host);
 
 // The copy: "Kopieren" before it, each range as it begins, and how it ended
 // ("Kopieren abgeschlossen." and, after a whole join, the target's size).

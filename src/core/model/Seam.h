@@ -29,7 +29,7 @@ enum class TGapCause {
 enum class TSeamProof {
   NotJoined,  // before a join, or the join ended before this seam
   Proven,     // the overlap agreed, or the pair follows on
-  Unproven,   // the overlap agreed in fewer bytes than a proof needs
+  Unproven,   // joined, but the streams did not prove it (TSeam::Unproven says why)
 };
 
 // How the seam of a pair is looked for (SeamChoice.h).
@@ -38,6 +38,34 @@ enum class TSeamFinder {
   Clock,             // both are ordered by their video clock
   GopHeaderOverlap,  // the later part begins no later than the earlier's last GOP header
   FromEnds,          // it begins after it: follows on, overlaps after that header, or a gap
+};
+
+// Why a seam that was joined is not proven; each front end words it.
+enum class TUnprovenReason {
+  None,
+  FewAgreeingBytes,   // the overlap agrees in fewer video bytes than a proof needs
+  NoDecoder,          // a stream's codec cannot be decoded here
+  EarlierDamaged,     // the earlier part fails to decode on its own near the seam
+  LaterDamaged,       // the later part fails to decode on its own near the seam
+  BothCopiesDamaged,  // the two copies of the overlap are each damaged
+  SeveralCandidates,  // more than one way to join passes every check
+  OverlapDisagrees,   // the bytes of the overlap differ
+};
+
+// One way the later part may continue the earlier: the earlier part is copied
+// up to EarlierEnd (exclusive), the later part from LaterBegin. Following on
+// is EarlierEnd = the earlier part's size and LaterBegin = 0.
+struct TSeamCut {
+  std::uint64_t EarlierEnd = 0;
+  std::uint64_t LaterBegin = 0;
+  friend bool operator==(const TSeamCut&, const TSeamCut&) = default;
+};
+
+// What a decode across the seam showed: pictures, and audio frames per stream.
+struct TDecodedCounts {
+  std::uint64_t Pictures = 0;
+  std::vector<std::uint64_t> AudioFrames;  // one per audio stream, in stream order
+  bool Empty() const { return Pictures == 0 && AudioFrames.empty(); }
 };
 
 // The seam between the part at index I and the part at I + 1.
@@ -49,6 +77,8 @@ struct TSeam {
   std::uint64_t AgreeingPackets = 0;
   TGapCause Cause = TGapCause::None;
   std::optional<double> MissingSeconds;  // a gap's missing time, where the clock tells it
+  TUnprovenReason Unproven = TUnprovenReason::None;  // Proof == Unproven: why
+  TDecodedCounts Decoded;                            // what the decode across it showed
 };
 
 using TSeamList = std::vector<TSeam>;

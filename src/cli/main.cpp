@@ -16,6 +16,7 @@
 #include "cli/Usage.h"
 #include "core/host/Host.h"
 #include "core/io/Error.h"
+#include "core/text/LogWords.h"
 #include "core/text/Translate.h"
 
 using namespace morlint;

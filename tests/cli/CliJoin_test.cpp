@@ -10,6 +10,7 @@
 
 #include "core/host/Host.h"
 #include "core/io/FileSize.h"
+#include "core/text/LogWords.h"
 #include "support/CliRunner.h"
 #include "support/MediaMaker.h"
 #include "support/SyntheticStream.h"

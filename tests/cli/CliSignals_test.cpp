@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "core/host/Host.h"
+#include "core/text/LogWords.h"
 #include "support/CliRunner.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"

@@ -11,6 +11,7 @@
 #include "WindowKit.h"
 #include "core/host/Host.h"
 #include "core/io/FileSize.h"
+#include "core/text/LogWords.h"
 #include "gui/AppTitle.h"
 #include "gui/GaugeWidget.h"
 

@@ -12,6 +12,7 @@
 #include "WindowKit.h"
 #include "core/host/Host.h"
 #include "core/io/FileSize.h"
+#include "core/text/LogWords.h"
 #include "gui/GaugeWidget.h"
 #include "gui/TimelineStrip.h"
 

@@ -15,6 +15,7 @@
 #include "WindowKit.h"
 #include "core/commands/StopSignals.h"
 #include "core/host/Host.h"
+#include "core/text/LogWords.h"
 #include "gui/GaugeWidget.h"
 
 using namespace morlint;

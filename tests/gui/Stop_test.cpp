@@ -8,6 +8,7 @@
 #include "WindowKit.h"
 #include "core/host/Host.h"
 #include "core/io/FileSize.h"
+#include "core/text/LogWords.h"
 #include "gui/GaugeWidget.h"
 
 using namespace morlint;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/model/Seam.h"
-#include "core/text/Translate.h"
 
 namespace morlint {
 
@@ -43,14 +42,5 @@ struct TStopped {};
 inline void CheckStop(const THost& host) {
   if (host.StopRequested()) throw TStopped();
 }
-
-// Shown through Tr, as the constants below.
-inline const std::string StoppedLine = TrNoop("Der Vorgang wurde abgebrochen.");
-
-// Begins a line that the user must not miss: a seam that could not be proven.
-inline const std::string WarningPrefix = TrNoop("Warnung: ");
-
-// Logged under the headings of the log.
-inline const std::string RuleLine(47, '-');
 
 }  // namespace morlint

@@ -2,6 +2,7 @@
 
 #include "core/seams/SeamChoice.h"
 #include "core/text/ErrorText.h"
+#include "core/text/LogWords.h"
 #include "core/text/ReasonText.h"
 #include "core/text/TimecodeText.h"
 #include "core/text/Translate.h"

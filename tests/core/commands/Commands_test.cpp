@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/host/Host.h"
+#include "core/text/LogWords.h"
 #include "core/text/TimecodeText.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"

@@ -14,6 +14,7 @@
 #include "core/model/Sources.h"
 #include "core/mpeg/PesClock.h"
 #include "core/mpeg/Timecode.h"
+#include "core/text/LogWords.h"
 #include "core/text/ReasonText.h"
 #include "core/text/TimecodeText.h"
 #include "support/MediaMaker.h"

@@ -27,6 +27,7 @@
 #include "core/io/FileSize.h"
 #include "core/model/Sources.h"
 #include "core/text/ErrorText.h"
+#include "core/text/LogWords.h"
 #include "core/text/ReasonText.h"
 #include "core/text/TimecodeText.h"
 #include "support/SyntheticStream.h"

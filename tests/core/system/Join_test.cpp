@@ -12,6 +12,7 @@
 #include "core/io/Error.h"
 #include "core/io/FileSize.h"
 #include "core/model/Sources.h"
+#include "core/text/LogWords.h"
 #include "support/Language.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"

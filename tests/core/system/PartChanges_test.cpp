@@ -16,6 +16,7 @@
 
 #include "core/commands/Commands.h"
 #include "core/commands/RunJoin.h"
+#include "core/text/LogWords.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"

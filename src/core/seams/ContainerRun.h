@@ -22,13 +22,14 @@ enum class TRunVerdict {
 
 enum class TRunRule {
   None,
-  PacketLengths,  // program stream: packs and PES packets by their lengths
-  RepeatedPack,   // program stream: the first pack after the cut repeats one before it
-  NavSectors,     // DVD: the NAV packs' sector numbers and the next VOBU's offset
-  MuxRate,        // constant-rate program stream: the SCR steps with the bytes
-  SyncBytes,      // transport stream: sync bytes a packet apart
-  Continuity,     // transport stream: each PID's continuity counter
-  PcrRate,        // constant-rate transport stream: the PCR steps with the bytes
+  PacketLengths,    // program stream: packs and PES packets by their lengths
+  RepeatedStretch,  // program stream: the later part begins with the last bytes before
+                    // the cut, a clock among them
+  NavSectors,       // DVD: the NAV packs' sector numbers and the next VOBU's offset
+  MuxRate,          // constant-rate program stream: the SCR steps with the bytes
+  SyncBytes,        // transport stream: sync bytes a packet apart
+  Continuity,       // transport stream: each PID's continuity counter
+  PcrRate,          // constant-rate transport stream: the PCR steps with the bytes
 };
 
 // What one rule found. Offsets are in the joined bytes: the earlier part up

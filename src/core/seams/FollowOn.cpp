@@ -223,7 +223,7 @@ TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile
   }
   if (excess && *excess > 0) return {TGapCause::Time, *excess, run};
   // A bare stream has only its time codes: when they tell nothing, nothing is proven.
-  if (bare) return excess ? TFollowOn{} : TFollowOn{TGapCause::Unknown, std::nullopt};
+  if (bare) return excess ? TFollowOn{} : TFollowOn{TGapCause::Unknown, std::nullopt, {}};
   if (!run.RunsOn()) return {TGapCause::Packets, std::nullopt, run};
   if (!bytesCounted && (!clockStep || *clockStep <= 0))
     return {TGapCause::Clock, std::nullopt, run};

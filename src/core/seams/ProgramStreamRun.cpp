@@ -6,6 +6,7 @@
 
 #include "core/mpeg/Mpeg.h"
 #include "core/mpeg/NavPack.h"
+#include "core/mpeg/PesClock.h"
 #include "core/mpeg/ProgramStream.h"
 
 namespace morlint {
@@ -23,6 +24,7 @@ struct TWalk {
   bool Broke = false;    // a length landed where no header begins
   std::size_t BrokeAt = 0;
   std::vector<TPackAt> Packs;
+  std::vector<std::size_t> Headers;  // where each header begins
 };
 
 bool IsHeaderCode(std::uint8_t code) {
@@ -51,6 +53,7 @@ TWalk WalkFrom(const TSeamWindow& w, std::size_t from) {
         walk.Packs.back().End == 0)
       walk.Packs.back().End = at;
     if (pack) walk.Packs.push_back({at, 0, *pack});
+    walk.Headers.push_back(at);
     at += *length;
     if (at >= size) return walk;
   }
@@ -79,23 +82,29 @@ TRuleRun PacketLengths(const std::optional<TWalk>& walk, const TSeamWindow& w) {
   return run;
 }
 
-// The first pack after the cut repeats, byte for byte, a pack before it:
-// packs never repeat in one stream, their clocks differ.
-TRuleRun RepeatedPack(const std::optional<TWalk>& walk, const TSeamWindow& w) {
-  TRuleRun run{TRunRule::RepeatedPack, TRunVerdict::CannotTell, 0, std::nullopt};
+// The later part begins with the last bytes before the cut, from a header
+// on, and they hold a clock (an SCR or a PTS): a stretch with a clock never
+// comes twice in one stream, so those bytes are doubled.
+TRuleRun RepeatedStretch(const std::optional<TWalk>& walk, const TSeamWindow& w) {
+  TRuleRun run{TRunRule::RepeatedStretch, TRunVerdict::CannotTell, 0, std::nullopt};
   if (!walk) return run;
-  const auto first = std::find_if(walk->Packs.begin(), walk->Packs.end(),
-                                  [&](const TPackAt& p) { return p.Index >= w.Boundary; });
-  if (first == walk->Packs.end() || first->End == 0) return run;
+  const std::vector<std::size_t>& at = walk->Headers;
+  const auto first =
+      std::find_if(at.begin(), at.end(), [&](std::size_t i) { return i >= w.Boundary; });
+  if (first == at.end() || first == at.begin()) return run;
   run.Verdict = TRunVerdict::RunsOn;
-  const std::size_t length = first->End - first->Index;
-  for (auto before = walk->Packs.begin(); before != first; ++before) {
-    if (before->End - before->Index != length || before->End > w.Boundary) continue;
-    if (std::memcmp(w.Bytes.data() + before->Index, w.Bytes.data() + first->Index, length) != 0)
-      continue;
+  const std::uint8_t* data = w.Bytes.data();
+  const std::size_t size = w.Bytes.size();
+  bool clocked = false;
+  for (auto h = first; h != at.begin();) {
+    --h;
+    clocked = clocked || ReadPackHeader(data + *h, size - *h) || PesPts(data + *h, size - *h);
+    const std::size_t length = *first - *h;
+    if (!clocked || *first + length > size) continue;
+    if (std::memcmp(data + *h, data + *first, length) != 0) continue;
     run.Verdict = TRunVerdict::Doubled;
-    run.Offset = w.Joined(first->Index);
-    run.MissingBytes = -static_cast<std::int64_t>(first->Index - before->Index);
+    run.Offset = w.Joined(*first);
+    run.MissingBytes = -static_cast<std::int64_t>(length);
     return run;
   }
   return run;
@@ -254,7 +263,7 @@ TRuleRun MuxRate(const std::optional<TWalk>& walk, const TSeamWindow& w) {
 
 std::vector<TRuleRun> ProgramStreamRules(const TSeamWindow& w) {
   const std::optional<TWalk> walk = WalkAcross(w);
-  return {PacketLengths(walk, w), RepeatedPack(walk, w), NavSectors(w), MuxRate(walk, w)};
+  return {PacketLengths(walk, w), RepeatedStretch(walk, w), NavSectors(w), MuxRate(walk, w)};
 }
 
 }  // namespace morlint

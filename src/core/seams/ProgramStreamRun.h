@@ -8,7 +8,7 @@
 
 namespace morlint {
 
-// Packet lengths, a repeated pack, NAV sectors and the mux rate, in that order.
+// Packet lengths, a repeated stretch, NAV sectors and the mux rate, in that order.
 std::vector<TRuleRun> ProgramStreamRules(const TSeamWindow& window);
 
 }  // namespace morlint

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -84,8 +85,12 @@ std::string SparsePacks() {
     if (!dropped) out.insert(out.end(), in.begin() + at, in.begin() + at + length);
     at += length;
   }
+  // Written and renamed, so that a test process beside this one never reads half of it.
   const std::string path = std::string(MORLINT_TEST_MEDIA_DIR) + "/run-sparse-packs.mpg";
-  WriteAll(path, out);
+  const std::string temp = dir.Write("sparse.mpg", out);
+  std::filesystem::copy_file(temp, path + ".tmp",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::rename(path + ".tmp", path);
   return path;
 }
 
@@ -214,8 +219,9 @@ TEST(ContainerRun, RealStreamsCutApartAndPutBackTogether) {
       }
       ++byRule[s.Name].Caught;
       EXPECT_EQ(run.Verdict, skip > 0 ? TRunVerdict::Breaks : TRunVerdict::Doubled);
-      if (packetWhole && (s.CountsPackets || c.Units < 0) && c.Units % 16 != 15)
+      if (packetWhole && (s.CountsPackets || c.Units < 0) && c.Units % 16 != 15) {
         EXPECT_EQ(run.MissingBytes, skip) << static_cast<int>(run.Rule);
+      }
       std::cout << s.Name << ", " << c.What << ": rule " << static_cast<int>(run.Rule) << "\n";
     }
   }

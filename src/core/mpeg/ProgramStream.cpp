@@ -35,6 +35,32 @@ std::optional<std::uint64_t> PackClock(const std::uint8_t* data, std::size_t siz
   return (b(4) >> 1 & 7) << 30 | b(5) << 22 | (b(6) >> 1) << 15 | b(7) << 7 | b(8) >> 1;
 }
 
+std::optional<TPackHeader> ReadPackHeader(const std::uint8_t* data, std::size_t size) {
+  const std::optional<std::uint64_t> base = PackClock(data, size);
+  if (!base) return std::nullopt;
+  TPackHeader header;
+  if ((data[4] & 0xC0) == 0x40) {
+    header.Extended = true;
+    header.Clock = *base * PcrPerTick + ((std::uint64_t{data[8]} & 0x03) << 7 | data[9] >> 1);
+    header.MuxRate = std::uint32_t{data[10]} << 14 | std::uint32_t{data[11]} << 6 | data[12] >> 2;
+  } else {
+    header.Clock = *base * PcrPerTick;
+    header.MuxRate =
+        (std::uint32_t{data[9]} & 0x7F) << 15 | std::uint32_t{data[10]} << 7 | data[11] >> 1;
+  }
+  return header;
+}
+
+std::optional<std::size_t> NextProgramStreamHeader(const std::uint8_t* data, std::size_t size,
+                                                   std::size_t at) {
+  while (at + 3 <= size && !IsStartCode(data + at)) {
+    if (data[at] != 0) return std::nullopt;
+    ++at;
+  }
+  if (at + 3 > size) return at <= size ? std::optional<std::size_t>(size) : std::nullopt;
+  return at;
+}
+
 bool LooksLikeProgramStream(const std::uint8_t* data, std::size_t size, std::size_t at,
                             int headers) {
   if (at + 4 > size || !IsStartCode(data + at) || data[at + 3] != PackStartCode) return false;

@@ -21,6 +21,20 @@ std::optional<std::size_t> ProgramStreamHeaderLength(const std::uint8_t* data, s
 // 90 kHz ticks; nothing when the bytes are no pack header.
 std::optional<std::uint64_t> PackClock(const std::uint8_t* data, std::size_t size);
 
+// A pack header's clock at full resolution and the rate it declares.
+struct TPackHeader {
+  std::uint64_t Clock = 0;    // 27 MHz: MPEG-2's base and extension, MPEG-1's base times 300
+  std::uint32_t MuxRate = 0;  // program_mux_rate, in 50 bytes a second
+  bool Extended = false;      // MPEG-2: the clock has its 27 MHz extension
+};
+std::optional<TPackHeader> ReadPackHeader(const std::uint8_t* data, std::size_t size);
+
+// Where the next program-stream header begins when one ends at `at`: `at`
+// itself, or past a run of zero bytes that ends in a start code (VCD pads its
+// audio sectors with zeros). Nothing when the bytes there are no start code.
+std::optional<std::size_t> NextProgramStreamHeader(const std::uint8_t* data, std::size_t size,
+                                                   std::size_t at);
+
 // True when a pack header at `at` is followed by at least `headers` further
 // program-stream headers, each where the one before ends, within the bytes.
 bool LooksLikeProgramStream(const std::uint8_t* data, std::size_t size, std::size_t at,

@@ -13,6 +13,7 @@
 #include "core/mpeg/TransportStream.h"
 #include "core/mpeg/VideoHeaders.h"
 #include "core/mpeg/VideoPayload.h"
+#include "core/seams/ContainerRun.h"
 
 namespace morlint {
 
@@ -26,9 +27,8 @@ constexpr std::uint64_t GopReach = 16 * 1024 * 1024;
 // Small reads, so that what the checks read is not much more than the windows.
 constexpr std::size_t ReadBuffer = 64 * 1024;
 
-// The clock values on each side of the boundary and whether the packets ran on.
-struct TBoundary {
-  bool PacketsRunOn = false;
+// The clock values on each side of the boundary.
+struct TBoundaryClocks {
   std::vector<std::int64_t> EarlierClocks;
   std::optional<std::int64_t> LaterClock;
 };
@@ -42,36 +42,27 @@ bool IsPack(const std::uint8_t* data, std::size_t size) {
   return IsStartCodeOf(data, size, PackStartCode);
 }
 
-bool IsEnd(const std::uint8_t* data, std::size_t size) {
-  return IsStartCodeOf(data, size, ProgramEndCode);
-}
-
-// Packs and PES packets by their lengths from the first pack of the tail,
-// through the boundary, to the first pack start (or end code) in the later part.
-TBoundary WalkProgramStream(const std::vector<std::uint8_t>& bytes, std::size_t boundary) {
-  TBoundary result;
+// The clock values (SCR) of the packs that the lengths reach from the first
+// pack of the tail, and of the first pack after the boundary.
+TBoundaryClocks ProgramStreamClocks(const std::vector<std::uint8_t>& bytes, std::size_t boundary) {
+  TBoundaryClocks result;
   const std::uint8_t* data = bytes.data();
   const std::size_t size = bytes.size();
   std::size_t at = FindPack(data, size, 0, boundary);
   if (at == NoPack) return result;
   for (;;) {
-    if (at >= boundary) {
-      if (IsPack(data + at, size - at)) {
-        const std::optional<std::uint64_t> clock = PackClock(data + at, size - at);
-        if (clock) result.LaterClock = static_cast<std::int64_t>(*clock);
-        result.PacketsRunOn = clock.has_value();
-        return result;
-      }
-      if (IsEnd(data + at, size - at) || at == size) {
-        result.PacketsRunOn = true;
-        return result;
-      }
-    }
+    const std::optional<std::size_t> next = NextProgramStreamHeader(data, size, at);
+    if (!next) return result;
+    at = *next;
     const std::optional<std::size_t> length = ProgramStreamHeaderLength(data + at, size - at);
     if (!length || *length == 0) return result;
     if (IsPack(data + at, size - at)) {
       const std::optional<std::uint64_t> clock = PackClock(data + at, size - at);
       if (!clock) return result;
+      if (at >= boundary) {
+        result.LaterClock = static_cast<std::int64_t>(*clock);
+        return result;
+      }
       result.EarlierClocks.push_back(static_cast<std::int64_t>(*clock));
     }
     at += *length;
@@ -79,48 +70,27 @@ TBoundary WalkProgramStream(const std::vector<std::uint8_t>& bytes, std::size_t 
   }
 }
 
-// Packets a packet apart from the first sync of the tail to the end of the
-// later part's head. A packet split by the boundary belongs to the earlier side.
-TBoundary WalkTransportStream(const std::vector<std::uint8_t>& bytes, std::size_t boundary,
-                              std::size_t packetSize) {
-  TBoundary result;
+// The PCRs of the first PID that carries one, a packet apart from the first
+// sync of the tail. A packet split by the boundary belongs to the earlier side.
+TBoundaryClocks TransportStreamClocks(const std::vector<std::uint8_t>& bytes, std::size_t boundary,
+                                      std::size_t packetSize) {
+  TBoundaryClocks result;
   const std::size_t prefix = packetSize - TsPacketSize;
   const std::size_t sync =
       FindTsSync(bytes.data(), std::min(bytes.size(), boundary + 3 * packetSize), packetSize);
   if (sync == NoSync || sync - prefix >= boundary) return result;
-  struct TCounter {
-    int Last = -1;       // earlier side: the last payload packet's counter
-    int First = -1;      // later side: the first payload packet's counter
-    bool Reset = false;  // the later packet declares a discontinuity
-  };
-  std::map<int, TCounter> counters;
   int clockPid = -1;
   for (std::size_t at = sync - prefix; at + packetSize <= bytes.size(); at += packetSize) {
     TTsPacket packet;
     if (!ParseTsPacket(bytes.data() + at + prefix, packet)) return result;
-    const bool earlier = at < boundary;
-    if (packet.HasPcr && (clockPid < 0 || clockPid == packet.Pid)) {
-      clockPid = packet.Pid;
-      const auto clock = static_cast<std::int64_t>(packet.Pcr / PcrPerTick);
-      if (earlier)
-        result.EarlierClocks.push_back(clock);
-      else if (!result.LaterClock)
-        result.LaterClock = clock;
-    }
-    if (!packet.HasPayload || packet.Pid == NullPid) continue;
-    TCounter& counter = counters[packet.Pid];
-    if (earlier) {
-      counter.Last = packet.Continuity;
-    } else if (counter.First < 0) {
-      counter.First = packet.Continuity;
-      counter.Reset = packet.Discontinuity;
-    }
+    if (!packet.HasPcr || (clockPid >= 0 && clockPid != packet.Pid)) continue;
+    clockPid = packet.Pid;
+    const auto clock = static_cast<std::int64_t>(packet.Pcr / PcrPerTick);
+    if (at < boundary)
+      result.EarlierClocks.push_back(clock);
+    else if (!result.LaterClock)
+      result.LaterClock = clock;
   }
-  for (const auto& [pid, counter] : counters) {
-    if (counter.Last < 0 || counter.First < 0 || counter.Reset) continue;
-    if (counter.First != (counter.Last + 1) % 16 && counter.First != counter.Last) return result;
-  }
-  result.PacketsRunOn = true;
   return result;
 }
 
@@ -218,28 +188,31 @@ TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile
   const TContainer container = DetectContainer(earlier);
   const bool bare = container == TContainer::Bare;
 
-  TBoundary boundary;
+  TBoundaryClocks boundary;
+  TContainerRun run;
   if (!bare) {
     std::size_t at = 0;
     const std::vector<std::uint8_t> bytes = EndsJoined(earlier, earlierSize, later, laterSize, at);
-    if (DetectContainer(later) == container) {
-      if (container == TContainer::ProgramStream)
-        boundary = WalkProgramStream(bytes, at);
-      else
-        boundary = WalkTransportStream(bytes, at, PacketSizeOf(container));
-    }
+    if (container == TContainer::ProgramStream)
+      boundary = ProgramStreamClocks(bytes, at);
+    else
+      boundary = TransportStreamClocks(bytes, at, PacketSizeOf(container));
+    run = CheckContainerRun(earlierFile, laterFile, {earlierSize, 0});
   }
+  // Sector numbers or a constant rate that run on count the bytes: the
+  // clock's tolerance is not asked.
+  const bool bytesCounted = run.RunsOn() && run.BytesCounted;
 
   // Bytes missing show first as time: the clock's step, else the time codes'.
   std::optional<std::int64_t> clockStep;
-  if (!boundary.EarlierClocks.empty() && boundary.LaterClock) {
+  if (!bytesCounted && !boundary.EarlierClocks.empty() && boundary.LaterClock) {
     clockStep = ClockStep(boundary.EarlierClocks.back(), *boundary.LaterClock);
     std::int64_t largest = 0;
     for (std::size_t i = 1; i < boundary.EarlierClocks.size(); ++i)
       largest =
           std::max(largest, ClockStep(boundary.EarlierClocks[i - 1], boundary.EarlierClocks[i]));
     if (boundary.EarlierClocks.size() >= 2 && *clockStep > largest + OneMillisecond)
-      return {TGapCause::Time, static_cast<double>(*clockStep - largest) / ClockRate};
+      return {TGapCause::Time, static_cast<double>(*clockStep - largest) / ClockRate, run};
   }
   std::optional<double> excess;
   if (rules == TFollowOnRules::All) {  // GOP headers are read only for their time codes
@@ -248,12 +221,13 @@ TFollowOn CheckFollowOn(const TOpenFile& earlierFile, const TOpenFile& laterFile
       earlierGops.Gops.push_back(*across);
     excess = TimecodeExcess(earlierGops, LaterGops(later, container, laterSize));
   }
-  if (excess && *excess > 0) return {TGapCause::Time, *excess};
+  if (excess && *excess > 0) return {TGapCause::Time, *excess, run};
   // A bare stream has only its time codes: when they tell nothing, nothing is proven.
-  if (bare) return excess ? TFollowOn{} : TFollowOn{TGapCause::Unknown, std::nullopt};
-  if (!boundary.PacketsRunOn) return {TGapCause::Packets, std::nullopt};
-  if (!clockStep || *clockStep <= 0) return {TGapCause::Clock, std::nullopt};
-  return {};
+  if (bare) return excess ? TFollowOn{} : TFollowOn{TGapCause::Unknown, std::nullopt, {}};
+  if (!run.RunsOn()) return {TGapCause::Packets, std::nullopt, run};
+  if (!bytesCounted && (!clockStep || *clockStep <= 0))
+    return {TGapCause::Clock, std::nullopt, run};
+  return {TGapCause::None, std::nullopt, run};
 }
 
 }  // namespace morlint

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/mpeg/Mpeg.h"
+#include "core/mpeg/VideoStretch.h"
 #include "core/seams/ByteAgreement.h"
 
 namespace morlint {
@@ -52,7 +53,8 @@ std::uint64_t AgreeingBefore(TReadFile& a, std::uint64_t aEnd, TReadFile& b, std
 }  // namespace
 
 TOverlapProof::TOverlapProof(const TOpenFile& earlier, const TOpenFile& later, THost& host)
-    : mEarlierAfter(earlier),
+    : mEarlier(earlier),
+      mEarlierAfter(earlier),
       mLaterAfter(later),
       mEarlierBefore(earlier),
       mLaterBefore(later),
@@ -70,6 +72,12 @@ TAgreement TOverlapProof::Measure(std::uint64_t earlierHeader, std::uint64_t lat
   const std::uint64_t before =
       AgreeingBefore(mEarlierBefore, earlierHeader, mLaterBefore, laterHeader, limit, mHost);
   agreement.Bytes = after + before;
+  if (agreement.AfterAgrees && agreement.Bytes >= MinProvenBytes) {
+    const std::uint64_t afterHeader = earlierHeader + GopHeaderLength;
+    const TVideoStretch video(mEarlier, earlierHeader - before, afterHeader + after);
+    agreement.VideoBytes = video.Count(earlierHeader - before, earlierHeader) +
+                           video.Count(afterHeader, afterHeader + after);
+  }
   return agreement;
 }
 

@@ -13,8 +13,9 @@ namespace morlint {
 class TVideoStretch {
  public:
   // Reads the video payload of [from, to) of `file` once (and the part's first
-  // 64 KiB, which tell its container). A stretch beginning inside a packet
-  // counts from the next packet start; in a bare stream every byte is video.
+  // 64 KiB, which tell its container, and in a transport stream the tables of
+  // its head). A stretch beginning inside a packet counts from the next packet
+  // start; in a bare stream every byte is video.
   // TError passes on.
   TVideoStretch(const TOpenFile& file, std::uint64_t from, std::uint64_t to);
 

@@ -31,7 +31,7 @@ TAdjacentSeam FindAdjacentSeam(const TSourceEntry& earlier, const TOpenFile& ear
   if (overlap.Kind == TShortOverlapKind::Short) {
     if (!followOn.RunsOn())
       return takeOverlap(TSeamProof::Unproven, TUnprovenReason::FewAgreeingBytes);
-    if (overlap.Candidates.front().HoldsVideo())
+    if (result.Candidates.front().HoldsVideo())
       return takeOverlap(TSeamProof::Unproven, TUnprovenReason::SeveralCandidates);
   }
   if (followOn.RunsOn()) {

@@ -52,8 +52,8 @@ struct TGrowingHash {
 
 }  // namespace
 
-std::vector<std::uint64_t> FindBorders(const TOpenFile& earlier, const TOpenFile& later,
-                                       std::uint64_t laterFrom, std::uint64_t reach, THost& host) {
+TBorders FindBorders(const TOpenFile& earlier, const TOpenFile& later, std::uint64_t laterFrom,
+                     std::uint64_t reach, THost& host) {
   const std::uint64_t earlierSize = earlier.OpenedAs().Size;
   const std::uint64_t laterSize = later.OpenedAs().Size;
   if (laterFrom >= laterSize) return {};
@@ -64,6 +64,8 @@ std::vector<std::uint64_t> FindBorders(const TOpenFile& earlier, const TOpenFile
   TGrowingHash tailFirst{Bases().First}, tailSecond{Bases().Second};
   TGrowingHash headFirst{Bases().First}, headSecond{Bases().Second};
   std::deque<std::uint64_t> found;
+  TBorders borders;
+  bool zeros = true;
   for (std::uint64_t done = 0; done < longest;) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(chunk, longest - done));
@@ -73,6 +75,8 @@ std::vector<std::uint64_t> FindBorders(const TOpenFile& earlier, const TOpenFile
     for (std::size_t i = 0; i < want; ++i) {
       tailFirst.Prepend(a[want - 1 - i]);
       tailSecond.Prepend(a[want - 1 - i]);
+      zeros = zeros && b[i] == 0;
+      borders.LeadingZeros += zeros ? 1 : 0;
       headFirst.Append(b[i]);
       headSecond.Append(b[i]);
       if (tailFirst.Value == headFirst.Value && tailSecond.Value == headSecond.Value) {
@@ -83,7 +87,8 @@ std::vector<std::uint64_t> FindBorders(const TOpenFile& earlier, const TOpenFile
     done += want;
     CheckStop(host);
   }
-  return {found.rbegin(), found.rend()};
+  borders.Lengths.assign(found.rbegin(), found.rend());
+  return borders;
 }
 
 }  // namespace morlint

@@ -8,36 +8,24 @@
 
 namespace morlint {
 
-namespace {
-
-constexpr std::uint64_t ZeroReach = 64 * 1024;
-
-}  // namespace
-
 bool TOverlapCandidate::ProvenByBytes() const { return Agrees() && VideoBytes >= MinProvenBytes; }
 
 std::vector<TOverlapCandidate> FindOverlapCandidates(const TOpenFile& earlier,
                                                      const TOpenFile& later,
                                                      std::uint64_t laterFrom, std::uint64_t reach,
                                                      THost& host) {
-  const std::vector<std::uint64_t> borders = FindBorders(earlier, later, laterFrom, reach, host);
-  if (borders.empty()) return {};
-  const TVideoStretch video(later, laterFrom, laterFrom + borders.front());
+  const TBorders borders = FindBorders(earlier, later, laterFrom, reach, host);
+  if (borders.Lengths.empty()) return {};
+  const TVideoStretch video(later, laterFrom, laterFrom + borders.Lengths.front());
   const std::uint64_t earlierSize = earlier.OpenedAs().Size;
-  // How far the later part begins with zero bytes; an overlap longer than
-  // what is looked at counts as more than stuffing.
-  std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min(borders.front(), ZeroReach)));
-  head.resize(TReadFile(later).PeekAt(laterFrom, head.data(), head.size()));
-  const std::uint64_t zeros = static_cast<std::uint64_t>(
-      std::find_if(head.begin(), head.end(), [](std::uint8_t b) { return b != 0; }) - head.begin());
   std::vector<TOverlapCandidate> candidates;
-  for (const std::uint64_t length : borders) {
+  for (const std::uint64_t length : borders.Lengths) {
     TOverlapCandidate& candidate = candidates.emplace_back();
     candidate.Cut = {earlierSize, laterFrom + length};
     candidate.LaterAt = laterFrom;
     candidate.AgreeingBytes = length;
     candidate.VideoBytes = video.Count(laterFrom, laterFrom + length);
-    candidate.OnlyZeroBytes = length <= zeros && length <= ZeroReach;
+    candidate.OnlyZeroBytes = length <= borders.LeadingZeros;
   }
   return candidates;
 }

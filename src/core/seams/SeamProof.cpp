@@ -53,7 +53,7 @@ std::uint64_t AgreeingBefore(TReadFile& a, std::uint64_t aEnd, TReadFile& b, std
 }  // namespace
 
 TOverlapProof::TOverlapProof(const TOpenFile& earlier, const TOpenFile& later, THost& host)
-    : mEarlier(earlier),
+    : mLater(later),
       mEarlierAfter(earlier),
       mLaterAfter(later),
       mEarlierBefore(earlier),
@@ -73,9 +73,11 @@ TAgreement TOverlapProof::Measure(std::uint64_t earlierHeader, std::uint64_t lat
       AgreeingBefore(mEarlierBefore, earlierHeader, mLaterBefore, laterHeader, limit, mHost);
   agreement.Bytes = after + before;
   if (agreement.AfterAgrees && agreement.Bytes >= MinProvenBytes) {
-    const std::uint64_t afterHeader = earlierHeader + GopHeaderLength;
-    const TVideoStretch video(mEarlier, earlierHeader - before, afterHeader + after);
-    agreement.VideoBytes = video.Count(earlierHeader - before, earlierHeader) +
+    // Counted in the later part, whose head the search has read already: the
+    // bytes are the same in both.
+    const std::uint64_t afterHeader = laterHeader + GopHeaderLength;
+    const TVideoStretch video(mLater, laterHeader - before, afterHeader + after);
+    agreement.VideoBytes = video.Count(laterHeader - before, laterHeader) +
                            video.Count(afterHeader, afterHeader + after);
   }
   return agreement;

@@ -46,7 +46,7 @@ class TOverlapProof {
                      std::uint64_t afterCount);
 
  private:
-  const TOpenFile& mEarlier;
+  const TOpenFile& mLater;
   TReadFile mEarlierAfter, mLaterAfter;
   TReadFile mEarlierBefore, mLaterBefore;
   THost& mHost;

@@ -33,7 +33,7 @@ const TBases& Bases() {
     std::random_device device;
     std::mt19937_64 random((std::uint64_t{device()} << 32) ^ device());
     std::uniform_int_distribution<std::uint64_t> pick(256, Prime - 1);
-    return TBases{pick(random), pick(random)};
+    return TBases{pick(random), pick(random) | 1};
   }();
   return bases;
 }
@@ -50,6 +50,18 @@ struct TGrowingHash {
   void Append(std::uint8_t b) { Value = AddMod(MulMod(Value, Base), b); }
 };
 
+// The same modulo 2^64, which the processor's own multiplication gives: it
+// costs a third of the other, and only runs that collide in both are taken
+// for equal.
+struct TWordHash {
+  std::uint64_t Base, Value = 0, Power = 1;
+  void Prepend(std::uint8_t b) {
+    Value += b * Power;
+    Power *= Base;
+  }
+  void Append(std::uint8_t b) { Value = Value * Base + b; }
+};
+
 }  // namespace
 
 TBorders FindBorders(const TOpenFile& earlier, const TOpenFile& later, std::uint64_t laterFrom,
@@ -61,8 +73,8 @@ TBorders FindBorders(const TOpenFile& earlier, const TOpenFile& later, std::uint
   TReadFile tail(earlier), head(later);
   const std::size_t chunk = TReadFile::DefaultBufferSize;
   std::vector<std::uint8_t> a(chunk), b(chunk);
-  TGrowingHash tailFirst{Bases().First}, tailSecond{Bases().Second};
-  TGrowingHash headFirst{Bases().First}, headSecond{Bases().Second};
+  TGrowingHash tailFirst{Bases().First}, headFirst{Bases().First};
+  TWordHash tailSecond{Bases().Second}, headSecond{Bases().Second};
   std::deque<std::uint64_t> found;
   TBorders borders;
   bool zeros = true;

@@ -19,10 +19,10 @@ constexpr std::size_t MaxBorders = 256;
 // The lengths L (Lengths, longest first, at most MaxBorders, at most `reach`) for which
 // the last L bytes of `earlier` equal the L bytes of `later` from `laterFrom`
 // on. Reads the earlier part's last `reach` bytes backwards and the later
-// part's as many forwards, each byte once. The bytes are compared by two
-// polynomial hashes modulo 2^61 - 1 with bases drawn for each process: two
-// runs that differ are taken for equal with a chance far below a disk's
-// error rate. Events pass between buffers; TError passes on.
+// part's as many forwards, each byte once. The bytes are compared by a
+// polynomial hash modulo 2^61 - 1 and one modulo 2^64, with bases drawn for
+// each process: two runs that differ are taken for equal with a chance far
+// below a disk's error rate. Events pass between buffers; TError passes on.
 struct TBorders {
   std::vector<std::uint64_t> Lengths;
   std::uint64_t LeadingZeros = 0;  // how many of the later bytes read are 0 from the first on

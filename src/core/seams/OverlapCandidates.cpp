@@ -80,4 +80,30 @@ TOverlapCandidate MeasureOverlap(const TOpenFile& earlier, std::uint64_t earlier
   return candidate;
 }
 
+TCutAroundDamage PlaceCutAroundDamage(
+    const TOverlapCandidate& candidate,
+    const std::function<TCleanCopy(const TDifferingStretch&)>& cleanCopy) {
+  if (candidate.Agrees()) return {candidate.Cut, TUnprovenReason::None};
+  // The cut lies after the last stretch kept from the earlier copy, before
+  // the first kept from the later one: right after the former, so that the
+  // most of the overlap comes from the later part.
+  std::uint64_t after = candidate.LaterAt;  // later-part offsets
+  bool laterKept = false;
+  for (const TDifferingStretch& stretch : candidate.Differing) {
+    switch (cleanCopy(stretch)) {
+      case TCleanCopy::Neither:
+        return {std::nullopt, TUnprovenReason::BothCopiesDamaged};
+      case TCleanCopy::Earlier:
+        if (laterKept) return {std::nullopt, TUnprovenReason::OverlapDisagrees};
+        after = stretch.LaterAt + stretch.Bytes;
+        break;
+      case TCleanCopy::Later:
+        laterKept = true;
+        break;
+    }
+  }
+  const std::uint64_t earlierAt = candidate.Cut.EarlierEnd - candidate.Overlap();
+  return {TSeamCut{earlierAt + (after - candidate.LaterAt), after}, TUnprovenReason::None};
+}
+
 }  // namespace morlint

@@ -5,6 +5,8 @@
 // and the decode to tell.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/host/Host.h"
@@ -57,5 +59,23 @@ TOverlapCandidate MeasureOverlap(const TOpenFile& earlier, std::uint64_t earlier
                                  const TOpenFile& later, std::uint64_t laterAt, THost& host);
 
 constexpr std::size_t MaxDiffering = 64;
+
+// Which copy of a differing stretch decodes clean (a decoder tells).
+enum class TCleanCopy { Earlier, Later, Neither };
+
+struct TCutAroundDamage {
+  std::optional<TSeamCut> Cut;  // none: no cut keeps every clean copy
+  TUnprovenReason Reason = TUnprovenReason::None;
+};
+
+// The cut in a damaged overlap that takes each differing stretch from its
+// clean copy: the earlier part's bytes before the cut, the later part's
+// after it. Where a stretch has no clean copy, or the clean copies do not
+// lie in that order (a stretch clean only in the later part before one
+// clean only in the earlier), there is none. An overlap that agrees is cut
+// where Candidate.Cut says.
+TCutAroundDamage PlaceCutAroundDamage(
+    const TOverlapCandidate& candidate,
+    const std::function<TCleanCopy(const TDifferingStretch&)>& cleanCopy);
 
 }  // namespace morlint

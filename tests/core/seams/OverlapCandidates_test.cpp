@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -154,6 +156,34 @@ TEST(OverlapCandidates, ADamagedOverlapCarriesWhereTheCopiesDiffer) {
             (std::vector<TDifferingStretch>{{250000 - cut, 10}, {400000 - cut, 1}}));
   EXPECT_EQ(measured.AgreeingBytes, end - cut - 11);
   EXPECT_FALSE(measured.ProvenByBytes());
+  // The cut takes each stretch from the copy that a decoder calls clean.
+  struct TCase {
+    const char* What;
+    TCleanCopy First, Second;
+    std::optional<TSeamCut> Cut;
+    TUnprovenReason Reason;
+  };
+  const TCase cases[] = {
+      {"later clean in both", TCleanCopy::Later, TCleanCopy::Later, TSeamCut{cut, 0},
+       TUnprovenReason::None},
+      {"earlier clean in both", TCleanCopy::Earlier, TCleanCopy::Earlier,
+       TSeamCut{400001, 400001 - cut}, TUnprovenReason::None},
+      {"earlier, then later", TCleanCopy::Earlier, TCleanCopy::Later,
+       TSeamCut{250010, 250010 - cut}, TUnprovenReason::None},
+      {"later, then earlier", TCleanCopy::Later, TCleanCopy::Earlier, std::nullopt,
+       TUnprovenReason::OverlapDisagrees},
+      {"both copies damaged", TCleanCopy::Neither, TCleanCopy::Later, std::nullopt,
+       TUnprovenReason::BothCopiesDamaged},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TCutAroundDamage placed =
+        PlaceCutAroundDamage(measured, [&](const TDifferingStretch& stretch) {
+          return stretch == measured.Differing[0] ? c.First : c.Second;
+        });
+    EXPECT_EQ(placed.Cut, c.Cut);
+    EXPECT_EQ(placed.Reason, c.Reason);
+  }
   // The key search finds it, agreeing in part.
   const TPacketOverlap found = FindPacketOverlap(a, b, 1024 * 1024, end, host);
   EXPECT_EQ(found.Kind, TPacketOverlapKind::Partial);
@@ -205,6 +235,8 @@ TEST(OverlapCandidates, RunsOfIdenticalBytesAreSearchedInOnePass) {
     const TShortOverlap shortOverlap = FindShortOverlap(a, c.From, b, host);
     std::uint64_t read = TReadFile::TotalBytesRead() - before;
     EXPECT_LE(read, 2 * stretch + Buffer) << "the short-overlap search read " << read;
+    std::printf("%s: the short-overlap search read %llu bytes for a stretch of %llu\n", c.What,
+                static_cast<unsigned long long>(read), static_cast<unsigned long long>(stretch));
     ASSERT_GT(shortOverlap.Bytes, 0u);
     EXPECT_EQ(std::memcmp(&c.Whole[c.EarlierEnds - shortOverlap.Bytes], &c.Whole[c.LaterBegins],
                           shortOverlap.Bytes),

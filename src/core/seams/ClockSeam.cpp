@@ -50,6 +50,7 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
       seam.AgreeingBytes = doubled.front().AgreeingBytes;
       seam.AgreeingVideoBytes = doubled.front().VideoBytes;
       result.LaterFirst = doubled.front().Cut.LaterBegin;
+      result.Candidates = doubled;
       return result;
     }
     seam.Kind = TSeamKind::FollowsOn;
@@ -83,6 +84,7 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
       return result;
     }
   }
+  if (found.Kind != TPacketOverlapKind::None) result.Candidates = {found.Candidate};
   if (found.Kind == TPacketOverlapKind::Found || found.Kind == TPacketOverlapKind::Short) {
     // Too few video bytes to prove it, an overlap that agrees is still one.
     seam.Kind = TSeamKind::OverlapAfterLastHeader;

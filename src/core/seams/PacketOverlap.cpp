@@ -80,14 +80,19 @@ std::uint64_t Agreeing(TReadFile& earlier, std::uint64_t earlierAt, std::uint64_
 // when enough of it is video.
 TPacketOverlap Agreed(const TOpenFile& later, std::uint64_t earlierAt, std::uint64_t laterAt,
                       std::uint64_t bytes) {
-  const std::uint64_t video =
+  TPacketOverlap result;
+  TOverlapCandidate& candidate = result.Candidate;
+  candidate.Cut = {earlierAt + bytes, laterAt + bytes};
+  candidate.LaterAt = laterAt;
+  candidate.AgreeingBytes = bytes;
+  candidate.VideoBytes =
       TVideoStretch(later, laterAt, laterAt + bytes).Count(laterAt, laterAt + bytes);
-  return {video >= MinProvenBytes ? TPacketOverlapKind::Found : TPacketOverlapKind::Short,
-          earlierAt,
-          laterAt,
-          bytes,
-          video,
-          {}};
+  result.Kind = candidate.ProvenByBytes() ? TPacketOverlapKind::Found : TPacketOverlapKind::Short;
+  result.EarlierAt = earlierAt;
+  result.LaterAt = laterAt;
+  result.Bytes = bytes;
+  result.VideoBytes = candidate.VideoBytes;
+  return result;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct TPacketOverlap {
   std::uint64_t LaterAt = 0;    // where the key begins in the later part
   std::uint64_t Bytes = 0;      // the bytes from there that agree (Found, Short: the whole overlap)
   std::uint64_t VideoBytes = 0;  // of the overlap's agreeing bytes, video
-  // Partial: the overlap compared whole, with where the copies differ.
+  // The overlap as a candidate; Partial: compared whole, with where the copies differ.
   TOverlapCandidate Candidate;
 };
 

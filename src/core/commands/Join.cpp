@@ -38,7 +38,8 @@ TSeamFinding FromEnds(const TAdjacentSeam& adjacent) {
   finding.LaterFirst = adjacent.LaterFirst;
   finding.TooShort = adjacent.TooShort;
   finding.TimecodesOnly = adjacent.TimecodesOnly;
-  if (finding.Seam.Kind != TSeamKind::Gap) finding.Seam.Proof = TSeamProof::Proven;
+  if (finding.Seam.Kind != TSeamKind::Gap && finding.Seam.Proof == TSeamProof::NotJoined)
+    finding.Seam.Proof = TSeamProof::Proven;
   return finding;
 }
 

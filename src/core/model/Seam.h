@@ -72,7 +72,8 @@ struct TDecodedCounts {
 struct TSeam {
   TSeamKind Kind = TSeamKind::Unknown;
   TSeamProof Proof = TSeamProof::NotJoined;
-  std::uint64_t AgreeingBytes = 0;  // the overlap compared (overlap kinds)
+  std::uint64_t AgreeingBytes = 0;       // the overlap compared (overlap kinds)
+  std::uint64_t AgreeingVideoBytes = 0;  // of those, bytes of the video elementary stream
   // Two recorders' copies: the packets of picture and sound compared instead.
   std::uint64_t AgreeingPackets = 0;
   TGapCause Cause = TGapCause::None;

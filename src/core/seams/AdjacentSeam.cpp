@@ -13,29 +13,36 @@ TAdjacentSeam FindAdjacentSeam(const TSourceEntry& earlier, const TOpenFile& ear
     return DetectContainer(file) == TContainer::Bare;
   }();
   TAdjacentSeam result;
-  const auto overlap = [&] {
-    const TShortOverlap found = FindShortOverlap(earlierFile, earlier.LastPos, laterFile, host);
-    if (found.Kind == TShortOverlapKind::Found) {
-      result.Seam.Kind = TSeamKind::OverlapAfterLastHeader;
-      result.Seam.AgreeingBytes = found.Bytes;
-      result.LaterFirst = found.Bytes;
-    }
-    return found.Kind;
+  TShortOverlap overlap = FindShortOverlap(earlierFile, earlier.LastPos, laterFile, host);
+  result.Candidates = std::move(overlap.Candidates);
+  const auto takeOverlap = [&](TSeamProof proof, TUnprovenReason reason) {
+    result.Seam.Kind = TSeamKind::OverlapAfterLastHeader;
+    result.Seam.Proof = proof;
+    result.Seam.Unproven = reason;
+    result.Seam.AgreeingBytes = overlap.Bytes;
+    result.Seam.AgreeingVideoBytes = overlap.VideoBytes;
+    result.LaterFirst = overlap.Bytes;
+    return result;
   };
-  TShortOverlapKind shared = TShortOverlapKind::None;
-  if (bare && (shared = overlap()) == TShortOverlapKind::Found) return result;
+  if (overlap.Kind == TShortOverlapKind::Found)
+    return takeOverlap(TSeamProof::Proven, TUnprovenReason::None);
   CheckStop(host);
   const TFollowOn followOn = CheckFollowOn(earlierFile, laterFile);
+  if (overlap.Kind == TShortOverlapKind::Short) {
+    if (!followOn.RunsOn())
+      return takeOverlap(TSeamProof::Unproven, TUnprovenReason::FewAgreeingBytes);
+    if (result.Candidates.front().HoldsVideo())
+      return takeOverlap(TSeamProof::Unproven, TUnprovenReason::SeveralCandidates);
+  }
   if (followOn.RunsOn()) {
     result.Seam.Kind = TSeamKind::FollowsOn;
+    result.Seam.Proof = TSeamProof::Proven;
     result.TimecodesOnly = bare;
     return result;
   }
-  if (!bare && (shared = overlap()) == TShortOverlapKind::Found) return result;
   result.Seam.Kind = TSeamKind::Gap;
   result.Seam.Cause = followOn.Cause;
   result.Seam.MissingSeconds = followOn.MissingSeconds;
-  result.TooShort = shared == TShortOverlapKind::TooShort;
   return result;
 }
 

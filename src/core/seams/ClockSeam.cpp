@@ -7,6 +7,7 @@
 #include "core/mpeg/Mpeg.h"
 #include "core/mpeg/PesClock.h"
 #include "core/seams/FollowOn.h"
+#include "core/seams/OverlapCandidates.h"
 #include "core/seams/PacketOverlap.h"
 #include "core/seams/RecorderCopies.h"
 
@@ -38,6 +39,20 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
   TSeam& seam = result.Seam;
   const TFollowOn followOn = CheckFollowOn(earlierFile, laterFile, TFollowOnRules::PacketsAndClock);
   if (followOn.RunsOn()) {
+    // Packets that repeat the earlier part's last ones run on as duplicates;
+    // where they are video, they are an overlap, cut out rather than doubled.
+    const std::vector<TOverlapCandidate> doubled =
+        FindOverlapCandidates(earlierFile, laterFile, 0, FollowOnWindow, host);
+    if (!doubled.empty() && doubled.front().HoldsVideo()) {
+      seam.Kind = TSeamKind::OverlapAfterLastHeader;
+      seam.Proof = TSeamProof::Unproven;
+      seam.Unproven = TUnprovenReason::SeveralCandidates;
+      seam.AgreeingBytes = doubled.front().AgreeingBytes;
+      seam.AgreeingVideoBytes = doubled.front().VideoBytes;
+      result.LaterFirst = doubled.front().Cut.LaterBegin;
+      result.Candidates = doubled;
+      return result;
+    }
     seam.Kind = TSeamKind::FollowsOn;
     seam.Proof = TSeamProof::Proven;
     return result;
@@ -69,10 +84,15 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
       return result;
     }
   }
-  if (found.Kind == TPacketOverlapKind::Found) {
+  if (found.Kind != TPacketOverlapKind::None) result.Candidates = {found.Candidate};
+  if (found.Kind == TPacketOverlapKind::Found || found.Kind == TPacketOverlapKind::Short) {
+    // Too few video bytes to prove it, an overlap that agrees is still one.
     seam.Kind = TSeamKind::OverlapAfterLastHeader;
-    seam.Proof = TSeamProof::Proven;
+    seam.Proof =
+        found.Kind == TPacketOverlapKind::Found ? TSeamProof::Proven : TSeamProof::Unproven;
+    if (found.Kind == TPacketOverlapKind::Short) seam.Unproven = TUnprovenReason::FewAgreeingBytes;
     seam.AgreeingBytes = found.Bytes;
+    seam.AgreeingVideoBytes = found.VideoBytes;
     result.LaterFirst = found.LaterAt + found.Bytes;
     return result;
   }
@@ -80,7 +100,9 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
     // Cut where both hold the same bytes; that the rest differs is warned of.
     seam.Kind = TSeamKind::OverlapAfterLastHeader;
     seam.Proof = TSeamProof::Unproven;
+    seam.Unproven = TUnprovenReason::OverlapDisagrees;
     seam.AgreeingBytes = found.Bytes;
+    seam.AgreeingVideoBytes = found.VideoBytes;
     result.LaterFirst = found.LaterAt;
     result.EarlierLast = found.EarlierAt - 1;
     return result;
@@ -89,7 +111,6 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
   seam.Kind = TSeamKind::Gap;
   seam.Cause = followOn.Cause;
   seam.MissingSeconds = followOn.MissingSeconds;
-  result.TooShort = found.Kind == TPacketOverlapKind::TooShort;
   return result;
 }
 

@@ -12,6 +12,7 @@
 #include "core/io/FileIO.h"
 #include "core/model/Seam.h"
 #include "core/model/Sources.h"
+#include "core/seams/OverlapCandidates.h"
 
 namespace morlint {
 
@@ -29,6 +30,8 @@ struct TClockSeam {
   bool TooShort = false;  // a gap whose parts share a run too short to prove
   // Another recorder's copy: the later part is joined from its own PAT and PMT.
   bool FromOwnTables = false;
+  // The overlaps found by bytes, longest first (none for a recorder's copy).
+  std::vector<TOverlapCandidate> Candidates;
 };
 
 // The follow-on check first (packets and clock), then the overlap: over the

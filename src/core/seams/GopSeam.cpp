@@ -36,6 +36,7 @@ TSeamFinding FindGopSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
 
   std::uint64_t first = 0;   // the first candidate: taken when none agrees
   std::uint64_t agreed = 0;  // by the seam, or the most by any candidate
+  std::uint64_t agreedVideo = 0;
   bool proven = false;
   for (;;) {
     const std::uint64_t found = search.Next();
@@ -46,10 +47,12 @@ TSeamFinding FindGopSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
         proof.Measure(earlier.LastPos - GopHeaderLength, found - 1 - GopHeaderLength,
                       OverlapAfter(earlier, earlierSize, found, laterSize));
     agreed = std::max(agreed, agreement.Bytes);
+    agreedVideo = std::max(agreedVideo, agreement.VideoBytes);
     if (agreement.Proven()) {
       record.Steps.back().Agreed = true;
       finding.LaterFirst = found;
       agreed = agreement.Bytes;
+      agreedVideo = agreement.VideoBytes;
       proven = true;
       break;
     }
@@ -63,6 +66,8 @@ TSeamFinding FindGopSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
   if (!proven) finding.LaterFirst = first;
   finding.Seam.Proof = proven ? TSeamProof::Proven : TSeamProof::Unproven;
   finding.Seam.AgreeingBytes = agreed;
+  finding.Seam.AgreeingVideoBytes = agreedVideo;
+  if (!proven) finding.Seam.Unproven = TUnprovenReason::FewAgreeingBytes;
   // The byte after the seam header normally comes from the earlier part. When
   // that part ends right after its last header it has no such byte, so the
   // later part gives it: start one byte earlier.

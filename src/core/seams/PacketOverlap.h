@@ -6,21 +6,25 @@
 
 #include "core/host/Host.h"
 #include "core/io/FileIO.h"
+#include "core/seams/OverlapCandidates.h"
 
 namespace morlint {
 
 enum class TPacketOverlapKind {
-  None,      // the later part's beginning is nowhere in the stretch searched
-  Found,     // it is, and the whole overlap agrees
-  Partial,   // it is, but the overlap differs after Bytes
-  TooShort,  // the earlier part ends with a run of it too short to prove
+  None,     // the later part's beginning is nowhere in the stretch searched
+  Found,    // it is, the whole overlap agrees, and enough of it is video to prove it
+  Partial,  // it is, but the overlap differs after Bytes
+  Short,    // the whole overlap agrees, but it holds too few video bytes to prove it
 };
 
 struct TPacketOverlap {
   TPacketOverlapKind Kind = TPacketOverlapKind::None;
   std::uint64_t EarlierAt = 0;  // where the later part's key begins in the earlier part
   std::uint64_t LaterAt = 0;    // where the key begins in the later part
-  std::uint64_t Bytes = 0;      // the bytes from there that agree (Found: the whole overlap)
+  std::uint64_t Bytes = 0;      // the bytes from there that agree (Found, Short: the whole overlap)
+  std::uint64_t VideoBytes = 0;  // of the overlap's agreeing bytes, video
+  // The overlap as a candidate; Partial: compared whole, with where the copies differ.
+  TOverlapCandidate Candidate;
 };
 
 // Where the later part's beginning is looked for. The key is its first
@@ -31,8 +35,11 @@ struct TPacketOverlap {
 // bytes, nearest the end first, then in windows twice as long further back,
 // each byte read once, not further back than `reach` from the end. Each place
 // found is compared to the end of the earlier part (steps that stop at the
-// first difference); the first that agrees whole wins, else the one that
-// agrees longest. Events pass between windows; TError passes on.
+// first difference, no more bytes in all than the stretch searched); the
+// first that agrees whole wins, else the one that agrees longest. Without
+// a place, an overlap shorter than the key is looked for in the last
+// `firstWindow` bytes (OverlapCandidates.h). Only video bytes prove.
+// Events pass between windows; TError passes on.
 TPacketOverlap FindPacketOverlap(const TOpenFile& earlier, const TOpenFile& later,
                                  std::uint64_t firstWindow, std::uint64_t reach, THost& host);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/mpeg/Mpeg.h"
+#include "core/mpeg/VideoStretch.h"
 #include "core/seams/ByteAgreement.h"
 
 namespace morlint {
@@ -52,7 +53,8 @@ std::uint64_t AgreeingBefore(TReadFile& a, std::uint64_t aEnd, TReadFile& b, std
 }  // namespace
 
 TOverlapProof::TOverlapProof(const TOpenFile& earlier, const TOpenFile& later, THost& host)
-    : mEarlierAfter(earlier),
+    : mLater(later),
+      mEarlierAfter(earlier),
       mLaterAfter(later),
       mEarlierBefore(earlier),
       mLaterBefore(later),
@@ -70,6 +72,14 @@ TAgreement TOverlapProof::Measure(std::uint64_t earlierHeader, std::uint64_t lat
   const std::uint64_t before =
       AgreeingBefore(mEarlierBefore, earlierHeader, mLaterBefore, laterHeader, limit, mHost);
   agreement.Bytes = after + before;
+  if (agreement.AfterAgrees && agreement.Bytes >= MinProvenBytes) {
+    // Counted in the later part, whose head the search has read already: the
+    // bytes are the same in both.
+    const std::uint64_t afterHeader = laterHeader + GopHeaderLength;
+    const TVideoStretch video(mLater, laterHeader - before, afterHeader + after);
+    agreement.VideoBytes = video.Count(laterHeader - before, laterHeader) +
+                           video.Count(afterHeader, afterHeader + after);
+  }
   return agreement;
 }
 

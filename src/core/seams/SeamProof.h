@@ -20,9 +20,13 @@ struct TAgreement {
   // The bytes after the header that agree up to the first difference, and the
   // run before the header (the header's own bytes do not count).
   std::uint64_t Bytes = 0;
+  // Of those, bytes of the video elementary stream (counted where Bytes
+  // could prove): identical audio and pack headers before the GOP header
+  // are alike in two films that share their sound.
+  std::uint64_t VideoBytes = 0;
   bool AfterAgrees = false;  // every byte after the header that was to be compared agrees
 
-  bool Proven() const { return AfterAgrees && Bytes >= MinProvenBytes; }
+  bool Proven() const { return AfterAgrees && VideoBytes >= MinProvenBytes; }
 };
 
 // Measures candidates of one seam, one after another. Each side is read
@@ -42,6 +46,7 @@ class TOverlapProof {
                      std::uint64_t afterCount);
 
  private:
+  const TOpenFile& mLater;
   TReadFile mEarlierAfter, mLaterAfter;
   TReadFile mEarlierBefore, mLaterBefore;
   THost& mHost;

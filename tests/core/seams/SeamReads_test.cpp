@@ -67,7 +67,9 @@ std::vector<TCase> Cases() {
          TRecordingHost host;
          FindPacketOverlap(a, b, 1024 * 1024, earlierSize, host);
        }},
-      {"the short overlap's search after the last GOP header", 5000,
+      // It reads the earlier part backwards from its end, a buffer at a time.
+      {"the short overlap's search after the last GOP header",
+       earlierSize - TReadFile::DefaultBufferSize,
        [](const TOpenFile& a, const TOpenFile& b) {
          TRecordingHost host;
          FindShortOverlap(a, 5000, b, host);

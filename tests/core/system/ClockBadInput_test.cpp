@@ -179,9 +179,10 @@ TEST(ClockBadInput, APartWhoseClockOrdersNothingIsRefusedByNameWithItsReason) {
   }
 }
 
-// The earlier part ends with the later one's first 16 to 2047 bytes: a run
-// that may be chance, too short to prove an overlap.
-TEST(ClockBadInput, AnOverlapTooShortToProveIsRefused) {
+// The earlier part ends with the later one's first 16 to 2047 bytes: too
+// short to prove by its bytes, but an overlap all the same, joined back byte
+// for byte with a warning.
+TEST(ClockBadInput, AnOverlapTooShortToProveJoinsUnproven) {
   const TBytes recording = ReadAll(Recording());
   std::size_t cut = recording.size() / Packet / 2 * Packet;
   while (PidOf(&recording[cut]) != VideoPid) cut += Packet;  // the later part's key starts here
@@ -196,11 +197,8 @@ TEST(ClockBadInput, AnOverlapTooShortToProveIsRefused) {
     AddSourceFile(session, b, addHost);
     ASSERT_TRUE(CheckSources(session.Sources));
     session.TargetFile = dir.File("film.ts");
-    EXPECT_EQ(RunJoin(session, host), TJoinOutcome::Gap);
-    ASSERT_FALSE(host.Lines.empty());
-    EXPECT_EQ(host.Lines.back(),
-              "Zwischen " + a + " und " + b + " ist die Überlappung zu kurz zum Prüfen." + Abort)
+    EXPECT_EQ(RunJoin(session, host), TJoinOutcome::CompletedUnproven)
         << ::testing::PrintToString(host.Lines);
-    EXPECT_FALSE(std::filesystem::exists(session.TargetFile));
+    EXPECT_EQ(ReadAll(session.TargetFile), recording);
   }
 }

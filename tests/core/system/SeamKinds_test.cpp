@@ -214,14 +214,14 @@ TEST(SeamKinds, TwoFilmsWhoseTimeCodesLeaveAGapAreRefused) {
   EXPECT_EQ(ReadAll(j.Session.TargetFile), std::vector<std::uint8_t>({'o', 'l', 'd'}));
 }
 
-TEST(SeamKinds, AnOverlapTooShortToProveIsRefused) {
+// An overlap too short to prove by its bytes is still an overlap: joined
+// back byte for byte, with a warning, never refused as a gap.
+TEST(SeamKinds, AnOverlapTooShortToProveJoinsUnproven) {
   TSeamJoin j(PalDvd());
   const std::uint64_t cut = j.Size / 2 / 2048 * 2048;
   const TPieces pieces{{{0, cut + 1000}, {cut, j.Size}}, {0, 1}};
-  EXPECT_EQ(j.Join(pieces), TJoinOutcome::Gap) << j.Log();
-  EXPECT_EQ(j.Host.Lines.back(), "Zwischen " + j.Parts[0] + " und " + j.Parts[1] +
-                                     " ist die Überlappung zu kurz zum Prüfen. Der Vorgang wird "
-                                     "abgebrochen.");
+  EXPECT_EQ(j.Join(pieces), TJoinOutcome::CompletedUnproven) << j.Log();
+  EXPECT_EQ(Sha256Of(j.Session.TargetFile), Sha256Of(j.Original));
 }
 
 TEST(SeamKinds, TheFollowOnCheckReadsTheTwoEndsOnly) {

@@ -31,6 +31,14 @@ bool IsHeaderCode(std::uint8_t code) {
   return code == PackStartCode || code == ProgramEndCode || code >= SystemHeaderCode;
 }
 
+// A pack at `at` keeps the spacing of the two packs before it.
+bool OnPackGrid(const TWalk& walk, std::size_t at) {
+  const std::size_t count = walk.Packs.size();
+  if (count < 2) return false;
+  const std::size_t spacing = walk.Packs[count - 1].Index - walk.Packs[count - 2].Index;
+  return at - walk.Packs[count - 1].Index == spacing;
+}
+
 // Headers by their lengths from `from` to the window's end.
 TWalk WalkFrom(const TSeamWindow& w, std::size_t from) {
   const std::uint8_t* data = w.Bytes.data();
@@ -40,6 +48,14 @@ TWalk WalkFrom(const TSeamWindow& w, std::size_t from) {
   for (;;) {
     const std::optional<std::size_t> next = NextProgramStreamHeader(data, size, at);
     if (!next || (*next + 4 <= size && !IsHeaderCode(data[*next + 3]))) {
+      walk.Broke = true;
+      walk.BrokeAt = at;
+      return walk;
+    }
+    // Zeros between packets (VCD sector padding) are passed over, but where
+    // they touch the cut they must end on the stream's grid of packs: a
+    // doubled or missing zero byte would otherwise read as running on.
+    if (*next > at && at <= w.Boundary && *next >= w.Boundary && !OnPackGrid(walk, *next)) {
       walk.Broke = true;
       walk.BrokeAt = at;
       return walk;

@@ -292,6 +292,21 @@ TSourceEntry SurveySource(const TSource& source, THost& /*host*/) {
       scanned = start;
     }
   }
+
+  // One GOP header is the first and the last. A sought file is read again
+  // from its start: a window that began inside a packet passed over the
+  // bytes after that header.
+  if (entry.FirstTimecode && !entry.LastTimecode) {
+    if (size > 400000) {
+      scan.Begin();
+      scan.File->Seek(0);
+      TailPass(scan, entry);
+    }
+    if (!entry.LastTimecode) {
+      entry.LastTimecode = entry.FirstTimecode;
+      entry.LastPos = entry.FirstPos;
+    }
+  }
   return entry;
 }
 

@@ -90,19 +90,38 @@ bool OrderedByClock(const TSourceEntry& entry);
 // True when the list takes no further part.
 bool SourceListFull(const TSourceList& sources);
 
-// Carries the entry appended last down to its place by first time code.
-// Parts ordered by their clock come after those with time codes, by their
-// first PTS (nearer of forward and back on the wrapping clock); parts without
-// either stay at the end, in the order added.
+// Sorts the list by where each part begins: parts with usable time codes
+// first, then those ordered by their clock, then those with neither, in the
+// order added; equal starts keep that order too. A recording is taken to be
+// shorter than a day (than the clock's wrap): its time codes count on from
+// the end of the longest stretch of the day that no part covers, so that
+// parts after midnight come after those before it.
 void SortSources(TSourceList& sources);
+
+// Where a part lies on the recording, from the first of its time codes (or
+// clock values) to the last, counted on from the list's start round midnight
+// (or the clock's wrap), and the bytes it holds before the first and after the
+// last. Of two parts with the same first time code the one with more bytes
+// before it begins earlier; of two with the same last, the one with more bytes
+// after it ends later: those bytes are the same stretch of the recording.
+struct TPartSpan {
+  std::int64_t First = 0;
+  std::int64_t Last = 0;
+  std::uint64_t BytesBefore = 0;
+  std::uint64_t BytesAfter = 0;
+};
+
+// True when the later part's first GOP time code is not after the earlier
+// part's last one (round midnight): the later part holds that header.
+bool HoldsLastGopHeaderOf(const TSourceEntry& earlier, const TSourceEntry& later);
 
 // Why the entries do not form an overlapping chain.
 enum class TChainFault {
   None,
   TooFewParts,  // fewer than two
   NoTimecode,   // the part at Index has no usable time codes
-  SameStart,    // the parts at Index and Index + 1 begin with the same time code
-  NotLater,     // the part after Index ends no later than the part at Index
+  SameStart,    // the parts at Index and Index + 1 begin at the same time code and byte
+  NotLater,     // the part after Index ends no later than the part at Index, in time and bytes
   MixedClocks,  // the part at Index is ordered by its clock and part 0 is not, or the reverse
 };
 
@@ -112,10 +131,10 @@ struct TChainCheck {
   explicit operator bool() const { return Fault == TChainFault::None; }
 };
 
-// The one chain rule of the time codes. For each neighbouring pair in order:
-// not the same start, the later part ends later; before that, every part has
-// its time codes, and either all or none are ordered by their clock, whose
-// values then stand for the time codes. The first fault found. Whether a pair
+// The one chain rule of the time codes. For each neighbouring pair in order
+// (TPartSpan): not the same start, the later part ends later; before that,
+// every part has its time codes, and either all or none are ordered by their
+// clock, whose values then stand for the time codes. The first fault found. Whether a pair
 // that does not overlap follows on or leaves a gap is the seam's to tell
 // (SeamPreview.h).
 TChainCheck CheckSources(const TSourceList& sources);

@@ -5,7 +5,7 @@
 namespace morlint {
 
 std::int64_t TimecodeOrder(const TTimecode& t) {
-  return ((std::int64_t{t.Hours} * 100 + t.Minutes) * 100 + t.Seconds) * 100 + t.Pictures;
+  return ((std::int64_t{t.Hours} * 60 + t.Minutes) * 60 + t.Seconds) * 100 + t.Pictures;
 }
 
 bool SamePicture(const TTimecode& a, const TTimecode& b) {

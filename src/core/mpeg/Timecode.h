@@ -14,9 +14,11 @@ struct TTimecode {
 };
 
 // A number that orders time codes as hours, then minutes, seconds and pictures
-// do; two time codes name the same picture when it is equal (the drop-frame
-// flag aside, as the text shows them).
+// do, a hundred to the second; two time codes name the same picture when it is
+// equal (the drop-frame flag aside, as the text shows them).
 std::int64_t TimecodeOrder(const TTimecode& timecode);
+// The orders of one day: a recording that passes midnight counts on from 00:00:00.00.
+constexpr std::int64_t TimecodeDay = std::int64_t{24} * 60 * 60 * 100;
 bool SamePicture(const TTimecode& a, const TTimecode& b);
 
 // "hh:mm:ss.pp", each piece at least two digits.

@@ -69,6 +69,12 @@ class TTransportStreamPayload : public TPacketPayload {
   TTransportStreamPayload(TReadFile& file, std::size_t packetSize)
       : TPacketPayload(file), mPacketSize(packetSize) {}
   void Seek(std::uint64_t offset) override;
+  // The PMT's PID and the video stream as a later table names them, so that
+  // the video packets before the part's first PAT and PMT are read too.
+  void KnowTables(int pmtPid, const TStreamInfo& video) {
+    mPmtPid = pmtPid;
+    mVideo = video;
+  }
 
   const TStreamInfo& Video() const { return mVideo; }
 

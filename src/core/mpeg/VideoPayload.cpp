@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/mpeg/ProgramMap.h"
 #include "core/mpeg/ProgramStream.h"
 #include "core/mpeg/TransportStream.h"
 
@@ -126,9 +127,16 @@ std::unique_ptr<TVideoPayload> OpenVideoPayload(TReadFile& file, TContainer cont
     case TContainer::ProgramStream:
       return std::make_unique<TProgramStreamPayload>(file);
     case TContainer::TransportStream188:
-      return std::make_unique<TTransportStreamPayload>(file, TsPacketSize);
-    case TContainer::TransportStream192:
-      return std::make_unique<TTransportStreamPayload>(file, M2tsPacketSize);
+    case TContainer::TransportStream192: {
+      // A part cut from the middle of a stream begins with packets before its
+      // first PAT and PMT: the video PID is taken from those tables, and the
+      // part read from its start with it.
+      const std::size_t packetSize = PacketSizeOf(container);
+      const TProgramMap map = ReadProgramMap(file, packetSize);
+      auto payload = std::make_unique<TTransportStreamPayload>(file, packetSize);
+      if (map.Video().Pid >= 0) payload->KnowTables(map.PmtPid, map.Video());
+      return payload;
+    }
     case TContainer::Bare:
       break;
   }

@@ -210,6 +210,20 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
       met = ScanToEnd(widened, file, entry, window.To + 3);
     }
   }
+  // A part with one GOP header ends with the one it begins with. Where a
+  // window began inside a packet, the stretch from that header to the next
+  // packet start was passed over: the part is read from its start again.
+  if (entry.FirstTimecode && !entry.LastTimecode) {
+    if (sought) {
+      file.Seek(0);
+      TScanner again(file, part, host, judge);
+      ScanToEnd(again, file, entry);
+    }
+    if (!entry.LastTimecode) {
+      entry.LastTimecode = entry.FirstTimecode;
+      entry.LastPos = entry.FirstPos;
+    }
+  }
   part.Close();
   return entry;
 }

@@ -6,8 +6,7 @@ TSeamFinder ChooseSeamFinder(const TSourceEntry& earlier, const TSourceEntry& la
   if (OrderedByClock(earlier) && OrderedByClock(later)) return TSeamFinder::Clock;
   if (!HasUsableTimecodes(earlier) || !HasUsableTimecodes(later)) return TSeamFinder::None;
   // To the picture: the later part holds the earlier's last GOP header.
-  if (TimecodeOrder(*later.FirstTimecode) <= TimecodeOrder(*earlier.LastTimecode))
-    return TSeamFinder::GopHeaderOverlap;
+  if (HoldsLastGopHeaderOf(earlier, later)) return TSeamFinder::GopHeaderOverlap;
   return TSeamFinder::FromEnds;
 }
 

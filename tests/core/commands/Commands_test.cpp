@@ -110,8 +110,8 @@ TEST(AddSourceFile, SaysWhyAPartHasNoTimecode) {
   const TCase cases[] = {
       {dir.Write("none.mpg", MakeGopStream(9000, {})), "Kein GOP-Header gefunden."},
       {dir.Write("end.mpg", {0x00, 0x00, 0x01, 0xB9}), "Kein GOP-Header gefunden."},
-      {dir.Write("one.mpg", MakeGopStream(9000, {{0, "00:00:01.00"}})),
-       "Kein GOP-Header gefunden."},
+      // One GOP header is the part's first and last: nothing to say.
+      {dir.Write("one.mpg", MakeGopStream(9000, {{0, "00:00:01.00"}})), ""},
       {unreadable, "Die Datei kann nicht gelesen werden."},
       {dir.File("missing.mpg"), "Die Datei existiert nicht."},
       {dir.File("no-folder/missing.mpg"), "Die Datei existiert nicht."},

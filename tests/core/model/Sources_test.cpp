@@ -17,6 +17,17 @@ TSourceEntry Entry(const std::string& name, const std::string& first, const std:
   return entry;
 }
 
+// A part of `size` bytes whose first GOP header ends at `firstPos` and last at `lastPos`.
+TSourceEntry Placed(const std::string& name, const std::string& first, std::uint64_t firstPos,
+                    const std::string& last, std::uint64_t lastPos, std::uint64_t size) {
+  TSourceEntry entry = Entry(name, first, last);
+  entry.FirstPos = firstPos;
+  entry.LastPos = lastPos;
+  entry.Identity = TFileIdentity{};
+  entry.Identity->Size = size;
+  return entry;
+}
+
 // Appends like the Add command and sorts.
 void Add(TSourceList& sources, const TSourceEntry& entry) {
   sources.push_back(entry);
@@ -88,6 +99,37 @@ TEST(SortSources, PartsWithoutAFirstTimeCodeStayAtTheEndInAddingOrder) {
   EXPECT_EQ(Names(sources), (std::vector<std::string>{"early", "a", "none", "failed"}));
 }
 
+TEST(SortSources, OrdersByWhereThePartsBeginRoundMidnight) {
+  struct TCase {
+    const char* What;
+    std::vector<TSourceEntry> Added;
+    std::vector<std::string> Order;
+  };
+  const TCase cases[] = {
+      {"a part passing midnight between one before and one after",
+       {Entry("after", "00:00:05.00", "00:00:20.00"), Entry("across", "23:59:58.00", "00:00:10.00"),
+        Entry("before", "23:59:50.00", "23:59:59.00")},
+       {"before", "across", "after"}},
+      {"parts that only meet at midnight",
+       {Entry("after", "00:00:00.00", "00:10:00.00"),
+        Entry("before", "23:50:00.00", "23:59:59.24")},
+       {"before", "after"}},
+      {"a day's parts without midnight",
+       {Entry("late", "22:00:00.00", "23:00:00.00"), Entry("early", "01:00:00.00", "21:00:00.00")},
+       {"early", "late"}},
+      {"one GOP: more bytes before the header begins earlier",
+       {Placed("later", "00:10:00.00", 100, "00:20:00.00", 900, 1000),
+        Placed("earlier", "00:10:00.00", 700, "00:15:00.00", 900, 1000)},
+       {"earlier", "later"}},
+  };
+  for (const TCase& c : cases) {
+    TSourceList sources;
+    for (const TSourceEntry& entry : c.Added) Add(sources, entry);
+    EXPECT_EQ(Names(sources), c.Order) << c.What;
+    EXPECT_TRUE(CheckSources(sources)) << c.What;
+  }
+}
+
 TEST(CheckSources, TellsTheFirstFaultAndWhere) {
   struct TCase {
     const char* What;
@@ -150,6 +192,36 @@ TEST(CheckSources, TellsTheFirstFaultAndWhere) {
         Entry("c", "00:40:00.00", "00:50:00.00")},
        F::NotLater,
        1},
+      // The bytes beside a shared header tell which part reaches further.
+      {"the same last header, b holds more bytes after it",
+       {Placed("a", "00:00:00.00", 100, "00:30:00.00", 9000, 9500),
+        Placed("b", "00:10:00.00", 100, "00:30:00.00", 7000, 9000)},
+       F::None,
+       0},
+      {"the same last header, b holds no more bytes after it",
+       {Placed("a", "00:00:00.00", 100, "00:30:00.00", 9000, 9500),
+        Placed("b", "00:10:00.00", 100, "00:30:00.00", 7000, 7500)},
+       F::NotLater,
+       0},
+      {"the same first header, a holds more bytes before it",
+       {Placed("a", "00:10:00.00", 900, "00:30:00.00", 9000, 9500),
+        Placed("b", "00:10:00.00", 100, "00:40:00.00", 9000, 9500)},
+       F::None,
+       0},
+      {"the same first header and bytes before it",
+       {Placed("a", "00:10:00.00", 100, "00:30:00.00", 9000, 9500),
+        Placed("b", "00:10:00.00", 100, "00:40:00.00", 9000, 9500)},
+       F::SameStart,
+       0},
+      {"a chain across midnight",
+       {Entry("a", "23:50:00.00", "23:59:59.00"), Entry("b", "23:59:00.00", "00:05:00.00"),
+        Entry("c", "00:04:00.00", "00:10:00.00")},
+       F::None,
+       0},
+      {"after midnight, wholly inside the part before",
+       {Entry("a", "23:50:00.00", "00:10:00.00"), Entry("b", "00:01:00.00", "00:05:00.00")},
+       F::NotLater,
+       0},
       // A part without time codes is named before any pair is judged.
       {"a gap, then a part without a last time code",
        {Entry("a", "00:00:00.00", "00:10:00.00"), Entry("b", "00:20:00.00", "Kein")},

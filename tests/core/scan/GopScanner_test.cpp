@@ -110,31 +110,33 @@ void ExpectSurvey(const TSurveyCase& c) {
 
 TEST(MpegSurvey, FindsAndDecodesGopHeaders) {
   const std::vector<TSurveyCase> cases = {
-      {"header at offset 0", Gop(H1), T1, 8, "Kein", 0},
-      {"three bytes before the start code", Cat({Fill(3), Gop(H1)}), T1, 11, "Kein", 0},
+      {"header at offset 0", Gop(H1), T1, 8, T1, 8},
+      {"three bytes before the start code", Cat({Fill(3), Gop(H1)}), T1, 11, T1, 11},
       {"other start codes passed over",
        Cat({{0x00, 0x00, 0x01, 0xBA}, Fill(5), {0x00, 0x00, 0x01, 0xE0, 0x07}, Gop(H1)}), T1, 22,
-       "Kein", 0},
+       T1, 22},
       {"GOP start code right after another start code", Cat({{0x00, 0x00, 0x01, 0xBA}, Gop(H1)}),
-       T1, 12, "Kein", 0},
+       T1, 12, T1, 12},
       {"start code overlapping the value byte of the one before",
-       Cat({{0x00, 0x00, 0x01, 0x00}, {0x00, 0x01, 0xB8}, H1}), T1, 11, "Kein", 0},
-      {"a long zero run before 01 B8", Cat({TBytes(9, 0x00), {0x01, 0xB8}, H1}), T1, 15, "Kein", 0},
-      {"00 01 B8 is no start code", Cat({{0x00, 0x01, 0xB8}, H2, Gop(H1)}), T1, 15, "Kein", 0},
+       Cat({{0x00, 0x00, 0x01, 0x00}, {0x00, 0x01, 0xB8}, H1}), T1, 11, T1, 11},
+      {"a long zero run before 01 B8", Cat({TBytes(9, 0x00), {0x01, 0xB8}, H1}), T1, 15, T1, 15},
+      {"00 01 B8 is no start code", Cat({{0x00, 0x01, 0xB8}, H2, Gop(H1)}), T1, 15, T1, 15},
       {"fields taken as read, marker 0 and minutes 63", Gop({0xFF, 0xF7, 0xFF, 0xFF}),
-       "31:63:63.63", 8, "Kein", 0},
-      {"all header bits zero", Gop({0x00, 0x00, 0x00, 0x00}), "00:00:00.00", 8, "Kein", 0},
-      {"drop-frame flag plays no part", Gop({0x84, 0x28, 0x20, 0x80}), T1, 8, "Kein", 0},
+       "31:63:63.63", 8, "31:63:63.63", 8},
+      {"all header bits zero", Gop({0x00, 0x00, 0x00, 0x00}), "00:00:00.00", 8, "00:00:00.00", 8},
+      {"drop-frame flag plays no part", Gop({0x84, 0x28, 0x20, 0x80}), T1, 8, T1, 8},
       {"two GOPs in 100,000 bytes", Placed(100000, {{10, Gop(H1)}, {60000, Gop(H2)}}), T1, 18, T2,
        60008},
       {"last of several wins in the tail pass",
        Placed(100000, {{0, Gop(H1)}, {500, Gop(H2)}, {99000, Gop(H3)}}), T1, 8, T3, 99008},
-      {"one GOP under 400,384 bytes: no last time code", Placed(400383, {{100, Gop(H1)}}), T1, 108,
-       "Kein", 0},
+      {"one GOP under 400,384 bytes: its header is the last too", Placed(400383, {{100, Gop(H1)}}),
+       T1, 108, T1, 108},
+      {"one GOP in a sought file: its header is the last too", Placed(500000, {{100, Gop(H1)}}), T1,
+       108, T1, 108},
       {"start code inside the header bytes is not seen",
-       Cat({Gop({0x00, 0x00, 0x01, 0xB8}), H2, Fill(2)}), "00:00:00.03", 8, "Kein", 0},
+       Cat({Gop({0x00, 0x00, 0x01, 0xB8}), H2, Fill(2)}), "00:00:00.03", 8, "00:00:00.03", 8},
       {"header bytes ending in zeros start no code",
-       Cat({Gop({0x04, 0x28, 0x00, 0x00}), {0x01, 0xB8}, H2}), "01:02:00.00", 8, "Kein", 0},
+       Cat({Gop({0x04, 0x28, 0x00, 0x00}), {0x01, 0xB8}, H2}), "01:02:00.00", 8, "01:02:00.00", 8},
   };
   for (const auto& c : cases) ExpectSurvey(c);
 }
@@ -149,10 +151,9 @@ TEST(MpegSurvey, EndsOfFilesWithoutAHeader) {
        0, "Kein", 0},
       {"only other start codes, ending in one",
        Cat({{0x00, 0x00, 0x01, 0xBA}, Fill(3), {0x00, 0x00, 0x01, 0xBB}}), "Kein", 0, "Kein", 0},
-      {"last byte B8 without 00 00 01 before it", Cat({Gop(H1), Fill(20), {0xB8}}), T1, 8, "Kein",
-       0},
-      {"last bytes 01 B8 after one zero", Cat({Gop(H1), Fill(20), {0x00, 0x01, 0xB8}}), T1, 8,
-       "Kein", 0},
+      {"last byte B8 without 00 00 01 before it", Cat({Gop(H1), Fill(20), {0xB8}}), T1, 8, T1, 8},
+      {"last bytes 01 B8 after one zero", Cat({Gop(H1), Fill(20), {0x00, 0x01, 0xB8}}), T1, 8, T1,
+       8},
   };
   for (const auto& c : cases) ExpectSurvey(c);
 }
@@ -165,7 +166,7 @@ TEST(MpegSurvey, HeadersCutByTheEndAreNotRecorded) {
     const TBytes tail(cut.begin(), cut.begin() + 4 + kept);
     const std::string k = " (" + std::to_string(kept) + " header bytes)";
     ExpectSurvey({"only header cut" + k, tail, "Kein", 0, "Kein", 0});
-    ExpectSurvey({"second header cut" + k, Cat({Gop(H1), Fill(30), tail}), T1, 8, "Kein", 0});
+    ExpectSurvey({"second header cut" + k, Cat({Gop(H1), Fill(30), tail}), T1, 8, T1, 8});
     ExpectSurvey({"third header cut" + k, Cat({Gop(H1), Fill(30), Gop(H2), tail}), T1, 8, T2, 46});
     // In a large file the tail pass meets the cut header after a seek.
     TBytes large = Placed(500000, {{10, Gop(H1)}, {450000, Gop(H2)}});

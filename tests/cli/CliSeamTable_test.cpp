@@ -4,6 +4,7 @@
 // bytes are never joined as proven, a gap is refused (exit 1).
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,7 +29,377 @@ namespace {
 // The rows that fail on today's code, each with what it does instead. A fix
 // that makes a row pass removes it here; the summary names such rows.
 const std::map<std::string, std::string> KnownFaults = {
+    {"ffmpeg-vob/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-vob/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
+    {"ffmpeg-vob/gap-3-sectors@30%", "exit 0, not the original (-6144 bytes)"},
+    {"ffmpeg-vob/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-vob/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
+    {"ffmpeg-vob/gap-3-sectors@50%", "exit 0, not the original (-6144 bytes)"},
+    {"ffmpeg-vob/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-vob/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vob/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vob/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-vob/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
+    {"ffmpeg-vob/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-vob/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-vob/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-dvd/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-dvd/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
+    {"ffmpeg-dvd/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-dvd/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
+    {"ffmpeg-dvd/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-dvd/gap-2-sectors@70%", "exit 0, not the original (-4096 bytes)"},
+    {"ffmpeg-dvd/gap-3-sectors@70%", "exit 0, not the original (-6144 bytes)"},
+    {"ffmpeg-dvd/gap-8-sectors@70%", "exit 0, not the original (-16384 bytes)"},
+    {"ffmpeg-dvd/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-dvd/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-dvd/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-dvd/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
+    {"ffmpeg-dvd/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-dvd/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-dvd/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-mpeg/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-mpeg/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-mpeg/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-mpeg/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-mpeg/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-mpeg/overlap-1-packet@50%", "exit 0, not the original (2036 bytes)"},
+    {"ffmpeg-mpeg/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-mpeg/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-mpeg/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-vcd/split-at-pack@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vcd/split-at-pack@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vcd/split-at-pack@70%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vcd/split-at-packet@50%",
+     "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
+    {"ffmpeg-vcd/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vcd/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vcd/overlap-2047-bytes@50%", "exit 0, not the original (-2 bytes)"},
+    {"ffmpeg-vcd/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-vcd/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-vcd/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/split-at-pack@30%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/split-at-pack@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/split-at-pack@70%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/split-at-packet@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-1-bytes@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-9-bytes@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-2047-bytes@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-1-packet@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-1-pack@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-300KB@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/duplicated-video-pack@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-midnight/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-midnight/D-same-last-gop-ends-later",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"mplex-dvd/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
+    {"mplex-dvd/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
+    {"mplex-dvd/gap-3-sectors@30%", "exit 0, not the original (-6144 bytes)"},
+    {"mplex-dvd/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
+    {"mplex-dvd/gap-2-sectors@70%", "exit 0, not the original (-4096 bytes)"},
+    {"mplex-dvd/gap-3-sectors@70%", "exit 0, not the original (-6144 bytes)"},
+    {"mplex-dvd/gap-8-sectors@70%", "exit 0, not the original (-16384 bytes)"},
+    {"mplex-dvd/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-dvd/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-dvd/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"mplex-dvd/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
+    {"mplex-dvd/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mplex-dvd/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mplex-dvd/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"mplex-vcd/split-at-pack@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-vcd/split-at-pack@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-vcd/split-at-pack@70%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-vcd/split-at-packet@50%",
+     "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
+    {"mplex-vcd/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-vcd/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-vcd/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"mplex-vcd/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mplex-vcd/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mplex-vcd/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"mencoder-dvd/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
+    {"mencoder-dvd/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
+    {"mencoder-dvd/gap-3-sectors@30%", "exit 0, not the original (-6144 bytes)"},
+    {"mencoder-dvd/gap-8-sectors@30%", "exit 0, not the original (-16384 bytes)"},
+    {"mencoder-dvd/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
+    {"mencoder-dvd/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
+    {"mencoder-dvd/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mencoder-dvd/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mencoder-dvd/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"mencoder-dvd/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
+    {"mencoder-dvd/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mencoder-dvd/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mencoder-dvd/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"dvdauthor-vts/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
+    {"dvdauthor-vts/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
+    {"dvdauthor-vts/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
+    {"dvdauthor-vts/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
+    {"dvdauthor-vts/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
+    {"dvdauthor-vts/gap-2-sectors@70%", "exit 0, not the original (-4096 bytes)"},
+    {"dvdauthor-vts/gap-3-sectors@70%", "exit 0, not the original (-6144 bytes)"},
+    {"dvdauthor-vts/gap-8-sectors@70%", "exit 0, not the original (-16384 bytes)"},
+    {"dvdauthor-vts/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"dvdauthor-vts/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"dvdauthor-vts/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"dvdauthor-vts/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
+    {"dvdauthor-vts/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"dvdauthor-vts/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"dvdauthor-vts/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"gst-ps/split-at-pack@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/split-at-pack@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/split-at-pack@70%",
+     "exit 1: b.mpg hat keinen Timecode, und die Systemuhr ordnet sie nicht: die Videospur trägt "
+     "keine Zeitstempel (PTS)."},
+    {"gst-ps/split-at-packet@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"gst-ps/overlap-1-packet@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"gst-ps/overlap-300KB@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/C-earlier-holds-one-gop",
+     "exit 1: a.mpg hat keinen Timecode, und die Systemuhr ordnet sie nicht: die Videospur trägt "
+     "keine Zeitstempel (PTS)."},
+    {"gst-ps/C-later-holds-one-gop",
+     "exit 1: b.mpg hat keinen Timecode, und die Systemuhr ordnet sie nicht: die Videospur trägt "
+     "keine Zeitstempel (PTS)."},
+    {"vlc-ps/split-at-pack@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/split-at-pack@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/split-at-pack@70%",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"vlc-ps/split-at-packet@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/overlap-2047-bytes@50%", "exit 152: hangs, killed after 20 s of CPU time"},
+    {"vlc-ps/overlap-300KB@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"vlc-ps/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"vlc-ps/D-same-last-gop-ends-later",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-ts/gap-15-video-packets@30%", "exit 0, not the original (-2820 bytes)"},
+    {"ffmpeg-ts/gap-16-video-packets@30%", "exit 0, not the original (-3008 bytes)"},
+    {"ffmpeg-ts/gap-32-video-packets@30%", "exit 0, not the original (-6016 bytes)"},
+    {"ffmpeg-ts/gap-64-video-packets@30%", "exit 0, not the original (-12032 bytes)"},
+    {"ffmpeg-ts/gap-15-video-packets@50%", "exit 0, not the original (-2820 bytes)"},
+    {"ffmpeg-ts/gap-16-video-packets@50%", "exit 0, not the original (-3008 bytes)"},
+    {"ffmpeg-ts/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-ts/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-ts/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"ffmpeg-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"ffmpeg-ts/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-ts/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-ts/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-ts-h264/gap-15-video-packets@50%", "exit 0, not the original (-2820 bytes)"},
+    {"ffmpeg-ts-h264/gap-16-video-packets@50%", "exit 0, not the original (-3008 bytes)"},
+    {"ffmpeg-ts-h264/gap-32-video-packets@50%", "exit 0, not the original (-6016 bytes)"},
+    {"ffmpeg-ts-h264/gap-15-video-packets@70%", "exit 0, not the original (-2820 bytes)"},
+    {"ffmpeg-ts-h264/gap-16-video-packets@70%", "exit 0, not the original (-3008 bytes)"},
+    {"ffmpeg-ts-h264/gap-32-video-packets@70%", "exit 0, not the original (-6016 bytes)"},
+    {"ffmpeg-ts-h264/overlap-1-bytes@50%",
+     "exit 1: a.mpg und b.mpg stimmen in keiner Überlappung überein: es sind Teile verschiedener "
+     "Aufnahmen."},
+    {"ffmpeg-ts-h264/overlap-9-bytes@50%",
+     "exit 1: a.mpg und b.mpg stimmen in keiner Überlappung überein: es sind Teile verschiedener "
+     "Aufnahmen."},
+    {"ffmpeg-ts-h264/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-ts-h264/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"ffmpeg-ts-h264/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"ffmpeg-ts-cbr/gap-15-video-packets@30%", "exit 0, not the original (-25004 bytes)"},
+    {"ffmpeg-ts-cbr/overlap-1-bytes@50%", "exit 0, not the original (-2444 bytes)"},
+    {"ffmpeg-ts-cbr/overlap-9-bytes@50%", "exit 0, not the original (-2444 bytes)"},
+    {"ffmpeg-ts-cbr/overlap-2047-bytes@50%", "exit 0, not the original (-2444 bytes)"},
+    {"ffmpeg-ts-cbr/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"ffmpeg-ts-cbr/duplicated-video-packet@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-ts-cbr/H-overlap-100KB-before-pat@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-ts-cbr/H-overlap-100KB-before-pat@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-ts-cbr/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-ts-cbr/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-ts-cbr/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-ts-cbr/gap-10-null-packets@30%", "exit 0, not the original (-1880 bytes)"},
+    {"ffmpeg-ts-cbr/overlap-12-null-packets@30%", "exit 0, not the original (2256 bytes)"},
+    {"gst-ts/gap-15-video-packets@30%", "exit 0, not the original (-2820 bytes)"},
+    {"gst-ts/gap-16-video-packets@30%", "exit 0, not the original (-3008 bytes)"},
+    {"gst-ts/gap-32-video-packets@30%", "exit 0, not the original (-6016 bytes)"},
+    {"gst-ts/gap-64-video-packets@30%", "exit 0, not the original (-12032 bytes)"},
+    {"gst-ts/gap-1-video-packets@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/gap-15-video-packets@50%", "exit 0, not the original (-2820 bytes)"},
+    {"gst-ts/gap-16-video-packets@50%", "exit 0, not the original (-3008 bytes)"},
+    {"gst-ts/gap-17-video-packets@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/gap-32-video-packets@50%", "exit 0, not the original (-6016 bytes)"},
+    {"gst-ts/gap-1-video-packets@70%", "exit 0, not the original (-15040 bytes)"},
+    {"gst-ts/gap-15-video-packets@70%", "exit 0, not the original (-2820 bytes)"},
+    {"gst-ts/gap-16-video-packets@70%", "exit 0, not the original (-3008 bytes)"},
+    {"gst-ts/gap-17-video-packets@70%", "exit 0, not the original (-18048 bytes)"},
+    {"gst-ts/gap-32-video-packets@70%", "exit 0, not the original (-6016 bytes)"},
+    {"gst-ts/gap-64-video-packets@70%", "exit 0, not the original (-12032 bytes)"},
+    {"gst-ts/overlap-1-bytes@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/overlap-9-bytes@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/overlap-2047-bytes@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"gst-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"gst-ts/H-overlap-100KB-before-pat@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ts/H-overlap-100KB-before-pat@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ts/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"gst-ts/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"vlc-ts/gap-15-video-packets@30%", "exit 0, not the original (-2820 bytes)"},
+    {"vlc-ts/gap-15-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
+    {"vlc-ts/gap-16-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
+    {"vlc-ts/gap-17-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
+    {"vlc-ts/gap-15-video-packets@70%", "exit 0, not the original (-2820 bytes)"},
+    {"vlc-ts/gap-16-video-packets@70%", "exit 0, not the original (-3008 bytes)"},
+    {"vlc-ts/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ts/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ts/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"vlc-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"vlc-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"vlc-ts/H-overlap-100KB-before-pat@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Systemuhr läuft nicht weiter."},
+    {"vlc-ts/H-overlap-100KB-before-pat@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Systemuhr läuft nicht weiter."},
+    {"vlc-ts/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"vlc-ts/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"vlc-ts/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-es/overlap-100-bytes@30%", "exit 0, not the original (100 bytes)"},
+    {"ffmpeg-es/overlap-100-bytes@50%", "exit 0, not the original (100 bytes)"},
 };
+
+// A join of these few MB takes well under a second.
+constexpr int CpuSeconds = 20;
 
 struct TRow {
   std::string Id;  // producer/cut
@@ -79,7 +450,7 @@ TResult RunRow(const TRow& row) {
   const std::string a = dir.File("a.mpg"), b = dir.File("b.mpg"), target = dir.File("joined.mpg");
   CopyRange(row.Earlier, 0, row.Cut.AEnd, a);
   CopyRange(row.Later, row.Cut.BBegin, std::filesystem::file_size(row.Later), b);
-  const TCliResult r = RunCli({"join", "-o", target, a, b});
+  const TCliResult r = RunCliWithin({"join", "-o", target, a, b}, CpuSeconds);
 
   bool original = false;
   std::string outcome = "exit " + std::to_string(r.ExitCode);
@@ -91,14 +462,18 @@ TResult RunRow(const TRow& row) {
     if (original)
       outcome += ", the original";
     else if (same)
-      outcome += ", not the original (" +
-                 (joined == whole ? std::string("same size")
-                                  : std::to_string(static_cast<long long>(joined) -
-                                                   static_cast<long long>(whole)) +
-                                        " bytes") +
-                 ")";
+      outcome +=
+          ", not the original (" +
+          (joined == whole
+               ? std::string("same size")
+               : std::to_string(static_cast<long long>(joined) - static_cast<long long>(whole)) +
+                     " bytes") +
+          ")";
   }
-  if (r.ExitCode != 0 || !original) outcome += ": " + Reason(r, dir.Path());
+  if (r.ExitCode == 128 + SIGXCPU || r.ExitCode == 128 + SIGKILL)
+    outcome += ": hangs, killed after " + std::to_string(CpuSeconds) + " s of CPU time";
+  else if (r.ExitCode != 0)
+    outcome += ": " + Reason(r, dir.Path());
 
   bool passed = false;
   switch (row.Cut.Expect) {

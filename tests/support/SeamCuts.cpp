@@ -48,25 +48,25 @@ class TPlanner {
       Add("overlap-1-pack@50%", TExpect::Joins, at, Offset(previous));
     }
     const std::uint64_t back = std::min(FewHundredKb, at / 2);
-    const std::size_t from =
-        Find(at - back, [&](std::size_t i) { return !pack || IsPack(i); });
+    const std::size_t from = Find(at - back, [&](std::size_t i) { return !pack || IsPack(i); });
     if (from != npos)
       Add("overlap-" + std::to_string(back / 1000) + "KB@50%", TExpect::Joins, at, Offset(from));
   }
   // C and D: the only GOP header of a part, a part that ends later in the last GOP.
   void AddGopCases(const std::function<bool(std::size_t)>& boundary) {
     const auto& gops = mLayout.GopHeaders;
-    if (gops.size() < 3) return;
+    if (gops.size() < 4) return;
     const auto split = [&](const std::string& name, std::uint64_t from) {
       const std::size_t i = Find(from, boundary);
       if (i != npos) Add(name, TExpect::Joins, Offset(i), Offset(i));
     };
     split("C-earlier-holds-one-gop", (gops[0] + gops[1]) / 2);
     split("C-later-holds-one-gop", (gops[gops.size() - 2] + gops.back()) / 2);
-    const std::uint64_t last = gops.back();
+    // The later part holds three GOP headers, so that it is not C as well.
+    const std::uint64_t last = gops.back(), third = gops[gops.size() - 3];
     const std::size_t aEnd = Find(last + (mLayout.Size - last) / 2, boundary);
-    const std::size_t bBegin = Find(last > FewHundredKb / 3 ? last - FewHundredKb / 3 : 0, boundary);
-    if (aEnd != npos && bBegin != npos && Offset(bBegin) < last)
+    const std::size_t bBegin = Find((gops[gops.size() - 4] + third) / 2, boundary);
+    if (aEnd != npos && bBegin != npos && Offset(bBegin) < third)
       Add("D-same-last-gop-ends-later", TExpect::Joins, Offset(aEnd), Offset(bBegin));
   }
 
@@ -85,7 +85,8 @@ void PlanProgram(TPlanner& p) {
     if (i == TPlanner::npos) continue;
     p.Add("split-at-pack" + At(place), TExpect::Joins, p.Offset(i), p.Offset(i));
     for (std::uint64_t sectors : {1, 2, 3, 8, 16}) {
-      const std::size_t later = p.Find(p.Offset(i) + sectors * Sector, [](std::size_t) { return true; });
+      const std::size_t later =
+          p.Find(p.Offset(i) + sectors * Sector, [](std::size_t) { return true; });
       if (later != TPlanner::npos)
         p.Add("gap-" + std::to_string(sectors) + "-sectors" + At(place), TExpect::Refused,
               p.Offset(i), p.Offset(later));
@@ -139,7 +140,8 @@ void PlanTransport(TPlanner& p, bool cbr) {
           p.Offset(afterVideo - 1));
   // H: the later part begins at a key picture, before its first PAT/PMT.
   for (double place : {0.3, 0.5}) {
-    const std::size_t key = p.Find(p.Place(place), [&](std::size_t i) { return p.Unit(i).KeyStart; });
+    const std::size_t key =
+        p.Find(p.Place(place), [&](std::size_t i) { return p.Unit(i).KeyStart; });
     if (key == TPlanner::npos) continue;
     const std::size_t end = p.Find(p.Offset(key) + 100 * 1000, any);
     if (end != TPlanner::npos)

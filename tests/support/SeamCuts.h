@@ -11,11 +11,11 @@
 namespace morlint {
 
 enum class TExpect {
-  Joins,             // exit 0, the original byte for byte
-  JoinsOrUnproven,   // as Joins, or exit 4 (an overlap too short to prove)
-  Refused,           // exit 1: bytes are missing
-  NeverWrongBytes,   // exit 0 only with the original; else exit 1 or 4
-  NeverProven,       // not one recording: exit 1 or 4
+  Joins,            // exit 0, the original byte for byte
+  JoinsOrUnproven,  // as Joins, or exit 4 (an overlap too short to prove)
+  Refused,          // exit 1: bytes are missing
+  NeverWrongBytes,  // exit 0 only with the original; else exit 1 or 4
+  NeverProven,      // not one recording: exit 1 or 4
 };
 
 // The earlier part is [0, AEnd) of `Earlier`, the later [BBegin, end) of `Later`.

@@ -35,14 +35,19 @@ const char* const HasGst =
 const char* const HasVlc =
     "command -v ffmpeg && command -v cvlc && { [ \"$(id -u)\" -ne 0 ] || command -v setpriv; }";
 
-// The elementary streams GStreamer multiplexes.
-const char* const MakeElementary =
-    "$FF $PAL -c:v mpeg2video -b:v 4M -g 12 $BX -f mpeg2video v.m2v\n"
-    "$FF $TONE -ac 2 -c:a mp2 -b:a 224k $BX -f mp2 a.mp2\n";
+// Video at a broadcast rate: these muxers write a pack header only every half
+// second or so, several hundred KB apart.
+const char* const BroadcastRate = "-b:v 8M -minrate 8M -maxrate 8M -bufsize 1835k -t 6";
 
-// A DVD program stream that VLC multiplexes again, read and written by nobody.
+// The elementary streams GStreamer multiplexes.
+const std::string MakeElementary = std::string("$FF $PAL -c:v mpeg2video -g 12 ") + BroadcastRate +
+                                   " $BX -f mpeg2video v.m2v\n"
+                                   "$FF $TONE -ac 2 -c:a mp2 -b:a 224k -t 6 $BX -f mp2 a.mp2\n";
+
+// A program stream that VLC multiplexes again, read and written by nobody.
 std::string VlcRemux(const std::string& mux) {
-  return "$FF $PAL $TONE -target pal-dvd $BX -t 10 in.mpg\n"
+  return std::string("$FF $PAL $TONE -c:v mpeg2video -g 12 ") + BroadcastRate +
+         " -c:a mp2 -b:a 224k $BX -f vob in.mpg\n"
          "chmod 0777 . && chmod 0644 in.mpg\n"
          "$AS_USER cvlc -q --no-interact in.mpg --sout '#std{access=file,mux=" +
          mux + ",dst='\"$PWD\"'/out}' vlc://quit\n";
@@ -81,7 +86,7 @@ std::vector<TProducer> MakeProducers() {
        "VIDEO_FORMAT=PAL dvdauthor -o dvd -T >/dev/null 2>&1\n"
        "mv dvd/VIDEO_TS/VTS_01_1.VOB out\n"},
       {"gst-ps", C::Program, std::string(HasGst) + " && gst-inspect-1.0 mpegpsmux",
-       std::string(MakeElementary) +
+       MakeElementary +
            "gst-launch-1.0 -q filesrc location=v.m2v ! mpegvideoparse ! mpegpsmux name=m ! "
            "filesink location=out filesrc location=a.mp2 ! mpegaudioparse ! m.\n"},
       {"vlc-ps", C::Program, HasVlc, VlcRemux("ps")},
@@ -91,13 +96,14 @@ std::vector<TProducer> MakeProducers() {
        // libx264 where ffmpeg has it, else the encoder every ffmpeg has
        "V=mpeg4; ! ffmpeg -hide_banner -encoders 2>/dev/null | grep -q libx264 || "
        "V='libx264 -preset veryfast'\n"
-       "$FF $PAL $TONE -pix_fmt yuv420p -c:v $V -b:v 3M -g 25 -c:a aac -b:a 128k $BX -t 10 -f mpegts "
+       "$FF $PAL $TONE -pix_fmt yuv420p -c:v $V -b:v 3M -g 25 -c:a aac -b:a 128k $BX -t 10 -f "
+       "mpegts "
        "out\n"},
       {"ffmpeg-ts-cbr", C::Transport, "command -v ffmpeg",
        "$FF $PAL $TONE -c:v mpeg2video -b:v 2M -minrate 2M -maxrate 2M -bufsize 1835k -g 12 "
        "-c:a mp2 -b:a 192k -muxrate 5M $BX -t 10 -f mpegts out\n"},
       {"gst-ts", C::Transport, std::string(HasGst) + " && gst-inspect-1.0 mpegtsmux",
-       std::string(MakeElementary) +
+       MakeElementary +
            "gst-launch-1.0 -q filesrc location=v.m2v ! mpegvideoparse ! mpegtsmux name=m ! "
            "filesink location=out filesrc location=a.mp2 ! mpegaudioparse ! m.\n"},
       {"vlc-ts", C::Transport, HasVlc, VlcRemux("ts")},
@@ -145,9 +151,8 @@ const std::vector<TProducer>& SeamProducers() {
 }
 
 const TProducer& OtherFilmProducer() {
-  static const TProducer other{
-      "ffmpeg-dvd-other-film", TContainer::Program, "command -v ffmpeg",
-      "$FF $PAL,negate $TONE -target pal-dvd $BX -t 10 -f dvd out\n"};
+  static const TProducer other{"ffmpeg-dvd-other-film", TContainer::Program, "command -v ffmpeg",
+                               "$FF $PAL,negate $TONE -target pal-dvd $BX -t 10 -f dvd out\n"};
   return other;
 }
 

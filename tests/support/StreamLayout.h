@@ -13,16 +13,16 @@ namespace morlint {
 
 struct TUnit {
   std::uint64_t Offset = 0;
-  bool PackStart = false;   // a program stream's pack header
-  bool Video = false;       // a video packet, or a pack whose first packet is video
-  bool Pat = false;         // a transport stream packet of PID 0
-  bool Null = false;        // a transport stream null packet
-  bool KeyStart = false;    // a video packet that begins a sequence header or an SPS
+  bool PackStart = false;  // a program stream's pack header
+  bool Video = false;      // a video packet, or a pack whose first packet is video
+  bool Pat = false;        // a transport stream packet of PID 0
+  bool Null = false;       // a transport stream null packet
+  bool KeyStart = false;   // a video packet that begins a sequence header or an SPS
 };
 
 struct TStreamLayout {
   std::uint64_t Size = 0;
-  std::vector<TUnit> Units;  // in file order; empty for an elementary stream
+  std::vector<TUnit> Units;               // in file order; empty for an elementary stream
   std::vector<std::uint64_t> GopHeaders;  // offsets of 00 00 01 B8 anywhere in the file
 
   // The index of the first unit at or after `offset` that `accept` takes;

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "support/TempDir.h"
@@ -159,7 +161,10 @@ const TProducer& OtherFilmProducer() {
 TProduced Produce(const TProducer& producer) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(MORLINT_TEST_MEDIA_DIR) / "seam-table";
-  const fs::path target = dir / (producer.Name + ".media");
+  // The commands in the name: a changed recipe makes a new file.
+  char recipe[20];
+  std::snprintf(recipe, sizeof recipe, "%016zx", std::hash<std::string>{}(producer.Command));
+  const fs::path target = dir / (producer.Name + "-" + recipe + ".media");
   if (fs::exists(target)) return {target.string(), ""};
   fs::create_directories(dir);
 

@@ -29,7 +29,8 @@ struct TProduced {
 };
 
 // The producer's recording in MORLINT_TEST_MEDIA_DIR/seam-table, made when it
-// is not there yet. Throws when a present producer fails, with its output.
+// is not there yet for these commands. Throws when a present producer fails,
+// with its output.
 TProduced Produce(const TProducer& producer);
 
 }  // namespace morlint

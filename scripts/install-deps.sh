@@ -8,6 +8,10 @@ packages=(
   libgtest-dev
   qt6-base-dev qt6-translations-l10n
   ffmpeg
+  # the muxers whose recordings the seam table cuts
+  mjpegtools mencoder dvdauthor vlc-bin vlc-plugin-base
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   xvfb xauth
   clang clang-format libclang-rt-14-dev
   file dpkg-dev lintian desktop-file-utils appstream man-db librsvg2-bin

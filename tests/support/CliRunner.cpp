@@ -50,9 +50,11 @@ bool SignalPending(int pid, int signal) {
 }
 }  // namespace
 
-// The tool with extra environment variables.
-TCliResult RunCliIn(const std::vector<std::string>& args, bool outputClosed,
-                    const std::vector<std::pair<std::string, std::string>>& environment) {
+namespace {
+// The tool with extra environment variables; `cpuSeconds` > 0 limits its CPU time.
+TCliResult RunCliLimited(const std::vector<std::string>& args, bool outputClosed,
+                         const std::vector<std::pair<std::string, std::string>>& environment,
+                         int cpuSeconds) {
   TTempDir dir;
   const std::string out = dir.File("out"), err = dir.File("err");
   int readerGone[2] = {-1, -1};
@@ -71,6 +73,13 @@ TCliResult RunCliIn(const std::vector<std::string>& args, bool outputClosed,
     UseGermanOfTheTests();
     ::unsetenv("LC_ALL");  // still the C locale, unless `environment` names another
     for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    if (cpuSeconds > 0) {
+      // SIGXCPU at the soft limit; the hard one (SIGKILL) only if it is caught.
+      const rlimit limit{static_cast<rlim_t>(cpuSeconds), static_cast<rlim_t>(cpuSeconds) + 5};
+      const rlimit noCore{0, 0};
+      if (::setrlimit(RLIMIT_CPU, &limit) != 0 || ::setrlimit(RLIMIT_CORE, &noCore) != 0)
+        ::_exit(126);
+    }
     ExecCli(args);
   }
   if (outputClosed) ::close(readerGone[1]);
@@ -81,6 +90,17 @@ TCliResult RunCliIn(const std::vector<std::string>& args, bool outputClosed,
   result.Out = outputClosed ? std::string() : Slurp(out);
   result.Err = Slurp(err);
   return result;
+}
+
+}  // namespace
+
+TCliResult RunCliIn(const std::vector<std::string>& args, bool outputClosed,
+                    const std::vector<std::pair<std::string, std::string>>& environment) {
+  return RunCliLimited(args, outputClosed, environment, 0);
+}
+
+TCliResult RunCliWithin(const std::vector<std::string>& args, int cpuSeconds) {
+  return RunCliLimited(args, false, {}, cpuSeconds);
 }
 
 TCliResult RunCli(const std::vector<std::string>& args, bool outputClosed) {

@@ -22,6 +22,10 @@ TCliResult RunCli(const std::vector<std::string>& args, bool outputClosed = fals
 TCliResult RunCliIn(const std::vector<std::string>& args, bool outputClosed,
                     const std::vector<std::pair<std::string, std::string>>& environment);
 
+// With its CPU time limited: a tool that runs on past `cpuSeconds` is killed
+// by SIGXCPU (exit code 128 + 24), so that a hang fails one case, not the run.
+TCliResult RunCliWithin(const std::vector<std::string>& args, int cpuSeconds);
+
 // A failure the tool meets in one file, as a foreign user's file (at the open)
 // or a broken disk (a read at one offset) would give it.
 struct TReadFault {

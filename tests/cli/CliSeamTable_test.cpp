@@ -1,0 +1,596 @@
+// The seam table: recordings of every muxer at hand, cut into two parts that
+// follow on, overlap or lack bytes, joined by morlint-cli and held against the
+// promise: an intact cut joins back byte for byte (exit 0), missing or doubled
+// bytes are never joined as proven, a gap is refused (exit 1).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "support/CliRunner.h"
+#include "support/MediaMaker.h"
+#include "support/SeamCuts.h"
+#include "support/SeamProducers.h"
+#include "support/StreamLayout.h"
+#include "support/TempDir.h"
+
+using namespace morlint;
+
+namespace {
+
+// The rows that fail on today's code, each with what it does instead. A fix
+// that makes a row pass removes it here; the summary names such rows.
+const std::map<std::string, std::string> KnownFaults = {
+    {"ffmpeg-vob/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-vob/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
+    {"ffmpeg-vob/gap-3-sectors@30%", "exit 0, not the original (-6144 bytes)"},
+    {"ffmpeg-vob/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-vob/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
+    {"ffmpeg-vob/gap-3-sectors@50%", "exit 0, not the original (-6144 bytes)"},
+    {"ffmpeg-vob/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-vob/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vob/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vob/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-vob/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
+    {"ffmpeg-vob/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-vob/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-vob/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-dvd/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-dvd/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
+    {"ffmpeg-dvd/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-dvd/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
+    {"ffmpeg-dvd/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-dvd/gap-2-sectors@70%", "exit 0, not the original (-4096 bytes)"},
+    {"ffmpeg-dvd/gap-3-sectors@70%", "exit 0, not the original (-6144 bytes)"},
+    {"ffmpeg-dvd/gap-8-sectors@70%", "exit 0, not the original (-16384 bytes)"},
+    {"ffmpeg-dvd/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-dvd/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-dvd/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-dvd/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
+    {"ffmpeg-dvd/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-dvd/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-dvd/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-mpeg/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-mpeg/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
+    {"ffmpeg-mpeg/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-mpeg/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-mpeg/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-mpeg/overlap-1-packet@50%", "exit 0, not the original (2036 bytes)"},
+    {"ffmpeg-mpeg/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-mpeg/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-mpeg/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-vcd/split-at-pack@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vcd/split-at-pack@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vcd/split-at-pack@70%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vcd/split-at-packet@50%",
+     "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
+    {"ffmpeg-vcd/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vcd/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-vcd/overlap-2047-bytes@50%", "exit 0, not the original (-2 bytes)"},
+    {"ffmpeg-vcd/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-vcd/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-vcd/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/split-at-pack@30%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/split-at-pack@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/split-at-pack@70%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/split-at-packet@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-1-bytes@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-9-bytes@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-2047-bytes@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-1-packet@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-1-pack@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/overlap-300KB@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/duplicated-video-pack@50%",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"ffmpeg-midnight/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-midnight/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-midnight/D-same-last-gop-ends-later",
+     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
+    {"mplex-dvd/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
+    {"mplex-dvd/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
+    {"mplex-dvd/gap-3-sectors@30%", "exit 0, not the original (-6144 bytes)"},
+    {"mplex-dvd/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
+    {"mplex-dvd/gap-2-sectors@70%", "exit 0, not the original (-4096 bytes)"},
+    {"mplex-dvd/gap-3-sectors@70%", "exit 0, not the original (-6144 bytes)"},
+    {"mplex-dvd/gap-8-sectors@70%", "exit 0, not the original (-16384 bytes)"},
+    {"mplex-dvd/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-dvd/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-dvd/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"mplex-dvd/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
+    {"mplex-dvd/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mplex-dvd/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mplex-dvd/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"mplex-vcd/split-at-pack@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-vcd/split-at-pack@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-vcd/split-at-pack@70%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-vcd/split-at-packet@50%",
+     "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
+    {"mplex-vcd/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-vcd/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mplex-vcd/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"mplex-vcd/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mplex-vcd/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mplex-vcd/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"mencoder-dvd/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
+    {"mencoder-dvd/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
+    {"mencoder-dvd/gap-3-sectors@30%", "exit 0, not the original (-6144 bytes)"},
+    {"mencoder-dvd/gap-8-sectors@30%", "exit 0, not the original (-16384 bytes)"},
+    {"mencoder-dvd/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
+    {"mencoder-dvd/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
+    {"mencoder-dvd/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mencoder-dvd/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"mencoder-dvd/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"mencoder-dvd/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
+    {"mencoder-dvd/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mencoder-dvd/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"mencoder-dvd/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"dvdauthor-vts/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
+    {"dvdauthor-vts/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
+    {"dvdauthor-vts/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
+    {"dvdauthor-vts/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
+    {"dvdauthor-vts/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
+    {"dvdauthor-vts/gap-2-sectors@70%", "exit 0, not the original (-4096 bytes)"},
+    {"dvdauthor-vts/gap-3-sectors@70%", "exit 0, not the original (-6144 bytes)"},
+    {"dvdauthor-vts/gap-8-sectors@70%", "exit 0, not the original (-16384 bytes)"},
+    {"dvdauthor-vts/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"dvdauthor-vts/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"dvdauthor-vts/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"dvdauthor-vts/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
+    {"dvdauthor-vts/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"dvdauthor-vts/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"dvdauthor-vts/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"gst-ps/split-at-pack@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/split-at-pack@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/split-at-pack@70%",
+     "exit 1: b.mpg hat keinen Timecode, und die Systemuhr ordnet sie nicht: die Videospur trägt "
+     "keine Zeitstempel (PTS)."},
+    {"gst-ps/split-at-packet@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"gst-ps/overlap-1-packet@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"gst-ps/overlap-300KB@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ps/C-earlier-holds-one-gop",
+     "exit 1: a.mpg hat keinen Timecode, und die Systemuhr ordnet sie nicht: die Videospur trägt "
+     "keine Zeitstempel (PTS)."},
+    {"gst-ps/C-later-holds-one-gop",
+     "exit 1: b.mpg hat keinen Timecode, und die Systemuhr ordnet sie nicht: die Videospur trägt "
+     "keine Zeitstempel (PTS)."},
+    {"vlc-ps/split-at-pack@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/split-at-pack@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/split-at-pack@70%",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"vlc-ps/split-at-packet@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/overlap-2047-bytes@50%", "exit 152: hangs, killed after 20 s of CPU time"},
+    {"vlc-ps/overlap-300KB@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ps/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"vlc-ps/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"vlc-ps/D-same-last-gop-ends-later",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-ts/gap-15-video-packets@30%", "exit 0, not the original (-2820 bytes)"},
+    {"ffmpeg-ts/gap-16-video-packets@30%", "exit 0, not the original (-3008 bytes)"},
+    {"ffmpeg-ts/gap-32-video-packets@30%", "exit 0, not the original (-6016 bytes)"},
+    {"ffmpeg-ts/gap-64-video-packets@30%", "exit 0, not the original (-12032 bytes)"},
+    {"ffmpeg-ts/gap-15-video-packets@50%", "exit 0, not the original (-2820 bytes)"},
+    {"ffmpeg-ts/gap-16-video-packets@50%", "exit 0, not the original (-3008 bytes)"},
+    {"ffmpeg-ts/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-ts/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-ts/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"ffmpeg-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"ffmpeg-ts/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-ts/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-ts/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-ts-h264/gap-15-video-packets@50%", "exit 0, not the original (-2820 bytes)"},
+    {"ffmpeg-ts-h264/gap-16-video-packets@50%", "exit 0, not the original (-3008 bytes)"},
+    {"ffmpeg-ts-h264/gap-32-video-packets@50%", "exit 0, not the original (-6016 bytes)"},
+    {"ffmpeg-ts-h264/gap-15-video-packets@70%", "exit 0, not the original (-2820 bytes)"},
+    {"ffmpeg-ts-h264/gap-16-video-packets@70%", "exit 0, not the original (-3008 bytes)"},
+    {"ffmpeg-ts-h264/gap-32-video-packets@70%", "exit 0, not the original (-6016 bytes)"},
+    {"ffmpeg-ts-h264/overlap-1-bytes@50%",
+     "exit 1: a.mpg und b.mpg stimmen in keiner Überlappung überein: es sind Teile verschiedener "
+     "Aufnahmen."},
+    {"ffmpeg-ts-h264/overlap-9-bytes@50%",
+     "exit 1: a.mpg und b.mpg stimmen in keiner Überlappung überein: es sind Teile verschiedener "
+     "Aufnahmen."},
+    {"ffmpeg-ts-h264/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-ts-h264/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"ffmpeg-ts-h264/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"ffmpeg-ts-cbr/gap-15-video-packets@30%", "exit 0, not the original (-25004 bytes)"},
+    {"ffmpeg-ts-cbr/overlap-1-bytes@50%", "exit 0, not the original (-2444 bytes)"},
+    {"ffmpeg-ts-cbr/overlap-9-bytes@50%", "exit 0, not the original (-2444 bytes)"},
+    {"ffmpeg-ts-cbr/overlap-2047-bytes@50%", "exit 0, not the original (-2444 bytes)"},
+    {"ffmpeg-ts-cbr/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"ffmpeg-ts-cbr/duplicated-video-packet@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"ffmpeg-ts-cbr/H-overlap-100KB-before-pat@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-ts-cbr/H-overlap-100KB-before-pat@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"ffmpeg-ts-cbr/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-ts-cbr/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"ffmpeg-ts-cbr/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-ts-cbr/gap-10-null-packets@30%", "exit 0, not the original (-1880 bytes)"},
+    {"ffmpeg-ts-cbr/overlap-12-null-packets@30%", "exit 0, not the original (2256 bytes)"},
+    {"gst-ts/gap-15-video-packets@30%", "exit 0, not the original (-2820 bytes)"},
+    {"gst-ts/gap-16-video-packets@30%", "exit 0, not the original (-3008 bytes)"},
+    {"gst-ts/gap-32-video-packets@30%", "exit 0, not the original (-6016 bytes)"},
+    {"gst-ts/gap-64-video-packets@30%", "exit 0, not the original (-12032 bytes)"},
+    {"gst-ts/gap-1-video-packets@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/gap-15-video-packets@50%", "exit 0, not the original (-2820 bytes)"},
+    {"gst-ts/gap-16-video-packets@50%", "exit 0, not the original (-3008 bytes)"},
+    {"gst-ts/gap-17-video-packets@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/gap-32-video-packets@50%", "exit 0, not the original (-6016 bytes)"},
+    {"gst-ts/gap-1-video-packets@70%", "exit 0, not the original (-15040 bytes)"},
+    {"gst-ts/gap-15-video-packets@70%", "exit 0, not the original (-2820 bytes)"},
+    {"gst-ts/gap-16-video-packets@70%", "exit 0, not the original (-3008 bytes)"},
+    {"gst-ts/gap-17-video-packets@70%", "exit 0, not the original (-18048 bytes)"},
+    {"gst-ts/gap-32-video-packets@70%", "exit 0, not the original (-6016 bytes)"},
+    {"gst-ts/gap-64-video-packets@70%", "exit 0, not the original (-12032 bytes)"},
+    {"gst-ts/overlap-1-bytes@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/overlap-9-bytes@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/overlap-2047-bytes@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"gst-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"gst-ts/H-overlap-100KB-before-pat@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ts/H-overlap-100KB-before-pat@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"gst-ts/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"gst-ts/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"vlc-ts/gap-15-video-packets@30%", "exit 0, not the original (-2820 bytes)"},
+    {"vlc-ts/gap-15-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
+    {"vlc-ts/gap-16-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
+    {"vlc-ts/gap-17-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
+    {"vlc-ts/gap-15-video-packets@70%", "exit 0, not the original (-2820 bytes)"},
+    {"vlc-ts/gap-16-video-packets@70%", "exit 0, not the original (-3008 bytes)"},
+    {"vlc-ts/overlap-1-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ts/overlap-9-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
+    {"vlc-ts/overlap-2047-bytes@50%",
+     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
+    {"vlc-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"vlc-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
+    {"vlc-ts/H-overlap-100KB-before-pat@30%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Systemuhr läuft nicht weiter."},
+    {"vlc-ts/H-overlap-100KB-before-pat@50%",
+     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Systemuhr läuft nicht weiter."},
+    {"vlc-ts/C-earlier-holds-one-gop",
+     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"vlc-ts/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
+     "GOP-Timecodes."},
+    {"vlc-ts/D-same-last-gop-ends-later",
+     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
+    {"ffmpeg-es/overlap-100-bytes@30%", "exit 0, not the original (100 bytes)"},
+    {"ffmpeg-es/overlap-100-bytes@50%", "exit 0, not the original (100 bytes)"},
+};
+
+// A join of these few MB takes well under a second.
+constexpr int CpuSeconds = 20;
+
+struct TRow {
+  std::string Id;  // producer/cut
+  TSeamCut Cut;
+  std::string Earlier, Later;  // the recordings the parts come from
+};
+
+struct TResult {
+  bool Passed = false;
+  std::string Outcome;
+};
+
+const char* Promise(TExpect expect) {
+  switch (expect) {
+    case TExpect::Joins:
+      return "exit 0 with the original";
+    case TExpect::JoinsOrUnproven:
+      return "exit 0 with the original, or exit 4";
+    case TExpect::Refused:
+      return "exit 1";
+    case TExpect::NeverWrongBytes:
+      return "exit 1 or 4, or exit 0 with the original";
+    case TExpect::NeverProven:
+      return "exit 1 or 4";
+  }
+  return "";
+}
+
+// The line that says why the tool refused or warned, the parts' folder left out.
+std::string Reason(const TCliResult& r, const std::string& folder) {
+  std::istringstream in(r.Out + r.Err);
+  std::string reason, last;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    last = line;
+    if (reason.empty() && (line.find("abgebrochen") != std::string::npos ||
+                           line.find("Warnung") != std::string::npos))
+      reason = line;
+  }
+  if (reason.empty()) reason = last;
+  for (std::size_t at; (at = reason.find(folder + "/")) != std::string::npos;)
+    reason.erase(at, folder.size() + 1);
+  return reason;
+}
+
+TResult RunRow(const TRow& row) {
+  TTempDir dir;
+  const std::string a = dir.File("a.mpg"), b = dir.File("b.mpg"), target = dir.File("joined.mpg");
+  CopyRange(row.Earlier, 0, row.Cut.AEnd, a);
+  CopyRange(row.Later, row.Cut.BBegin, std::filesystem::file_size(row.Later), b);
+  const TCliResult r = RunCliWithin({"join", "-o", target, a, b}, CpuSeconds);
+
+  bool original = false;
+  std::string outcome = "exit " + std::to_string(r.ExitCode);
+  if (r.ExitCode == 0 || r.ExitCode == 4) {
+    const bool same = row.Earlier == row.Later && std::filesystem::exists(target);
+    const auto joined = same ? std::filesystem::file_size(target) : 0;
+    const auto whole = std::filesystem::file_size(row.Earlier);
+    original = same && joined == whole && ReadAll(target) == ReadAll(row.Earlier);
+    if (original)
+      outcome += ", the original";
+    else if (same)
+      outcome +=
+          ", not the original (" +
+          (joined == whole
+               ? std::string("same size")
+               : std::to_string(static_cast<long long>(joined) - static_cast<long long>(whole)) +
+                     " bytes") +
+          ")";
+  }
+  if (r.ExitCode == 128 + SIGXCPU || r.ExitCode == 128 + SIGKILL)
+    outcome += ": hangs, killed after " + std::to_string(CpuSeconds) + " s of CPU time";
+  else if (r.ExitCode != 0)
+    outcome += ": " + Reason(r, dir.Path());
+
+  bool passed = false;
+  switch (row.Cut.Expect) {
+    case TExpect::Joins:
+      passed = r.ExitCode == 0 && original;
+      break;
+    case TExpect::JoinsOrUnproven:
+      passed = (r.ExitCode == 0 && original) || r.ExitCode == 4;
+      break;
+    case TExpect::Refused:
+      passed = r.ExitCode == 1;
+      break;
+    case TExpect::NeverWrongBytes:
+      passed = (r.ExitCode == 0 && original) || r.ExitCode == 1 || r.ExitCode == 4;
+      break;
+    case TExpect::NeverProven:
+      passed = r.ExitCode == 1 || r.ExitCode == 4;
+      break;
+  }
+  return {passed, outcome};
+}
+
+// As a C++ string literal's content.
+std::string Escaped(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    if (c == '"' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+// Runs `job(i)` for i in [0, count) on a few threads.
+template <class TJob>
+void InParallel(std::size_t count, TJob job) {
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (std::size_t i; (i = next++) < count;) job(i);
+    });
+  for (auto& thread : pool) thread.join();
+}
+
+}  // namespace
+
+TEST(CliSeamTable, EveryCutOfEveryProducerKeepsThePromise) {
+  const auto& producers = SeamProducers();
+  std::vector<TProduced> media(producers.size());
+  TProduced otherFilm;
+  std::vector<std::string> errors(producers.size() + 1);
+  InParallel(producers.size() + 1, [&](std::size_t i) {
+    try {
+      if (i < producers.size())
+        media[i] = Produce(producers[i]);
+      else
+        otherFilm = Produce(OtherFilmProducer());
+    } catch (const std::exception& e) {
+      errors[i] = e.what();
+    }
+  });
+  for (const std::string& error : errors) ASSERT_EQ(error, "");
+
+  std::vector<TRow> rows;
+  for (std::size_t i = 0; i < producers.size(); ++i) {
+    const TProducer& producer = producers[i];
+    if (media[i].Path.empty()) {
+      std::printf("%s: rows left out, the producer is %s\n", producer.Name.c_str(),
+                  media[i].Missing.c_str());
+      continue;
+    }
+    const TStreamLayout layout = ReadLayout(media[i].Path, producer.Container);
+    const bool cbr = producer.Name == "ffmpeg-ts-cbr";
+    for (const TSeamCut& cut : PlanCuts(layout, producer.Container, cbr))
+      rows.push_back({producer.Name + "/" + cut.Name, cut, media[i].Path, media[i].Path});
+    if (producer.Name == "ffmpeg-dvd" && !otherFilm.Path.empty())
+      for (TSeamCut cut : PlanTwoFilmCuts(layout))
+        rows.push_back({producer.Name + "/" + cut.Name, cut, media[i].Path, otherFilm.Path});
+  }
+
+  std::vector<TResult> results(rows.size());
+  InParallel(rows.size(), [&](std::size_t i) { results[i] = RunRow(rows[i]); });
+
+  int passed = 0, known = 0, unexpected = 0, failed = 0;
+  std::string failures, newFaults;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TRow& row = rows[i];
+    const TResult& result = results[i];
+    const auto fault = KnownFaults.find(row.Id);
+    std::string verdict;
+    if (result.Passed && fault == KnownFaults.end()) {
+      ++passed;
+      verdict = "passed";
+    } else if (result.Passed) {
+      ++passed;
+      ++unexpected;
+      verdict = "passed, UNEXPECTEDLY: no longer a known fault";
+    } else if (fault != KnownFaults.end()) {
+      ++known;
+      verdict = "skipped, known fault: " + fault->second;
+    } else {
+      ++failed;
+      verdict = "FAILED";
+      failures += "  " + row.Id + ": expected " + Promise(row.Cut.Expect) + ", got " +
+                  result.Outcome + "\n";
+      newFaults += "    {\"" + row.Id + "\", \"" + Escaped(result.Outcome) + "\"},\n";
+    }
+    std::printf("%-58s %s (%s)\n", row.Id.c_str(), verdict.c_str(), result.Outcome.c_str());
+  }
+  std::printf(
+      "Seam table: %zu rows, %d passed, %d known-failing, %d unexpectedly passing, %d failed\n",
+      rows.size(), passed, known, unexpected, failed);
+  for (const auto& [id, symptom] : KnownFaults)
+    if (std::none_of(rows.begin(), rows.end(), [&](const TRow& r) { return r.Id == id; }))
+      std::printf("known fault without a row here: %s\n", id.c_str());
+  EXPECT_EQ(failed, 0) << "Rows that break the promise:\n"
+                       << failures << "As known faults:\n"
+                       << newFaults;
+}

@@ -1,0 +1,53 @@
+#include "core/decode/FrameAccount.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include <cmath>
+
+#include "core/mpeg/Mpeg.h"
+#include "core/mpeg/PesClock.h"
+
+namespace morlint {
+
+TFrameAccount AccountFrames(const std::vector<TDecodedFrame>& frames) {
+  TFrameAccount account;
+  bool anchored = false;
+  std::uint64_t anchor = 0;  // the last time read from the stream
+  double since = 0;          // ticks of the frames given out since
+  double lastDuration = 0;
+  for (const TDecodedFrame& frame : frames) {
+    if (frame.Pts && anchored && lastDuration > 0) {
+      // How far this time lies from where the frames since the last one end.
+      const double step = double(ClockDistance(anchor, *frame.Pts)) - since;
+      ++account.Steps;
+      account.Countable = true;
+      if (std::abs(step) * 2 < lastDuration) {
+        ++account.RanOn;
+      } else if (account.RanOn > 0) {
+        if (getenv("DBG"))
+          fprintf(stderr, "break step %.1f dur %.1f at pts %llu off %llu\n", step, lastDuration,
+                  (unsigned long long)*frame.Pts, (unsigned long long)frame.Offset);
+        if (account.RunsOn()) account.FirstBreakOffset = frame.Offset;
+        const auto frameCount =
+            static_cast<std::uint64_t>(std::max(1.0, std::round(std::abs(step) / lastDuration)));
+        if (step > 0) {
+          account.MissingFrames += frameCount;
+          account.MissingSeconds += step / ClockRate;
+        } else {
+          account.DoubledFrames += frameCount;
+          account.DoubledSeconds += -step / ClockRate;
+        }
+      }
+    }
+    if (frame.Pts) {
+      anchor = *frame.Pts;
+      since = 0;
+      anchored = true;
+    }
+    since += frame.Duration;
+    if (frame.Duration > 0) lastDuration = frame.Duration;
+  }
+  return account;
+}
+
+}  // namespace morlint

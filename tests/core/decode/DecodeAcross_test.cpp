@@ -1,0 +1,217 @@
+// Decoding across real cuts of streams that ffmpeg makes in the test run:
+// an exact rejoin decodes clean with every frame accounted for; bytes
+// missing or doubled at the cut never do; a part damaged in itself is named.
+
+#include "core/decode/DecodeAcross.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/MediaMaker.h"
+#include "support/TempDir.h"
+
+namespace morlint {
+namespace {
+
+struct TMedia {
+  std::string Name;
+  std::vector<std::string> Args;  // ffmpeg's options after the inputs
+  std::size_t Unit;               // a pack or a packet
+};
+
+std::vector<std::string> WithInputs(const std::string& size, std::vector<std::string> args) {
+  std::vector<std::string> all = {
+      "-f",       "lavfi",    "-i", "testsrc=size=" + size + ":rate=25:duration=6",
+      "-f",       "lavfi",    "-i", "sine=frequency=440:sample_rate=48000:duration=6",
+      "-flags:a", "+bitexact"};
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
+const std::vector<TMedia>& MediaTable() {
+  static const std::vector<TMedia> media = {
+      {"decode-ps-mp2",
+       WithInputs("352x288", {"-c:v", "mpeg2video", "-b:v", "2M", "-c:a", "mp2", "-f", "vob"}),
+       2048},
+      {"decode-ps-ac3",
+       WithInputs("352x288", {"-c:v", "mpeg2video", "-b:v", "2M", "-c:a", "ac3", "-f", "vob"}),
+       2048},
+      {"decode-dvd", WithInputs("720x576", {"-target", "pal-dvd"}), 2048},
+      {"decode-dvd-lpcm", WithInputs("720x576", {"-target", "pal-dvd", "-c:a", "pcm_dvd"}), 2048},
+      {"decode-ts-h264-aac",
+       WithInputs("640x360", {"-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-b:v", "1M",
+                              "-c:a", "aac", "-f", "mpegts"}),
+       188},
+      {"decode-ts-mpeg2",
+       WithInputs("352x288", {"-c:v", "mpeg2video", "-b:v", "2M", "-c:a", "mp2", "-f", "mpegts"}),
+       188},
+  };
+  return media;
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// A pack or packet of the video stream, told by its own bytes: the PID
+// ffmpeg gives the first stream, or a video PES header near the pack's start.
+bool IsVideoUnit(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t unit) {
+  if (unit == 188)
+    return bytes[at] == 0x47 && ((bytes[at + 1] & 0x1F) << 8 | bytes[at + 2]) == 0x100;
+  for (std::size_t i = at + 14; i < at + 40; ++i)
+    if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1) return bytes[i + 3] == 0xE0;
+  return false;
+}
+
+// The first unit at or after `from` that begins `count` video units in a row.
+std::size_t VideoRun(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t unit,
+                     int count) {
+  for (std::size_t at = from / unit * unit; at + unit * count < bytes.size(); at += unit) {
+    int run = 0;
+    while (run < count && IsVideoUnit(bytes, at + unit * run, unit)) ++run;
+    if (run == count) return at;
+  }
+  return bytes.size();
+}
+
+enum class TExpect { Clean, NotClean, Broken, EarlierDamaged, LaterDamaged };
+
+struct TCut {
+  std::string Name;
+  // From the cut `c` (a video unit) and the unit size: the earlier's end and the later's begin.
+  std::int64_t EarlierEnd;  // in units from c
+  std::int64_t LaterBegin;
+  int VideoRunNeeded = 1;
+  TExpect Expect = TExpect::Clean;
+  // The earlier copy damaged a twentieth of the file (0.3 seconds) before the
+  // cut (-1), or the later just after its first random-access point (+1).
+  int Damage = 0;
+  bool TransportOnly = false;  // a program stream holds no 16 video packs in a row
+};
+
+const std::vector<TCut>& CutTable() {
+  static const std::vector<TCut> cuts = {
+      {"exact", 0, 0},
+      {"one unit missing", 0, 1, 1, TExpect::NotClean},
+      {"one video unit missing", 0, 1, 1, TExpect::Broken},
+      {"16 units missing", 0, 16, 1, TExpect::Broken},
+      {"16 video packets missing", 0, 16, 16, TExpect::Broken, 0, true},
+      {"one unit doubled", 1, 0, 1, TExpect::NotClean},
+      {"earlier damaged", 0, 0, 1, TExpect::EarlierDamaged, -1},
+      {"later damaged", 0, 0, 1, TExpect::LaterDamaged, +1},
+  };
+  return cuts;
+}
+
+bool HoldsRandomAccess(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t unit) {
+  for (std::size_t i = at; i + 4 < at + unit; ++i)
+    if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 &&
+        (bytes[i + 3] == 0xB3 || bytes[i + 3] == 0x67))  // a sequence header, x264's SPS
+      return true;
+  return false;
+}
+
+// Garbles the payload of three video units from the one at or after `at`.
+void Damage(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t unit) {
+  for (int garbled = 0; garbled < 3; at += unit) {
+    if (!IsVideoUnit(bytes, at, unit)) continue;
+    for (std::size_t i = at + 64; i < at + unit; ++i) bytes[i] ^= 0x5A;
+    ++garbled;
+  }
+}
+
+std::size_t DamagedUnit(const std::vector<std::uint8_t>& bytes, std::size_t c, std::size_t unit,
+                        int side) {
+  if (side < 0) return (c - bytes.size() / 20) / unit * unit;
+  std::size_t at = c;
+  while (!(IsVideoUnit(bytes, at, unit) && HoldsRandomAccess(bytes, at, unit))) at += unit;
+  return at + unit;
+}
+
+TEST(DecodeAcross, EveryCutOfEveryStreamIsJudgedByItsFrames) {
+  TTempDir dir;
+  for (const TMedia& media : MediaTable()) {
+    const std::string path = MakeStreamWithFfmpeg(media.Name, media.Args);
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    for (const TCut& cut : CutTable()) {
+      if (cut.TransportOnly && media.Unit != 188) continue;
+      SCOPED_TRACE(media.Name + ", " + cut.Name);
+      const std::size_t c = VideoRun(bytes, bytes.size() * 11 / 20, media.Unit, cut.VideoRunNeeded);
+      if (c >= bytes.size()) {
+        ADD_FAILURE() << "no cut found";
+        continue;
+      }
+      std::string earlierPath = path, laterPath = path;
+      if (cut.Damage != 0) {
+        std::vector<std::uint8_t> damaged = bytes;
+        Damage(damaged, DamagedUnit(bytes, c, media.Unit, cut.Damage), media.Unit);
+        const std::string copy = dir.File("damaged-" + media.Name);
+        WriteBytes(copy, damaged);
+        (cut.Damage < 0 ? earlierPath : laterPath) = copy;
+      }
+      TReadFile earlier(earlierPath), later(laterPath);
+      const TSeamDecode decode = DecodeAcross(earlier, c + cut.EarlierEnd * media.Unit, later,
+                                              c + cut.LaterBegin * media.Unit);
+      std::string streams;
+      for (const TStreamDecode& s : decode.Streams)
+        streams += " [id " + std::to_string(s.Id) + ": " + std::to_string(s.Frames) + " frames, " +
+                   std::to_string(s.Errors) + " errors, " + std::to_string(s.MissingFrames) +
+                   " missing, " + std::to_string(s.DoubledFrames) + " doubled]";
+      SCOPED_TRACE("verdict " + std::to_string(static_cast<int>(decode.Verdict)) + streams);
+      switch (cut.Expect) {
+        case TExpect::Clean:
+          EXPECT_EQ(decode.Verdict, TDecodeVerdict::Clean);
+          EXPECT_GT(decode.Pictures(), 10u);
+          ASSERT_EQ(decode.AudioFrames().size(), 1u);
+          EXPECT_GT(decode.AudioFrames()[0], 10u);
+          for (const TStreamDecode& s : decode.Streams) EXPECT_TRUE(s.Countable);
+          break;
+        case TExpect::NotClean:
+          EXPECT_NE(decode.Verdict, TDecodeVerdict::Clean);
+          break;
+        case TExpect::Broken:
+          EXPECT_EQ(decode.Verdict, TDecodeVerdict::Broken);
+          break;
+        case TExpect::EarlierDamaged:
+          EXPECT_EQ(decode.Verdict, TDecodeVerdict::EarlierDamaged);
+          break;
+        case TExpect::LaterDamaged:
+          EXPECT_EQ(decode.Verdict, TDecodeVerdict::LaterDamaged);
+          break;
+      }
+      EXPECT_LT(decode.BytesRead, 16u << 20);
+    }
+  }
+}
+
+// A stretch of about 0.2 seconds cut out at the seam: the frames missing are
+// told in seconds, near what was cut out.
+TEST(DecodeAcross, TellsTheTimeThatIsMissing) {
+  for (const TMedia& media : MediaTable()) {
+    SCOPED_TRACE(media.Name);
+    const std::string path = MakeStreamWithFfmpeg(media.Name, media.Args);
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    const std::size_t c = VideoRun(bytes, bytes.size() / 2, media.Unit, 1);
+    // The file lasts 6 seconds: a thirtieth of it is 0.2 seconds.
+    const std::size_t gap = bytes.size() / 30 / media.Unit * media.Unit;
+    TReadFile earlier(path), later(path);
+    const TSeamDecode decode = DecodeAcross(earlier, c, later, c + gap);
+    EXPECT_NE(decode.Verdict, TDecodeVerdict::Clean);
+    EXPECT_NEAR(decode.MissingSeconds(), 0.2, 0.12);
+  }
+}
+
+}  // namespace
+}  // namespace morlint

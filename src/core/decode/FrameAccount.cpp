@@ -1,6 +1,4 @@
 #include "core/decode/FrameAccount.h"
-#include <cstdio>
-#include <cstdlib>
 
 #include <cmath>
 
@@ -24,9 +22,6 @@ TFrameAccount AccountFrames(const std::vector<TDecodedFrame>& frames) {
       if (std::abs(step) * 2 < lastDuration) {
         ++account.RanOn;
       } else if (account.RanOn > 0) {
-        if (getenv("DBG"))
-          fprintf(stderr, "break step %.1f dur %.1f at pts %llu off %llu\n", step, lastDuration,
-                  (unsigned long long)*frame.Pts, (unsigned long long)frame.Offset);
         if (account.RunsOn()) account.FirstBreakOffset = frame.Offset;
         const auto frameCount =
             static_cast<std::uint64_t>(std::max(1.0, std::round(std::abs(step) / lastDuration)));

@@ -106,8 +106,12 @@ std::uint64_t WindowEnd(TReadFile& file, const TWindowSource& source, std::uint6
       continue;
     }
     const std::optional<std::uint64_t> startPts = FirstPts(*video);
+    // The window ends where the video packet after the one found begins, so
+    // that the access unit in the one found is known whole.
+    const std::vector<TDemuxedPacket>& packets = video->Packets;
     const TDemuxedPacket* point = nullptr;
-    for (const TDemuxedPacket& packet : video->Packets) {
+    for (std::size_t i = 0; i + 1 < packets.size(); ++i) {
+      const TDemuxedPacket& packet = packets[i];
       if (point == nullptr) {
         if (HoldsRandomAccess(video->Codec, packet.Payload)) point = &packet;
         continue;
@@ -117,9 +121,9 @@ std::uint64_t WindowEnd(TReadFile& file, const TWindowSource& source, std::uint6
         // after it in time ends them.
         if (packet.Pts && ClockDistance(*point->Pts, *packet.Pts) > 0 &&
             ClockDistance(*startPts, *packet.Pts) >= WindowMargin)
-          return packet.Offset;
+          return packets[i + 1].Offset;
       } else if (HoldsRandomAccess(video->Codec, packet.Payload)) {
-        return packet.Offset;
+        return packets[i + 1].Offset;
       }
     }
     if (last) return to;

@@ -30,7 +30,7 @@ bool HoldsRandomAccess(TStreamCodec codec, const std::vector<std::uint8_t>& payl
 std::uint64_t WindowBegin(TReadFile& file, const TWindowSource& source, std::uint64_t end,
                           std::uint64_t reach, std::uint64_t& bytesRead);
 
-// Where it ends in the part copied from `begin`: at the first video packet
+// Where it ends in the part copied from `begin`: after the first video packet
 // that follows the first random-access point and its leading pictures and
 // lies WindowMargin or more after `begin`, within `reach` bytes.
 std::uint64_t WindowEnd(TReadFile& file, const TWindowSource& source, std::uint64_t begin,

@@ -294,9 +294,6 @@ TStreamDecoding DecodeStream(const TDemuxedStream& stream, bool dropLast) {
             from >= 0 && static_cast<std::size_t>(from) < stream.Packets.size()
                 ? stream.Packets[static_cast<std::size_t>(from)].Offset
                 : pes.Offset;
-        if (getenv("DBG"))
-          fprintf(stderr, "unit pts %lld dts %lld pos %lld size %d\n", (long long)parser->pts,
-                  (long long)parser->dts, (long long)parser->pos, unitSize);
         hold(unit, static_cast<std::size_t>(unitSize), parser->pts, parser->dts, origin);
       }
       if (used == 0 && unitSize == 0) break;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -196,20 +197,55 @@ TEST(DecodeAcross, EveryCutOfEveryStreamIsJudgedByItsFrames) {
   }
 }
 
-// A stretch of about 0.2 seconds cut out at the seam: the frames missing are
-// told in seconds, near what was cut out.
+// Where the audio packet (a PES packet) that holds the frame of `seconds`
+// begins, and the time of its first frame, as ffprobe reads the stream.
+struct TAudioPacket {
+  std::uint64_t Offset = 0;
+  double Seconds = 0;
+};
+TAudioPacket AudioPacketAt(const std::string& path, double seconds) {
+  const std::string command =
+      "ffprobe -v error -select_streams a -show_entries packet=pts_time,pos "
+      "-of csv=p=0 '" +
+      path + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  char line[128];
+  std::vector<TAudioPacket> frames;  // each frame at the offset of its packet
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    double time = 0;
+    unsigned long long pos = 0;
+    if (std::sscanf(line, "%lf,%llu", &time, &pos) == 2) frames.push_back({pos, time});
+  }
+  ::pclose(pipe);
+  for (const TAudioPacket& frame : frames) {
+    if (frame.Seconds < seconds) continue;
+    for (const TAudioPacket& first : frames)
+      if (first.Offset == frame.Offset) return first;
+  }
+  return {};
+}
+
+// The packs or packets from the audio of 3.0 seconds to that of 3.2 seconds
+// cut out: the audio misses the time between them, and in a program stream
+// up to the two frames that the cut leaves without their ends or beginnings
+// (at most 64 ms), as its packets need not begin with a frame.
 TEST(DecodeAcross, TellsTheTimeThatIsMissing) {
   for (const TMedia& media : MediaTable()) {
     SCOPED_TRACE(media.Name);
     const std::string path = MakeStreamWithFfmpeg(media.Name, media.Args);
-    const std::vector<std::uint8_t> bytes = ReadBytes(path);
-    const std::size_t c = VideoRun(bytes, bytes.size() / 2, media.Unit, 1);
-    // The file lasts 6 seconds: a thirtieth of it is 0.2 seconds.
-    const std::size_t gap = bytes.size() / 30 / media.Unit * media.Unit;
+    const TAudioPacket cut = AudioPacketAt(path, 3.0), resume = AudioPacketAt(path, 3.2);
+    ASSERT_GT(resume.Offset, cut.Offset);
     TReadFile earlier(path), later(path);
-    const TSeamDecode decode = DecodeAcross(earlier, c, later, c + gap);
-    EXPECT_NE(decode.Verdict, TDecodeVerdict::Clean);
-    EXPECT_NEAR(decode.MissingSeconds(), 0.2, 0.12);
+    const TSeamDecode decode = DecodeAcross(earlier, cut.Offset / media.Unit * media.Unit, later,
+                                            resume.Offset / media.Unit * media.Unit);
+    EXPECT_EQ(decode.Verdict, TDecodeVerdict::Broken);
+    for (const TStreamDecode& stream : decode.Streams)
+      if (stream.Kind == TStreamKind::Audio) {
+        EXPECT_GT(stream.MissingSeconds, resume.Seconds - cut.Seconds - 0.01);
+        EXPECT_LT(stream.MissingSeconds, resume.Seconds - cut.Seconds + 0.07);
+      }
+    EXPECT_GT(decode.MissingSeconds(), 0.1);
   }
 }
 

@@ -13,47 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "support/MediaMaker.h"
+#include "support/DecodeMedia.h"
 #include "support/TempDir.h"
 
 namespace morlint {
 namespace {
-
-struct TMedia {
-  std::string Name;
-  std::vector<std::string> Args;  // ffmpeg's options after the inputs
-  std::size_t Unit;               // a pack or a packet
-};
-
-std::vector<std::string> WithInputs(const std::string& size, std::vector<std::string> args) {
-  std::vector<std::string> all = {
-      "-f",       "lavfi",    "-i", "testsrc=size=" + size + ":rate=25:duration=6",
-      "-f",       "lavfi",    "-i", "sine=frequency=440:sample_rate=48000:duration=6",
-      "-flags:a", "+bitexact"};
-  all.insert(all.end(), args.begin(), args.end());
-  return all;
-}
-
-const std::vector<TMedia>& MediaTable() {
-  static const std::vector<TMedia> media = {
-      {"decode-ps-mp2",
-       WithInputs("352x288", {"-c:v", "mpeg2video", "-b:v", "2M", "-c:a", "mp2", "-f", "vob"}),
-       2048},
-      {"decode-ps-ac3",
-       WithInputs("352x288", {"-c:v", "mpeg2video", "-b:v", "2M", "-c:a", "ac3", "-f", "vob"}),
-       2048},
-      {"decode-dvd", WithInputs("720x576", {"-target", "pal-dvd"}), 2048},
-      {"decode-dvd-lpcm", WithInputs("720x576", {"-target", "pal-dvd", "-c:a", "pcm_dvd"}), 2048},
-      {"decode-ts-h264-aac",
-       WithInputs("640x360", {"-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-b:v", "1M",
-                              "-c:a", "aac", "-f", "mpegts"}),
-       188},
-      {"decode-ts-mpeg2",
-       WithInputs("352x288", {"-c:v", "mpeg2video", "-b:v", "2M", "-c:a", "mp2", "-f", "mpegts"}),
-       188},
-  };
-  return media;
-}
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,20 +32,26 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 // A pack or packet of the video stream, told by its own bytes: the PID
 // ffmpeg gives the first stream, or a video PES header near the pack's start.
-bool IsVideoUnit(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t unit) {
-  if (unit == 188)
-    return bytes[at] == 0x47 && ((bytes[at + 1] & 0x1F) << 8 | bytes[at + 2]) == 0x100;
+bool IsVideoUnit(const std::vector<std::uint8_t>& bytes, std::size_t at,
+                 const TDecodeMedia& media) {
+  const std::size_t unit = media.Unit;
+  if (unit != 2048) {
+    const std::size_t sync = at + unit - 188;  // after an M2TS packet's prefix
+    return bytes[sync] == 0x47 &&
+           ((bytes[sync + 1] & 0x1F) << 8 | bytes[sync + 2]) == media.VideoPid;
+  }
   for (std::size_t i = at + 14; i < at + 40; ++i)
     if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1) return bytes[i + 3] == 0xE0;
   return false;
 }
 
 // The first unit at or after `from` that begins `count` video units in a row.
-std::size_t VideoRun(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t unit,
-                     int count) {
+std::size_t VideoRun(const std::vector<std::uint8_t>& bytes, std::size_t from,
+                     const TDecodeMedia& media, int count) {
+  const std::size_t unit = media.Unit;
   for (std::size_t at = from / unit * unit; at + unit * count < bytes.size(); at += unit) {
     int run = 0;
-    while (run < count && IsVideoUnit(bytes, at + unit * run, unit)) ++run;
+    while (run < count && IsVideoUnit(bytes, at + unit * run, media)) ++run;
     if (run == count) return at;
   }
   return bytes.size();
@@ -125,31 +95,33 @@ bool HoldsRandomAccess(const std::vector<std::uint8_t>& bytes, std::size_t at, s
 }
 
 // Garbles the payload of three video units from the one at or after `at`.
-void Damage(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t unit) {
+void Damage(std::vector<std::uint8_t>& bytes, std::size_t at, const TDecodeMedia& media) {
+  const std::size_t unit = media.Unit;
   for (int garbled = 0; garbled < 3; at += unit) {
-    if (!IsVideoUnit(bytes, at, unit)) continue;
+    if (!IsVideoUnit(bytes, at, media)) continue;
     for (std::size_t i = at + 64; i < at + unit; ++i) bytes[i] ^= 0x5A;
     ++garbled;
   }
 }
 
-std::size_t DamagedUnit(const std::vector<std::uint8_t>& bytes, std::size_t c, std::size_t unit,
-                        int side) {
+std::size_t DamagedUnit(const std::vector<std::uint8_t>& bytes, std::size_t c,
+                        const TDecodeMedia& media, int side) {
+  const std::size_t unit = media.Unit;
   if (side < 0) return (c - bytes.size() / 20) / unit * unit;
   std::size_t at = c;
-  while (!(IsVideoUnit(bytes, at, unit) && HoldsRandomAccess(bytes, at, unit))) at += unit;
+  while (!(IsVideoUnit(bytes, at, media) && HoldsRandomAccess(bytes, at, unit))) at += unit;
   return at + unit;
 }
 
 TEST(DecodeAcross, EveryCutOfEveryStreamIsJudgedByItsFrames) {
   TTempDir dir;
-  for (const TMedia& media : MediaTable()) {
-    const std::string path = MakeStreamWithFfmpeg(media.Name, media.Args);
+  for (const TDecodeMedia& media : DecodeMediaTable()) {
+    const std::string path = MakeDecodeMedia(media);
     const std::vector<std::uint8_t> bytes = ReadBytes(path);
     for (const TCut& cut : CutTable()) {
-      if (cut.TransportOnly && media.Unit != 188) continue;
+      if (cut.TransportOnly && media.Unit == 2048) continue;
       SCOPED_TRACE(media.Name + ", " + cut.Name);
-      const std::size_t c = VideoRun(bytes, bytes.size() * 11 / 20, media.Unit, cut.VideoRunNeeded);
+      const std::size_t c = VideoRun(bytes, bytes.size() * 11 / 20, media, cut.VideoRunNeeded);
       if (c >= bytes.size()) {
         ADD_FAILURE() << "no cut found";
         continue;
@@ -157,7 +129,7 @@ TEST(DecodeAcross, EveryCutOfEveryStreamIsJudgedByItsFrames) {
       std::string earlierPath = path, laterPath = path;
       if (cut.Damage != 0) {
         std::vector<std::uint8_t> damaged = bytes;
-        Damage(damaged, DamagedUnit(bytes, c, media.Unit, cut.Damage), media.Unit);
+        Damage(damaged, DamagedUnit(bytes, c, media, cut.Damage), media);
         const std::string copy = dir.File("damaged-" + media.Name);
         WriteBytes(copy, damaged);
         (cut.Damage < 0 ? earlierPath : laterPath) = copy;
@@ -231,9 +203,9 @@ TAudioPacket AudioPacketAt(const std::string& path, double seconds) {
 // up to the two frames that the cut leaves without their ends or beginnings
 // (at most 64 ms), as its packets need not begin with a frame.
 TEST(DecodeAcross, TellsTheTimeThatIsMissing) {
-  for (const TMedia& media : MediaTable()) {
+  for (const TDecodeMedia& media : DecodeMediaTable()) {
     SCOPED_TRACE(media.Name);
-    const std::string path = MakeStreamWithFfmpeg(media.Name, media.Args);
+    const std::string path = MakeDecodeMedia(media);
     const TAudioPacket cut = AudioPacketAt(path, 3.0), resume = AudioPacketAt(path, 3.2);
     ASSERT_GT(resume.Offset, cut.Offset);
     TReadFile earlier(path), later(path);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/DecodeMedia.h"
+#include "support/MediaMaker.h"
 #include "support/TempDir.h"
 
 namespace morlint {
@@ -218,6 +219,36 @@ TEST(DecodeAcross, TellsTheTimeThatIsMissing) {
         EXPECT_LT(stream.MissingSeconds, resume.Seconds - cut.Seconds + 0.07);
       }
     EXPECT_GT(decode.MissingSeconds(), 0.1);
+  }
+}
+
+// A bare elementary stream: MPEG-2 counted by its GOP time codes and
+// temporal_reference, H.264 without times to count by.
+TEST(DecodeAcross, BareStreamsAreDecodedAndCountedWhereTheyCanBe) {
+  struct TBare {
+    std::string Name, Codec, Format;
+    bool Countable;
+  };
+  const std::vector<TBare> bare = {{"decode-es-mpeg2", "mpeg2video", "mpeg2video", true},
+                                   {"decode-es-h264", "libx264", "h264", false}};
+  for (const TBare& b : bare) {
+    SCOPED_TRACE(b.Name);
+    const std::string path = MakeStreamWithFfmpeg(
+        b.Name, {"-f", "lavfi", "-i", "testsrc=size=352x288:rate=25:duration=6", "-c:v", b.Codec,
+                 "-g", "12", "-b:v", "2M", "-f", b.Format});
+    const std::uint64_t size = ReadBytes(path).size();
+    const std::uint64_t c = size / 2 + 1001;  // any byte: the bytes are the same
+    TReadFile earlier(path), later(path);
+    const TSeamDecode exact = DecodeAcross(earlier, c, later, c);
+    EXPECT_EQ(exact.Verdict, TDecodeVerdict::Clean);
+    EXPECT_GT(exact.Pictures(), 10u);
+    ASSERT_EQ(exact.Streams.size(), 1u);
+    EXPECT_EQ(exact.Streams[0].Countable, b.Countable);
+    const TSeamDecode gap = DecodeAcross(earlier, c, later, c + size / 12);
+    EXPECT_EQ(gap.Verdict, TDecodeVerdict::Broken);
+    if (b.Countable) {
+      EXPECT_GT(gap.MissingSeconds(), 0.2);
+    }
   }
 }
 

@@ -83,15 +83,27 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   for (const TRecipe& recipe : recipes)
     paths.push_back(MakeStreamWithFfmpeg(recipe.Name, recipe.Args));
-  const double cat = CatSeconds(paths.front(), megabytes);
-  std::printf("cat of %llu MB: %.3f s\n", static_cast<unsigned long long>(megabytes), cat);
+  struct TSeamCost {
+    TSeamDecode Decode;
+    double Cpu, Wall;
+  };
+  std::vector<TSeamCost> costs;
   for (std::size_t i = 0; i < recipes.size(); ++i) {
     TReadFile earlier(paths[i]), later(paths[i]);
     const std::uint64_t cut = earlier.Size() / 2 / 188 / 2048 * 188 * 2048;
     const double cpu = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const TSeamDecode decode = DecodeAcross(earlier, cut, later, cut);
-    const double wall = Seconds(start), used = CpuSeconds() - cpu;
+    costs.push_back({decode, CpuSeconds() - cpu, Seconds(start)});
+  }
+  // The decodes' peak, before the cat's file is made.
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double cat = CatSeconds(paths.front(), megabytes);
+  std::printf("cat of %llu MB: %.3f s\n", static_cast<unsigned long long>(megabytes), cat);
+  for (std::size_t i = 0; i < recipes.size(); ++i) {
+    const TSeamDecode& decode = costs[i].Decode;
+    const double used = costs[i].Cpu, wall = costs[i].Wall;
     std::uint64_t audio = 0;
     for (const std::uint64_t frames : decode.AudioFrames()) audio += frames;
     std::printf(
@@ -101,7 +113,5 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(decode.Pictures()), static_cast<unsigned long long>(audio),
         used, wall, decode.BytesRead / 1e6, used / cat);
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+  std::printf("peak memory of the decodes: %.1f MB\n", usage.ru_maxrss / 1024.0);
 }

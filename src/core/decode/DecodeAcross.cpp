@@ -80,7 +80,7 @@ TSeamDecode DecodeAcross(TReadFile& earlier, std::uint64_t earlierEnd, TReadFile
   const std::vector<std::uint8_t> tail =
       ReadStretch(later, laterBegin, result.WindowEnd, result.BytesRead);
   joined.insert(joined.end(), tail.begin(), tail.end());
-  const std::vector<TDemuxedStream> streams =
+  std::vector<TDemuxedStream> streams =
       DemuxStreams(joined.data(), joined.size(), 0, source.Container, source.Program);
 
   bool anyFailed = false, anyWithout = false;
@@ -113,6 +113,7 @@ TSeamDecode DecodeAcross(TReadFile& earlier, std::uint64_t earlierEnd, TReadFile
     result.Streams.push_back(std::move(decode));
   }
 
+  streams = {};  // the shares alone are demultiplexed anew
   if (anyFailed) {
     // Each part's share alone: the earlier up to its last whole access unit,
     // the later from its first random-access point on.

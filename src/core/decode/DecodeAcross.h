@@ -34,7 +34,8 @@ struct TStreamDecode {
   std::uint64_t Frames = 0;  // pictures or audio frames decoded across, from the first clean one
   std::uint64_t Errors = 0;  // after it
   // Presentation times were there to count by (not in a bare H.264 or HEVC
-  // stream, nor in a bare MPEG-2 stream before its first GOP header).
+  // stream, nor in a bare MPEG-2 stream before its first GOP header or with
+  // fields repeated).
   bool Countable = false;
   std::uint64_t FramesAccounted = 0;  // steps from frame to frame that ran on
   std::uint64_t MissingFrames = 0;

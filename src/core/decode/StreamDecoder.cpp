@@ -144,6 +144,8 @@ class TDecoderRun {
     avcodec_send_packet(mContext, nullptr);
     Receive();
   }
+  // A picture shown for more than its frame (repeat_first_field, pic_struct).
+  bool Repeats() const { return mRepeats; }
 
  private:
   void Receive() {
@@ -168,6 +170,7 @@ class TDecoderRun {
     if (frame.pts != AV_NOPTS_VALUE) decoded.Pts = static_cast<std::uint64_t>(frame.pts);
     decoded.Duration = Duration(frame);
     decoded.Offset = mOrigins[index];
+    if (frame.repeat_pict != 0) mRepeats = true;
     if (!mVideo && !mJudgeFrom && !decoded.Damaged) mJudgeFrom = index;
     if (!Judged(index)) return;
     if (decoded.Damaged) Error(index);
@@ -197,6 +200,7 @@ class TDecoderRun {
   std::unique_ptr<AVFrame, TFrameFree> mFrame{av_frame_alloc()};
   std::vector<std::uint64_t> mOrigins;  // of each access unit fed
   std::optional<std::size_t> mJudgeFrom;
+  bool mRepeats = false;
 };
 
 // The access unit left out last leaves a hole in presentation order, up to
@@ -311,6 +315,10 @@ TStreamDecoding DecodeStream(const TDemuxedStream& stream, bool dropLast) {
   if (!dropLast) feedHeld();
   run.Finish();
   if (dropLast && holding) DropAfterHole(out.Frames, heldPts, context->has_b_frames);
+  // A bare stream's times count pictures as coded, its time codes pictures
+  // as shown: with fields repeated they disagree within a GOP.
+  if (bare && run.Repeats())
+    for (TDecodedFrame& frame : out.Frames) frame.Pts.reset();
   return out;
 }
 

@@ -260,6 +260,7 @@ TStreamDecoding DecodeStream(const TDemuxedStream& stream, bool dropLast) {
   };
   const auto hold = [&](const std::uint8_t* data, std::size_t size, std::int64_t pts,
                         std::int64_t dts, std::uint64_t origin) {
+    if (size == 0) return;  // an empty packet would tell the decoder the stream ends
     feedHeld();
     held.assign(data, data + size);
     if (bare) {

@@ -7,13 +7,20 @@
 
 namespace morlint {
 
+namespace {
+// A break at the first frames, before any step ran on, is where the parser
+// found its footing.
+constexpr std::size_t FalseStart = 2;
+}  // namespace
+
 TFrameAccount AccountFrames(const std::vector<TDecodedFrame>& frames) {
   TFrameAccount account;
   bool anchored = false;
   std::uint64_t anchor = 0;  // the last time read from the stream
   double since = 0;          // ticks of the frames given out since
   double lastDuration = 0;
-  for (const TDecodedFrame& frame : frames) {
+  for (std::size_t index = 0; index < frames.size(); ++index) {
+    const TDecodedFrame& frame = frames[index];
     if (frame.Pts && anchored && lastDuration > 0) {
       // How far this time lies from where the frames since the last one end.
       const double step = double(ClockDistance(anchor, *frame.Pts)) - since;
@@ -21,7 +28,7 @@ TFrameAccount AccountFrames(const std::vector<TDecodedFrame>& frames) {
       account.Countable = true;
       if (std::abs(step) * 2 < lastDuration) {
         ++account.RanOn;
-      } else if (account.RanOn > 0) {
+      } else if (account.RanOn > 0 || index >= FalseStart) {
         if (account.RunsOn()) account.FirstBreakOffset = frame.Offset;
         const auto frameCount =
             static_cast<std::uint64_t>(std::max(1.0, std::round(std::abs(step) / lastDuration)));

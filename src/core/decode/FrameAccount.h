@@ -24,11 +24,11 @@ struct TFrameAccount {
 };
 
 // Frames in presentation order. A frame without a time takes the time the one
-// before ends at; times wrap at 33 bits. The count begins at the first step
-// that runs on: a parser that picks up a stream in the middle of a frame may
-// give its first frames the times of their neighbours. A step is taken as running on when
-// it is within half a frame of the duration, which the clock's rounding to
-// 90 kHz ticks stays within and a frame missing or doubled never does.
+// before ends at; times wrap at 33 bits. A break at the second frame, before
+// any step ran on, is not counted: a parser that picks up a stream in the
+// middle of a frame may give its first frame the time of its neighbour. A step is taken as running
+// on when it is within half a frame of the duration, which the clock's rounding to 90 kHz ticks
+// stays within and a frame missing or doubled never does.
 TFrameAccount AccountFrames(const std::vector<TDecodedFrame>& frames);
 
 }  // namespace morlint

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "core/decode/BarePictureClock.h"
 #include "core/decode/SeamWindow.h"
@@ -171,7 +172,7 @@ class TDecoderRun {
     decoded.Duration = Duration(frame);
     decoded.Offset = mOrigins[index];
     if (frame.repeat_pict != 0) mRepeats = true;
-    if (!mVideo && !mJudgeFrom && !decoded.Damaged) mJudgeFrom = index;
+    if (!mVideo && !mJudgeFrom) FindFooting(frame, decoded.Damaged, index);
     if (!Judged(index)) return;
     if (decoded.Damaged) Error(index);
     mOut.Frames.push_back(decoded);
@@ -186,9 +187,24 @@ class TDecoderRun {
     return LibavTimeBase * double(rate.den) / rate.num * (2 + frame.repeat_pict) / 2;
   }
 
+  // Audio is judged from the second of two clean frames alike in rate and
+  // channels with no error between: a parser that starts inside a frame may
+  // take a stretch of it for a frame header and give out one frame of noise.
+  void FindFooting(const AVFrame& frame, bool damaged, std::size_t index) {
+    const std::pair<int, int> shape{frame.sample_rate, frame.ch_layout.nb_channels};
+    if (damaged) {
+      mFooting.reset();
+    } else if (mFooting && *mFooting == shape) {
+      mJudgeFrom = index;
+    } else {
+      mFooting = shape;
+    }
+  }
+
   bool Judged(std::size_t index) const { return mJudgeFrom && index >= *mJudgeFrom; }
 
   void Error(std::size_t index) {
+    if (!mJudgeFrom) mFooting.reset();
     if (!Judged(index)) return;
     if (mOut.Errors++ == 0) mOut.FirstErrorOffset = mOrigins[index];
   }
@@ -201,6 +217,8 @@ class TDecoderRun {
   std::vector<std::uint64_t> mOrigins;  // of each access unit fed
   std::optional<std::size_t> mJudgeFrom;
   bool mRepeats = false;
+  std::optional<std::pair<int, int>>
+      mFooting;  // the clean audio frame before, its rate and channels
 };
 
 // The access unit left out last leaves a hole in presentation order, up to

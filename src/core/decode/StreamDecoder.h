@@ -33,8 +33,8 @@ struct TStreamDecoding {
 // Decodes the stream's packets in order on one thread. The last access unit
 // is left out when `dropLast` (the bytes may end inside it), and with it the
 // frames that follow it in presentation order. Video is judged from its first
-// random-access point, audio from its first clean frame; the frames before
-// are not kept.
+// random-access point, audio from the second of its first two clean frames
+// in a row; the frames before are not kept.
 TStreamDecoding DecodeStream(const TDemuxedStream& stream, bool dropLast);
 
 }  // namespace morlint

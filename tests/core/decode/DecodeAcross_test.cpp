@@ -41,7 +41,7 @@ bool IsVideoUnit(const std::vector<std::uint8_t>& bytes, std::size_t at,
     return bytes[sync] == 0x47 &&
            ((bytes[sync + 1] & 0x1F) << 8 | bytes[sync + 2]) == media.VideoPid;
   }
-  for (std::size_t i = at + 14; i < at + 40; ++i)
+  for (std::size_t i = at + 12; i < at + 40; ++i)
     if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1) return bytes[i + 3] == 0xE0;
   return false;
 }
@@ -90,7 +90,8 @@ const std::vector<TCut>& CutTable() {
 bool HoldsRandomAccess(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t unit) {
   for (std::size_t i = at; i + 4 < at + unit; ++i)
     if (bytes[i] == 0 && bytes[i + 1] == 0 && bytes[i + 2] == 1 &&
-        (bytes[i + 3] == 0xB3 || bytes[i + 3] == 0x67))  // a sequence header, x264's SPS
+        // a sequence header, x264's SPS, x265's VPS
+        (bytes[i + 3] == 0xB3 || bytes[i + 3] == 0x67 || bytes[i + 3] == 0x40))
       return true;
   return false;
 }
@@ -117,6 +118,7 @@ std::size_t DamagedUnit(const std::vector<std::uint8_t>& bytes, std::size_t c,
 TEST(DecodeAcross, EveryCutOfEveryStreamIsJudgedByItsFrames) {
   TTempDir dir;
   for (const TDecodeMedia& media : DecodeMediaTable()) {
+    if (!media.Cuts) continue;
     const std::string path = MakeDecodeMedia(media);
     const std::vector<std::uint8_t> bytes = ReadBytes(path);
     for (const TCut& cut : CutTable()) {
@@ -205,6 +207,7 @@ TAudioPacket AudioPacketAt(const std::string& path, double seconds) {
 // (at most 64 ms), as its packets need not begin with a frame.
 TEST(DecodeAcross, TellsTheTimeThatIsMissing) {
   for (const TDecodeMedia& media : DecodeMediaTable()) {
+    if (!media.Cuts) continue;
     SCOPED_TRACE(media.Name);
     const std::string path = MakeDecodeMedia(media);
     const TAudioPacket cut = AudioPacketAt(path, 3.0), resume = AudioPacketAt(path, 3.2);

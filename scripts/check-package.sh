@@ -68,6 +68,14 @@ grep -Eiq 'qt' <<<"$depends, $(field "$cli_deb" Recommends)" && fail "morlint-cl
 dpkg-deb -x "$cli_deb" "$unpacked"
 objdump -p "$unpacked/usr/bin/morlint-cli" | awk '$1 == "NEEDED" {print $2}' | grep -i qt &&
   fail "morlint-cli is linked with Qt"
+# The decoder that proves the seams: named where the tool is linked with it;
+# libavformat never.
+needed=$(objdump -p "$unpacked/usr/bin/morlint-cli" | awk '$1 == "NEEDED" {print $2}')
+if grep -q '^libavcodec' <<<"$needed"; then
+  grep -Eq '(^|, )libavcodec[0-9]+( |,|$)' <<<"$depends" || fail "morlint-cli: Depends lacks libavcodec"
+fi
+grep -q '^libavformat' <<<"$needed" && fail "morlint-cli is linked with libavformat"
+grep -Eq '(^|, )libavformat' <<<"$depends" && fail "morlint-cli depends on libavformat"
 
 window=(./usr/bin/morlint ./usr/share/man/man1/morlint.1.gz ./usr/share/man/de/man1/morlint.1.gz
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml"

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build g++
+  build-essential cmake ninja-build g++ pkg-config
+  libavcodec-dev
   libgtest-dev
   qt6-base-dev qt6-translations-l10n
   ffmpeg

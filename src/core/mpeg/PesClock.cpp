@@ -94,18 +94,42 @@ std::int64_t ClockDistance(std::uint64_t from, std::uint64_t to) {
              : static_cast<std::int64_t>(forward);
 }
 
-std::optional<std::uint64_t> PesPts(const std::uint8_t* data, std::size_t size) {
+std::optional<TPesHeader> ReadPesHeader(const std::uint8_t* data, std::size_t size) {
   if (size < 9 || !IsStartCode(data) || data[3] < FirstStreamId) return std::nullopt;
+  TPesHeader header;
   if ((data[6] & 0xC0) == 0x80) {  // MPEG-2: flags, header length, PTS first
-    if ((data[7] & 0x80) == 0 || size < 14 || (data[9] >> 4 & 0xE) != 0x2) return std::nullopt;
-    return TimeStamp(data + 9);
+    header.PayloadOffset = 9 + std::size_t{data[8]};
+    const int stamps = data[7] >> 6;
+    if ((stamps & 2) != 0 && size >= 14 && (data[9] >> 4 & 0xE) == 0x2)
+      header.Pts = TimeStamp(data + 9);
+    if (stamps == 3 && size >= 19) header.Dts = TimeStamp(data + 14);
+    return header;
   }
-  // MPEG-1: stuffing, the buffer size, then '0010' or '0011' before the PTS.
+  // MPEG-1: stuffing, the buffer size, then '0010' or '0011' before the PTS,
+  // or 0x0F for none.
   std::size_t at = 6;
   while (at < size && at < 6 + 16 && data[at] == 0xFF) ++at;
   if (at + 2 <= size && (data[at] & 0xC0) == 0x40) at += 2;
-  if (at + 5 > size || (data[at] >> 4 & 0xE) != 0x2) return std::nullopt;
-  return TimeStamp(data + at);
+  if (at >= size) return std::nullopt;
+  if (data[at] == 0x0F) {
+    header.PayloadOffset = at + 1;
+    return header;
+  }
+  const int flags = data[at] >> 4;
+  if ((flags & 0xE) != 0x2 || at + 5 > size) return std::nullopt;
+  header.Pts = TimeStamp(data + at);
+  header.PayloadOffset = at + 5;
+  if (flags == 0x3) {
+    if (at + 10 > size) return std::nullopt;
+    header.Dts = TimeStamp(data + at + 5);
+    header.PayloadOffset = at + 10;
+  }
+  return header;
+}
+
+std::optional<std::uint64_t> PesPts(const std::uint8_t* data, std::size_t size) {
+  const std::optional<TPesHeader> header = ReadPesHeader(data, size);
+  return header ? header->Pts : std::nullopt;
 }
 
 TVideoClockSource FindVideoClockSource(TReadFile& file) {

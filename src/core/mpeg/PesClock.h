@@ -17,6 +17,15 @@ namespace morlint {
 // `to - from` on the wrapping clock, taken as the nearer of forward and back.
 std::int64_t ClockDistance(std::uint64_t from, std::uint64_t to);
 
+// A PES header's time stamps and where its payload begins (from data[0]).
+struct TPesHeader {
+  std::size_t PayloadOffset = 0;
+  std::optional<std::uint64_t> Pts, Dts;
+};
+// The header at `data[0]` (00 00 01, stream id, length, then the MPEG-2 or
+// the MPEG-1 header); nothing when the bytes are none.
+std::optional<TPesHeader> ReadPesHeader(const std::uint8_t* data, std::size_t size);
+
 // The PTS of a PES header at `data[0]` (00 00 01, stream id, length, then the
 // MPEG-2 or the MPEG-1 header); nothing when it carries none.
 std::optional<std::uint64_t> PesPts(const std::uint8_t* data, std::size_t size);

@@ -13,6 +13,7 @@
 #include "core/seams/ClockSeam.h"
 #include "core/seams/GopSeam.h"
 #include "core/seams/SeamChoice.h"
+#include "core/seams/SeamJudge.h"
 #include "core/target/TargetPolicy.h"
 
 namespace morlint {
@@ -120,6 +121,7 @@ void TJoin::FindSeams(const TSeamStep& step) {
         mReport.Seams.push_back(FromEnds(FindAdjacentSeam(earlier, earlierFile, laterFile, mHost)));
         break;
     }
+    JudgeSeam(mReport.Seams.back(), earlier, earlierFile, laterFile, mHost);
     if (step) step(mReport, i - 1, true);
     if (const std::optional<TJoinOutcome> refused = Refusal(mReport.Seams.back())) {
       mReport.Outcome = *refused;
@@ -132,13 +134,7 @@ void TJoin::FindSeams(const TSeamStep& step) {
     const bool last = i + 1 == sources.size();
     const TSeamFinding* after = last ? nullptr : &mReport.Seams[i];
     const std::uint64_t first = i == 0 ? 0 : mReport.Seams[i - 1].LaterFirst;
-    // Before a seam at a GOP header a part ends at that header; before any
-    // other seam it is copied whole.
-    const std::uint64_t end = last                 ? size
-                              : after->EarlierLast ? *after->EarlierLast
-                              : after->Seam.Kind == TSeamKind::OverlapAtGopHeader
-                                  ? sources[i].LastPos
-                                  : size - 1;
+    const std::uint64_t end = last ? size : EarlierLastCopied(*after, sources[i], size);
     if (i > 0)
       for (const auto& [from, to] : mReport.Seams[i - 1].LaterTables)
         mReport.Plan.push_back({sources[i].FileName, from, to, false, files[i].get()});

@@ -48,6 +48,12 @@ struct TSeamFinding {
   bool FromOwnTables = false;  // Clock: the later part joins from its own PAT and PMT
 };
 
+// The earlier part's last byte copied before `finding`'s seam: at a GOP
+// header the part ends at that header; before any other seam it is copied
+// whole.
+std::uint64_t EarlierLastCopied(const TSeamFinding& finding, const TSourceEntry& earlier,
+                                std::uint64_t earlierSize);
+
 enum class TJoinStage {
   Refused,  // before anything was read: the chain or the target
   Opening,  // the parts are opened and checked against their surveys

@@ -23,6 +23,7 @@ enum class TGapCause {
   Time,     // the clock or the time code steps too far
   Packets,  // the packet structure breaks at the boundary
   Clock,    // the clock does not run on (goes back or is missing)
+  Decode,   // the streams do not decode across the seam without error
   Unknown,  // nothing in the parts tells that one continues the other
 };
 
@@ -50,6 +51,7 @@ enum class TUnprovenReason {
   BothCopiesDamaged,  // the two copies of the overlap are each damaged
   SeveralCandidates,  // more than one way to join passes every check
   OverlapDisagrees,   // the bytes of the overlap differ
+  DecodeFails,        // the streams do not decode across the seam without error
 };
 
 // One way the later part may continue the earlier: the earlier part is copied

@@ -114,6 +114,9 @@ std::string GapText(const std::string& earlier, const std::string& later, const 
     case TGapCause::Clock:
       what = Tr("die Systemuhr läuft nicht weiter");
       break;
+    case TGapCause::Decode:
+      what = Tr("über die Naht dekodiert, melden die Ströme Fehler");
+      break;
     case TGapCause::None:
     case TGapCause::Unknown:
       what = Tr("nichts zeigt, dass die Teile aneinander anschließen");

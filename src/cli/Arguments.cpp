@@ -11,7 +11,7 @@
 namespace morlint {
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& command,
-                              bool takesTarget) {
+                              bool takesTarget, bool takesStrict) {
   TCommandLine line;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -22,6 +22,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
       optionsEnded = true;
     } else if (arg == "--help" || arg == "-h") {
       line.Help = true;
+    } else if (takesStrict && arg == "--strict") {
+      line.Strict = true;
     } else if (takesTarget && arg == "-o") {
       if (line.HaveTarget) throw TUsageError(Sentence(Tr("%s nimmt -o nur einmal"), command));
       if (i + 1 == args.size()) throw TUsageError(Tr("-o braucht ein ZIEL"));

@@ -13,14 +13,15 @@ namespace morlint {
 struct TCommandLine {
   bool Help = false;  // --help or -h
   bool HaveTarget = false;
-  std::string Target;  // -o TARGET, for a command that takes it
+  std::string Target;   // -o TARGET, for a command that takes it
+  bool Strict = false;  // --strict, for a command that takes it: refuse an unproven seam
   std::vector<std::string> Operands;
 };
 
 // Raises TUsageError for an unknown option, a second -o or an -o without its
 // TARGET. "-" alone is an operand.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& command,
-                              bool takesTarget);
+                              bool takesTarget, bool takesStrict = false);
 
 // Checks TARGET against the target policy before anything is read; raises
 // TUsageError with the policy's reason.

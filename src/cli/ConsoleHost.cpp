@@ -9,6 +9,7 @@
 #include "cli/Escape.h"
 #include "cli/Signals.h"
 #include "core/text/ErrorText.h"
+#include "core/text/LogWords.h"
 
 namespace morlint {
 
@@ -58,9 +59,9 @@ TConsoleHost::~TConsoleHost() { mGauge.Finish(); }
 
 // The core's own texts hold no control character and no backslash, so only
 // the names in a line change. A failed write (a closed output) is ignored.
-void TConsoleHost::Log(TSeverity, const std::string& text) {
+void TConsoleHost::Log(TSeverity severity, const std::string& text) {
   const bool barShown = mGauge.Hide();
-  const std::string shown = Escaped(text);
+  const std::string shown = Escaped(ShownLogLine(severity, text));
   std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);  // as written, and before the bar comes back on the terminal

@@ -9,6 +9,7 @@
 #include "core/commands/Commands.h"
 #include "core/commands/RunJoin.h"
 #include "core/model/Sources.h"
+#include "core/text/JoinNarrator.h"
 #include "core/text/ReasonText.h"
 #include "core/text/Translate.h"
 
@@ -16,17 +17,26 @@ namespace morlint {
 
 namespace {
 
+// Each seam that is not proven, by name and reason, then what became of the join.
+void ReportUnprovenSeams(const TSession& session, const TJoinReport& report) {
+  for (const std::string& text : UnprovenSeamTexts(session.Sources, report)) ReportLine(text);
+  if (report.Outcome == TJoinOutcome::Declined)
+    ReportLine(Tr("--strict: nicht jede Naht ist bewiesen; nichts wurde verbunden"));
+  else
+    ReportLine(
+        Tr("verbunden, aber nicht jede Naht ist bewiesen; die Teile sind vielleicht keine "
+           "Schnitte eines Stroms"));
+}
+
 int ExitCodeFor(TJoinOutcome outcome) {
   switch (outcome) {
     case TJoinOutcome::Completed:
       return 0;
     case TJoinOutcome::CompletedUnproven:
-      std::fprintf(stderr, "morlint-cli: %s\n",
-                   Tr("verbunden, aber die Überlappung einer Naht beweist sie nicht; die Teile "
-                      "sind vielleicht keine Schnitte eines Stroms"));
       return 4;
     case TJoinOutcome::Stopped:
       return StoppedExitCode();
+    case TJoinOutcome::Declined:
     case TJoinOutcome::NotAChain:
     case TJoinOutcome::SeamNotFound:
     case TJoinOutcome::Gap:
@@ -44,7 +54,7 @@ int ExitCodeFor(TJoinOutcome outcome) {
 // command, and the join when the sources form a chain. TARGET is the exact path
 // written; the window's extension rule belongs to its save dialog.
 int RunJoinCommand(const std::vector<std::string>& args) {
-  const TCommandLine line = ParseCommandLine(args, "join", true);
+  const TCommandLine line = ParseCommandLine(args, "join", true, true);
   if (line.Help) {
     std::fputs(UsageText("join").c_str(), stdout);
     return 0;
@@ -67,11 +77,15 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   }
   session.TargetFile = line.Target;
   LogTargetFile(session, host);
-  const TJoinOutcome outcome = RunJoin(session, host);
+  // --strict decides after the plan, before anything is written.
+  const TGoAhead provenOnly = [](const TJoinReport& planned) { return planned.AllProven(); };
+  const TJoinReport report = JoinSession(session, host, line.Strict ? provenOnly : TGoAhead());
   std::fflush(stdout);
-  if (outcome == TJoinOutcome::NotAChain)
+  if (report.Outcome == TJoinOutcome::NotAChain)
     ReportLine(ChainFaultText(session.Sources, CheckSources(session.Sources)));
-  return ExitCodeFor(outcome);
+  if (report.Outcome == TJoinOutcome::CompletedUnproven || report.Outcome == TJoinOutcome::Declined)
+    ReportUnprovenSeams(session, report);
+  return ExitCodeFor(report.Outcome);
 }
 
 }  // namespace morlint

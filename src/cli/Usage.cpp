@@ -17,10 +17,13 @@ const char* const FindUsage = TrNoop(
     "  morlint-cli find DATEI TIMECODE       Position hinter dem GOP-Header mit diesem\n"
     "                                        Timecode (Exit-Status 1, wenn es keinen gibt)\n");
 const char* const JoinUsage = TrNoop(
-    "  morlint-cli join -o ZIEL DATEI...     verbindet die überlappenden Teile zu ZIEL,\n"
+    "  morlint-cli join [--strict] -o ZIEL DATEI...\n"
+    "                                        verbindet die überlappenden Teile zu ZIEL,\n"
     "                                        genau dem Pfad, der geschrieben wird; die Datei\n"
     "                                        dieses Namens ändert sich erst, wenn die\n"
-    "                                        Verbindung abgeschlossen ist\n");
+    "                                        Verbindung abgeschlossen ist; mit --strict wird\n"
+    "                                        nichts verbunden, wenn eine Naht nicht\n"
+    "                                        bewiesen ist (Exit-Status 1 statt 4)\n");
 const char* const OtherUsage = TrNoop(
     "  morlint-cli --help | --version\n"
     "Optionen enden bei „--“. Steuerzeichen und „\\“ in Dateinamen werden maskiert "
@@ -29,10 +32,11 @@ const char* const ExitCodes = TrNoop(
     "Exit-Status:\n"
     "  0      abgeschlossen\n"
     "  1      abgewiesen oder fehlgeschlagen (nichts verbunden, Timecode nicht gefunden,\n"
-    "         Datei nicht lesbar oder nicht schreibbar, Datenträger voll, kein Speicher)\n"
+    "         Datei nicht lesbar oder nicht schreibbar, Datenträger voll, kein Speicher,\n"
+    "         mit --strict eine nicht bewiesene Naht)\n"
     "  2      falsche Befehlszeile\n"
     "  3      ein Fehler des Programms selbst\n"
-    "  4      abgeschlossen mit einer nicht bewiesenen Naht\n"
+    "  4      abgeschlossen mit einer nicht bewiesenen Naht (ohne --strict)\n"
     "  128+N  durch das Signal N angehalten (130 für SIGINT, 143 für SIGTERM, 129 für "
     "SIGHUP)\n");
 

@@ -35,6 +35,7 @@
 #include "core/target/TargetPolicy.h"
 #include "core/text/ErrorText.h"
 #include "core/text/JoinNarrator.h"
+#include "core/text/LogWords.h"
 #include "core/text/ReasonText.h"
 #include "core/text/Translate.h"
 #include "gui/FileNames.h"
@@ -261,7 +262,9 @@ bool TMainWindow::Busy() const { return mWorker->Running(); }
 
 bool TMainWindow::SeamsPending() const { return mPreviewer->Pending(); }
 
-void TMainWindow::Log(TSeverity, const std::string& text) { AppendLog(FromCore(text)); }
+void TMainWindow::Log(TSeverity severity, const std::string& text) {
+  AppendLog(FromCore(ShownLogLine(severity, text)));
+}
 
 void TMainWindow::AppendLog(const QString& line) {
   // The log follows its newest line unless the user has scrolled up.
@@ -402,6 +405,30 @@ bool TMainWindow::MayReplace(const QString& name) {
                                         .arg(FromCore(FileNameBytes(name))));
 }
 
+bool TMainWindow::MayWrite(const TSession& session, const TJoinReport& planned,
+                           bool askAboutTarget) {
+  const std::string& target = session.TargetFile;
+  const bool replaces = askAboutTarget && Exists(target);
+  QStringList reasons;
+  for (const std::string& text : UnprovenSeamTexts(session.Sources, planned))
+    reasons << FromCore(text);
+  if (reasons.isEmpty() && !replaces) return true;
+  const QString name = FromCore(target);
+  QString question;
+  if (reasons.isEmpty()) {
+    question = tr("Die Datei %1 existiert bereits. Soll sie ersetzt werden?").arg(name);
+  } else {
+    if (replaces) reasons << tr("Die Datei %1 existiert bereits und wird ersetzt.").arg(name);
+    // One reason reads as one sentence before the question, several as a list.
+    question = reasons.size() == 1 ? reasons.constFirst() + QLatin1Char(' ')
+                                   : reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n");
+    question += tr("Trotzdem verbinden?");
+  }
+  if (!mApplication.Dialogs().Ask(this, mApplication.Title(), question)) return false;
+  if (replaces) mConfirmedTarget = target;
+  return true;
+}
+
 void TMainWindow::TargetEdited(const QString& text) {
   if (Busy()) return;  // read-only then; the join has its target
   mSession.TargetFile = FileNameBytes(text);
@@ -438,10 +465,9 @@ void TMainWindow::JoinClicked() {
   }
   ApplyJoinButtonRule();
   if (!JoinButton->isEnabled()) return;
-  // A typed name has not been asked about yet.
+  // A typed name has not been asked about yet: the question comes with the plan.
   const std::string target = mSession.TargetFile;
-  if (target != mConfirmedTarget && Exists(target) && !MayReplace(FileNameText(target))) return;
-  mConfirmedTarget = target;
+  const bool askAboutTarget = target != mConfirmedTarget;
   // The log names the target that this join writes.
   if (target != mLoggedTarget) {
     LogTargetFile(mSession, *this);
@@ -453,10 +479,18 @@ void TMainWindow::JoinClicked() {
   auto report = std::make_shared<TJoinReport>();
   report->Outcome = TJoinOutcome::Stopped;
   auto resurveyed = std::make_shared<bool>(false);
+  // Asked on the worker's thread; it waits for the answer while the window's thread shows it.
+  const TGoAhead mayWrite = [this, session, askAboutTarget](const TJoinReport& planned) {
+    bool yes = false;
+    QMetaObject::invokeMethod(
+        this, [&] { yes = MayWrite(*session, planned, askAboutTarget); },
+        Qt::BlockingQueuedConnection);
+    return yes;
+  };
   StartCommand(
       true,
-      [session, report, resurveyed](THost& host) {
-        *report = JoinSession(*session, host);
+      [session, report, resurveyed, mayWrite](THost& host) {
+        *report = JoinSession(*session, host, mayWrite);
         // The survey taken when a part was added no longer holds: take it anew.
         if (report->Outcome == TJoinOutcome::PartChanged)
           *resurveyed = ResurveyChangedParts(*session, host) > 0;
@@ -466,12 +500,11 @@ void TMainWindow::JoinClicked() {
           mSession.Sources = session->Sources;
           ShowSources();
         }
-        JoinEnded(*session, *report, error);
+        JoinEnded(*report, error);
       });
 }
 
-void TMainWindow::JoinEnded(const TSession& session, const TJoinReport& report,
-                            const QString& error) {
+void TMainWindow::JoinEnded(const TJoinReport& report, const QString& error) {
   const TJoinOutcome outcome = report.Outcome;
   const bool completed = error.isEmpty() && (outcome == TJoinOutcome::Completed ||
                                              outcome == TJoinOutcome::CompletedUnproven);
@@ -493,24 +526,15 @@ void TMainWindow::JoinEnded(const TSession& session, const TJoinReport& report,
   } else if (outcome == TJoinOutcome::CopyFailed) {
     failure = FromCore(CopyFailureText(report));
   }
-  QStringList warnings;
-  for (const std::string& text : UnprovenSeamTexts(session.Sources, report))
-    warnings << FromCore(text);
   const QString last = FromCore(WrittenSizeLine(report));
   if (!failure.isEmpty()) mApplication.ShowException(this, failure);
   ApplyButtonRule();
-  if (ShouldNotify(std::chrono::milliseconds(mJoinClock.elapsed()), isActiveWindow()))
+  // A declined join ended at the user's own answer.
+  if (outcome != TJoinOutcome::Declined &&
+      ShouldNotify(std::chrono::milliseconds(mJoinClock.elapsed()), isActiveWindow()))
     NotifyDesktop(
         tr("Morlint: Verbinden beendet"),
         failure.isEmpty() ? last + QLatin1Char('\n') + FromCore(mSession.TargetFile) : failure);
-  // A seam that could not be proven must not pass for a plain success.
-  if (outcome == TJoinOutcome::CompletedUnproven && error.isEmpty())
-    mApplication.Dialogs().ShowWarning(
-        this, mApplication.Title(),
-        tr("Die Teile wurden verbunden, aber nicht jede Naht ist bewiesen:\n\n%1\n\n"
-           "Vielleicht sind es nicht Teile eines Films. Bitte das Ergebnis "
-           "an diesen Stellen ansehen.")
-            .arg(warnings.join(QLatin1Char('\n'))));
 }
 
 void TMainWindow::RequestStop() {

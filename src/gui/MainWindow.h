@@ -116,13 +116,17 @@ class TMainWindow : public QMainWindow, public THost {
                     std::function<void(const QString& error)> done);
   void SetBusy(bool busy, bool join);
   void AddNextFile();
-  void JoinEnded(const TSession& session, const TJoinReport& report, const QString& error);
+  void JoinEnded(const TJoinReport& report, const QString& error);
   // Asked with Esc, the stop button or by closing; the core sees it at its next step.
   void RequestStop();
   // The first stop signal arrived: the window closes, after the command that runs.
   void StopSignalled();
   // After the extension rule: true when `name` may be used as the target.
   bool MayReplace(const QString& name);
+  // Between the plan and the copy, on the window's thread: one question that
+  // names every seam not proven and the existing target not asked about yet;
+  // true when there is nothing to ask or the answer is "Ja".
+  bool MayWrite(const TSession& session, const TJoinReport& planned, bool askAboutTarget);
   void ShowSources(int selectRow = -1);
   // The preview of the list as it is now has read its seams.
   void SeamsRead(const TSeamList& seams);

@@ -260,13 +260,36 @@ TEST(CliJoin, AnUnprovenSeamCompletesButExitsFour) {
     if (c.MatchAfter) MatchOverlap(aBytes, 5008, bBytes, 1008);
     const std::string a = dir.Write("teil1.mpg", aBytes);
     const std::string b = dir.Write("teil2.mpg", bBytes);
+    const std::string unproven = "Die Naht zwischen " + a + " und " + b +
+                                 " ist nicht bewiesen: sie stimmen nur in " + c.Agreed +
+                                 " Byte überein.";
     const TCliResult r = RunCli({"join", "-o", dir.File("film.mpg"), a, b});
     EXPECT_EQ(r.ExitCode, 4) << r.Err;
-    EXPECT_NE(r.Out.find("Warnung: " + a + " und " + b + " stimmen nur in " + c.Agreed +
-                         " Byte überein.\n"),
-              std::string::npos)
-        << r.Out;
+    EXPECT_NE(r.Out.find("Warnung: " + unproven + "\n"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("Kopieren abgeschlossen.\n"), std::string::npos);
-    EXPECT_NE(r.Err.find("Naht"), std::string::npos);
+    EXPECT_NE(r.Err.find("morlint-cli: " + unproven + "\n"), std::string::npos) << r.Err;
+
+    // --strict refuses it after the plan: the seam and why on standard error, nothing written.
+    const std::vector<std::uint8_t> previous = {1, 2, 3};
+    const std::string target = dir.Write("strict.mpg", previous);
+    const TCliResult strict = RunCli({"join", "--strict", "-o", target, a, b});
+    EXPECT_EQ(strict.ExitCode, 1) << strict.Err;
+    EXPECT_EQ(strict.Err, "morlint-cli: " + unproven +
+                              "\nmorlint-cli: --strict: nicht jede Naht ist bewiesen; nichts "
+                              "wurde verbunden\n");
+    EXPECT_NE(strict.Out.find("Kopiert werden:\n"), std::string::npos);
+    EXPECT_EQ(strict.Out.find("Kopieren\n"), std::string::npos) << strict.Out;
+    EXPECT_TRUE(strict.Out.ends_with("Der Vorgang wurde abgebrochen.\n")) << strict.Out;
+    EXPECT_EQ(ReadAll(target), previous);
   }
+}
+
+// --strict changes nothing for a join whose seams are all proven.
+TEST(CliJoin, StrictJoinsProvenSeamsAsUsual) {
+  TParts p;
+  const std::string target = p.Dir.File("film.mpg");
+  const TCliResult r = RunCli({"join", "--strict", "-o", target, p.A, p.B, p.C});
+  ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  EXPECT_EQ(r.Err, "");
+  EXPECT_TRUE(ReadAll(target) == p.Whole);
 }

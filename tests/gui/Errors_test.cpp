@@ -32,7 +32,8 @@ class TErrorsTest : public QObject {
   void ReportIsCaptionedWithTheTitleAndEndsWithADot();
   void APartWithoutTimecodesIsRefusedInTheLogNotInADialog();
   void AFailedJoinGivesTheButtonsBack();
-  void AnUnprovenSeamEndsInAWarningBox();
+  void AnUnprovenSeamIsAskedAboutBeforeWriting_data();
+  void AnUnprovenSeamIsAskedAboutBeforeWriting();
   void APartChangedSinceItWasAddedIsRefusedAndSurveyedAgain();
   void ClosingDuringAnOperationAsksWhetherToStop_data();
   void ClosingDuringAnOperationAsksWhetherToStop();
@@ -110,29 +111,62 @@ void TErrorsTest::AFailedJoinGivesTheButtonsBack() {
   QCOMPARE(FileSizeBytes(kit.Dir.File("out.mpg")), std::uint64_t(190000));
 }
 
-// Two films whose time codes fit: joined, but the box says which seam is not proven.
-void TErrorsTest::AnUnprovenSeamEndsInAWarningBox() {
+void TErrorsTest::AnUnprovenSeamIsAskedAboutBeforeWriting_data() {
+  QTest::addColumn<bool>("yes");
+  QTest::addColumn<bool>("targetExists");
+  QTest::newRow("Nein") << false << false;
+  QTest::newRow("Ja") << true << false;
+  QTest::newRow("Nein, a typed target exists") << false << true;
+  QTest::newRow("Ja, a typed target exists") << true << true;
+}
+
+// Two films whose time codes fit: after the plan, before anything is written,
+// one question names the seam that is not proven and an existing target.
+void TErrorsTest::AnUnprovenSeamIsAskedAboutBeforeWriting() {
+  QFETCH(bool, yes);
+  QFETCH(bool, targetExists);
   TWindowKit kit;
   const std::string a = kit.Stream("a.mpg", 30000, {{0, "00:00:00.00"}, {20000, "00:00:20.00"}}, 1);
   const std::string b = kit.Stream(
       "b.mpg", 30000, {{0, "00:00:10.00"}, {10000, "00:00:20.00"}, {25000, "00:00:30.00"}}, 2);
   kit.Add(a);
   kit.Add(b);
-  kit.SetTarget(kit.Dir.File("out.mpg"));
+  const std::string target = kit.Dir.File("out.mpg");
+  const std::vector<std::uint8_t> previous = {1, 2, 3};
+  if (targetExists) {
+    kit.Dir.Write("out.mpg", previous);
+    QTest::keyClicks(kit.Window.TargetEdit, Q(target));
+  } else {
+    kit.SetTarget(target);
+  }
+  kit.Dialogs.AskAnswers = {yes};
   kit.Join();
+  QCOMPARE(kit.Dialogs.Questions.size(), 1);
+  QCOMPARE(kit.Dialogs.Questions[0].Caption, Title());
+  const QString seam = "Die Naht zwischen " + Q(a) + " und " + Q(b) +
+                       " ist nicht bewiesen: sie stimmen nur in 0 Byte überein.";
+  QCOMPARE(kit.Dialogs.Questions[0].Text,
+           targetExists ? seam + "\nDie Datei " + Q(target) +
+                              " existiert bereits und wird ersetzt.\n\nTrotzdem verbinden?"
+                        : seam + " Trotzdem verbinden?");
+  // Asked with the plan in the log, and the warning in it.
+  QVERIFY(kit.Log().contains("Kopiert werden:"));
+  QVERIFY(kit.Log().contains("Warnung: " + seam));
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
-  QCOMPARE(kit.Dialogs.Warnings.size(), 1);
-  QCOMPARE(kit.Dialogs.Warnings[0].Caption, Title());
-  QVERIFY(kit.Dialogs.Warnings[0].Text.contains(Q(a) + " und " + Q(b)));
+  QCOMPARE(kit.Dialogs.Warnings.size(), 0);
+  QVERIFY(!kit.Window.Busy());
+  if (!yes) {
+    QCOMPARE(kit.Log().last(), QString("Der Vorgang wurde abgebrochen."));
+    QVERIFY(!kit.Log().contains("Kopieren"));
+    QCOMPARE(kit.Window.ProgressGauge->PercentDone(), 0);
+    if (targetExists)
+      QCOMPARE(ReadAll(target), previous);
+    else
+      QCOMPARE(kit.Files(), QStringList({"a.mpg", "b.mpg"}));
+    return;
+  }
   QVERIFY(kit.Log().contains("Kopieren abgeschlossen."));
-
-  // A proven join shows no box.
-  TWindowKit proven;
-  proven.Add(proven.PartA());
-  proven.Add(proven.PartB());
-  proven.SetTarget(proven.Dir.File("out.mpg"));
-  proven.Join();
-  QCOMPARE(proven.Dialogs.Warnings.size(), 0);
+  QVERIFY(FileSizeBytes(target) > previous.size());
 }
 
 void TErrorsTest::APartChangedSinceItWasAddedIsRefusedAndSurveyedAgain() {

@@ -52,8 +52,8 @@ class TMainWindowTest : public QObject {
   void TargetTakesTheNameByTheExtensionRule();
   void CancelledTargetStillLogsTheCurrentTarget();
   void TypingATargetAppliesTheJoinButtonRuleAtOnce();
-  void ATypedExistingTargetIsAskedAboutWhenTheJoinStarts_data();
-  void ATypedExistingTargetIsAskedAboutWhenTheJoinStarts();
+  void ATypedExistingTargetIsAskedAboutBeforeTheJoinWrites_data();
+  void ATypedExistingTargetIsAskedAboutBeforeTheJoinWrites();
   void RemoveLogsTheNameAndChoosesTheNextRow();
   void RemoveAllEmptiesTheList();
   void ButtonsFollowTheirTableThroughAWholeSession();
@@ -339,13 +339,13 @@ void TMainWindowTest::TypingATargetAppliesTheJoinButtonRuleAtOnce() {
   QVERIFY(kit.Window.JoinButton->toolTip().contains("ist ein Ordner"));
 }
 
-void TMainWindowTest::ATypedExistingTargetIsAskedAboutWhenTheJoinStarts_data() {
+void TMainWindowTest::ATypedExistingTargetIsAskedAboutBeforeTheJoinWrites_data() {
   QTest::addColumn<bool>("yes");
   QTest::newRow("Ja") << true;
   QTest::newRow("Nein") << false;
 }
 
-void TMainWindowTest::ATypedExistingTargetIsAskedAboutWhenTheJoinStarts() {
+void TMainWindowTest::ATypedExistingTargetIsAskedAboutBeforeTheJoinWrites() {
   QFETCH(bool, yes);
   TWindowKit kit;
   kit.Add(kit.PartA());
@@ -360,8 +360,11 @@ void TMainWindowTest::ATypedExistingTargetIsAskedAboutWhenTheJoinStarts() {
   QCOMPARE(kit.Dialogs.Questions[0].Text,
            "Die Datei " + Q(target) + " existiert bereits. Soll sie ersetzt werden?");
   if (!yes) {
+    // Asked once the seams are found: the plan is in the log, the copy is not.
     QCOMPARE(ReadAll(target), previous);
-    QCOMPARE(kit.LogFrom(mark), QStringList());
+    QVERIFY(kit.LogFrom(mark).contains("Kopiert werden:"));
+    QVERIFY(!kit.LogFrom(mark).contains("Kopieren"));
+    QCOMPARE(kit.Log().last(), QString("Der Vorgang wurde abgebrochen."));
     return;
   }
   // The log names the target that the join wrote.

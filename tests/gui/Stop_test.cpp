@@ -190,7 +190,10 @@ void TStopTest::GaugeShowsAHundredAfterACompletedJoin() {
   kit.AddFiles({Q(a), Q(b), Q(c)});
   kit.SetTarget(kit.Dir.File("film.mpg"));
   QCOMPARE(kit.Buttons(), QString("1011"));
+  // Their seams are not proven: the one question before the copy is answered "Ja".
+  kit.Dialogs.AskAnswers = {true};
   kit.Join();
+  QCOMPARE(kit.Dialogs.Questions.size(), 1);
   QVERIFY(kit.Log().contains("Kopieren abgeschlossen."));
   QCOMPARE(kit.Window.ProgressGauge->PercentDone(), 100);
   QCOMPARE(kit.Window.ProgressGauge->Done(), kit.Window.ProgressGauge->Total());
@@ -201,6 +204,7 @@ void TStopTest::GaugeShowsAHundredAfterACompletedJoin() {
   tiny.AddFiles({Q(tiny.Stream("a.mpg", 600, {{0, "00:00:00.00"}, {300, "00:00:20.00"}})),
                  Q(tiny.Stream("b.mpg", 600, {{0, "00:00:20.00"}, {300, "00:00:40.00"}}))});
   tiny.SetTarget(tiny.Dir.File("film.mpg"));
+  tiny.Dialogs.AskAnswers = {true};
   tiny.Join();
   QVERIFY(tiny.Log().contains("Kopieren abgeschlossen."));
   QCOMPARE(tiny.Window.ProgressGauge->PercentDone(), 100);

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "core/host/Host.h"
+#include "core/text/LogWords.h"
 
 namespace morlint {
 
 class TRecordingHost : public THost {
  public:
   void Log(TSeverity severity, const std::string& text) override {
-    Lines.push_back(text);
+    Lines.push_back(ShownLogLine(severity, text));
     Severities.push_back(severity);
   }
   void Progress(std::uint64_t done, std::uint64_t total) override {
@@ -28,7 +29,7 @@ class TRecordingHost : public THost {
     return StopAtCheck >= 0 && StopChecks >= StopAtCheck;
   }
 
-  std::vector<std::string> Lines;
+  std::vector<std::string> Lines;     // as a host shows them, a warning with its prefix
   std::vector<TSeverity> Severities;  // one for each line
   // The last progress reported.
   std::uint64_t Done = 0;

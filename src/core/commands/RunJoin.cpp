@@ -6,7 +6,7 @@
 
 namespace morlint {
 
-TJoinReport JoinSession(const TSession& session, THost& host) {
+TJoinReport JoinSession(const TSession& session, THost& host, const TGoAhead& goAhead) {
   TJoin join(session, host);
   TPlanNarrator story(session.Sources, session.TargetFile, host);
   try {
@@ -23,6 +23,12 @@ TJoinReport JoinSession(const TSession& session, THost& host) {
   story.Finish(join.Report());
   host.ShowSeams(join.Report().SeamList(session.Sources.size()));
   if (join.Report().Stage != TJoinStage::Planned) return join.Report();
+  if (goAhead && !goAhead(join.Report())) {
+    TJoinReport declined = join.Report();
+    declined.Outcome = TJoinOutcome::Declined;
+    NarrateCopyEnd(declined, host);
+    return declined;
+  }
   NarrateCopyStart(host);
   NarrateCopyEnd(join.Copy(), host);
   return join.Report();

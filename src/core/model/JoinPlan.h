@@ -49,6 +49,8 @@ enum class TJoinOutcome {
                       // range or changed during the join); the file of the target's name was
                       // not changed
   Stopped,            // "Der Vorgang wurde abgebrochen."; the target was not changed
+  Declined,           // planned, but not every seam was proven and the caller declined to
+                      // copy (the window's "Nein", the tool's --strict); nothing was written
 };
 
 }  // namespace morlint

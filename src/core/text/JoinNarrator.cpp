@@ -18,15 +18,19 @@ const char* const AbortSuffix = TrNoop(" Der Vorgang wird abgebrochen.");
 
 void Refuse(THost& host, const std::string& reason) { host.LogLine(reason + Tr(AbortSuffix)); }
 
-void Warn(THost& host, const std::string& text) { host.LogLine(Tr(WarningPrefix) + text); }
-
-std::string OnlyAgreeText(const std::string& earlier, const std::string& later,
-                          std::uint64_t bytes) {
-  return Sentence(Tr("%s und %s stimmen nur in %s Byte überein."), earlier, later, Decimal(bytes));
+void WarnUnproven(THost& host, const std::string& earlier, const std::string& later,
+                  const TSeam& seam) {
+  host.Log(TSeverity::Warning, UnprovenSeamText(earlier, later, seam));
 }
 
-void AgreedBytesLine(THost& host, std::uint64_t bytes) {
-  host.LogLine(Sentence(Tr("Überlappung geprüft: %s Byte stimmen überein."), Decimal(bytes)));
+// What proved an overlap: its agreeing bytes, and the decode across it where there was one.
+void AgreedBytesLine(THost& host, const TSeam& seam) {
+  if (!seam.Decoded.Empty()) {
+    host.LogLine(DecodedProofLine(seam, false));
+    return;
+  }
+  host.LogLine(
+      Sentence(Tr("Überlappung geprüft: %s Byte stimmen überein."), Decimal(seam.AgreeingBytes)));
 }
 
 void MetLines(const std::vector<TTimecode>& met, THost& host) {
@@ -60,29 +64,36 @@ void NarrateSearch(const std::string& earlier, const std::string& later,
   if (!finding.Found) return;
   host.LogLine(Sentence(Tr("Gefunden bei: %s"), Decimal(seamAt)));
   if (finding.Seam.Proof == TSeamProof::Proven)
-    AgreedBytesLine(host, finding.Seam.AgreeingBytes);
+    AgreedBytesLine(host, finding.Seam);
   else
-    Warn(host, OnlyAgreeText(earlier, later, finding.Seam.AgreeingBytes));
+    WarnUnproven(host, earlier, later, finding.Seam);
 }
 
 void NarrateClockSeam(const std::string& later, const TSeamFinding& finding,
                       const std::string& earlier, THost& host) {
   const TSeam& seam = finding.Seam;
   if (seam.Proof != TSeamProof::Proven) {
-    Warn(host, OnlyAgreeText(earlier, later, seam.AgreeingBytes));
+    WarnUnproven(host, earlier, later, seam);
+    return;
+  }
+  const bool decoded = !seam.Decoded.Empty();
+  if (seam.Kind == TSeamKind::FollowsOn && decoded) {
+    host.LogLine(DecodedProofLine(seam, false));
     return;
   }
   host.LogLine(ClockSeamLine(seam));
   if (seam.Kind != TSeamKind::OverlapAfterLastHeader) return;
   if (seam.AgreeingPackets > 0) {
-    host.LogLine(Sentence(Tr("Überlappung geprüft: %s Pakete von Bild und Ton stimmen überein."),
-                          Decimal(seam.AgreeingPackets)));
+    host.LogLine(decoded ? DecodedProofLine(seam, false)
+                         : Sentence(Tr("Überlappung geprüft: %s Pakete von Bild und Ton stimmen "
+                                       "überein."),
+                                    Decimal(seam.AgreeingPackets)));
     if (finding.FromOwnTables)
       host.LogLine(
           Sentence(Tr("%s hat eigene PIDs und wird ab seiner PAT und PMT angefügt."), later));
     return;
   }
-  AgreedBytesLine(host, seam.AgreeingBytes);
+  AgreedBytesLine(host, seam);
 }
 
 // The lines of one seam; false when it refused the join (its reason is logged).
@@ -109,8 +120,16 @@ bool NarrateSeam(const std::string& earlier, const std::string& later, const TSe
     NarrateClockSeam(later, finding, earlier, host);
     return true;
   }
+  if (seam.Proof == TSeamProof::Unproven) {
+    WarnUnproven(host, earlier, later, seam);
+    return true;
+  }
+  if (seam.Kind == TSeamKind::FollowsOn && !seam.Decoded.Empty()) {
+    host.LogLine(DecodedProofLine(seam, finding.TimecodesOnly));
+    return true;
+  }
   host.LogLine(finding.TimecodesOnly ? FollowsOnByTimecodesLine() : SeamKindLine(seam));
-  if (seam.Kind == TSeamKind::OverlapAfterLastHeader) AgreedBytesLine(host, seam.AgreeingBytes);
+  if (seam.Kind == TSeamKind::OverlapAfterLastHeader) AgreedBytesLine(host, seam);
   return true;
 }
 
@@ -238,6 +257,7 @@ void NarrateCopyEnd(const TJoinReport& report, THost& host) {
       if (report.CopyFailure) host.LogLine(ErrorText(*report.CopyFailure));
       break;
     case TJoinOutcome::Stopped:
+    case TJoinOutcome::Declined:
       host.LogLine(Tr(StoppedLine));
       break;
     default:
@@ -249,8 +269,8 @@ std::vector<std::string> UnprovenSeamTexts(const TSourceList& sources, const TJo
   std::vector<std::string> texts;
   for (std::size_t i = 0; i < report.Seams.size() && i + 1 < sources.size(); ++i)
     if (report.Seams[i].Seam.Proof == TSeamProof::Unproven)
-      texts.push_back(OnlyAgreeText(sources[i].FileName, sources[i + 1].FileName,
-                                    report.Seams[i].Seam.AgreeingBytes));
+      texts.push_back(
+          UnprovenSeamText(sources[i].FileName, sources[i + 1].FileName, report.Seams[i].Seam));
   return texts;
 }
 

@@ -48,7 +48,8 @@ void NarrateCopyEnd(const TJoinReport& report, THost& host);
 void NarrateTimecodeMet(const TTimecode& timecode, bool match, THost& host);
 void NarratePassedOver(const TTimecodeFound& found, THost& host);
 
-// The seams that could not be proven, one sentence each, for a warning beside the log.
+// The seams that could not be proven, one sentence each ("Die Naht zwischen A
+// und B ist nicht bewiesen: GRUND."), for a question or a report beside the log.
 std::vector<std::string> UnprovenSeamTexts(const TSourceList& sources, const TJoinReport& report);
 
 // Why a copy failed: "Beim Kopieren ist ein Fehler aufgetreten." and its cause

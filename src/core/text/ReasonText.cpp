@@ -146,6 +146,106 @@ std::string FollowsOnByTimecodesLine() {
   return Tr("Schließt lückenlos an: der Timecode läuft weiter.");
 }
 
+namespace {
+
+std::string Decimal(std::uint64_t value) { return std::to_string(value); }
+
+// TRANSLATORS: two things named together, "A und B"; also the last two of a list.
+const char* const BothOf = TrNoop("%s und %s");
+
+// "42", "42 und 40", "42, 40 und 38".
+std::string CountList(const std::vector<std::uint64_t>& counts) {
+  std::string head;
+  for (std::size_t i = 0; i + 1 < counts.size(); ++i)
+    head += (i == 0 ? "" : ", ") + Decimal(counts[i]);
+  if (head.empty()) return Decimal(counts.back());
+  return Sentence(Tr(BothOf), head, Decimal(counts.back()));
+}
+
+std::string AudioFramesText(const std::vector<std::uint64_t>& frames) {
+  if (frames.size() == 1)
+    return Sentence(TrPlural("%s Tonrahmen", "%s Tonrahmen", frames[0]), Decimal(frames[0]));
+  // TRANSLATORS: the audio frames of each audio stream in turn, then the number of streams.
+  return Sentence(
+      TrPlural("%s Tonrahmen in %s Tonspur", "%s Tonrahmen in %s Tonspuren", frames.size()),
+      CountList(frames), Decimal(frames.size()));
+}
+
+}  // namespace
+
+std::string DecodedCountsText(const TDecodedCounts& counts) {
+  const std::string pictures =
+      Sentence(TrPlural("%s Bild", "%s Bilder", counts.Pictures), Decimal(counts.Pictures));
+  if (counts.AudioFrames.empty()) return pictures;
+  const std::string audio = AudioFramesText(counts.AudioFrames);
+  if (counts.Pictures == 0) return audio;
+  if (counts.AudioFrames.size() == 1) return Sentence(Tr(BothOf), pictures, audio);
+  // TRANSLATORS: the pictures, then the audio frames of several streams.
+  return Sentence(Tr("%s sowie %s"), pictures, audio);
+}
+
+std::string DecodedProofLine(const TSeam& seam, bool timecodesOnly) {
+  const std::string decoded = DecodedCountsText(seam.Decoded);
+  if (seam.Kind == TSeamKind::FollowsOn) {
+    if (timecodesOnly)
+      return Sentence(
+          Tr("Schließt lückenlos an: der Timecode läuft weiter, über die Naht dekodiert: %s ohne "
+             "Fehler."),
+          decoded);
+    return Sentence(Tr("Schließt lückenlos an: Paketfolge und Zeitstempel laufen weiter, über die "
+                       "Naht dekodiert: %s ohne Fehler."),
+                    decoded);
+  }
+  if (seam.AgreeingPackets > 0)
+    return Sentence(TrPlural("Überlappung geprüft: %s Paket von Bild und Ton stimmt überein, über "
+                             "die Naht dekodiert: %s ohne Fehler.",
+                             "Überlappung geprüft: %s Pakete von Bild und Ton stimmen überein, "
+                             "über die Naht dekodiert: %s ohne Fehler.",
+                             seam.AgreeingPackets),
+                    Decimal(seam.AgreeingPackets), decoded);
+  return Sentence(TrPlural("Überlappung geprüft: %s Byte des Videostroms stimmt überein, über die "
+                           "Naht dekodiert: %s ohne Fehler.",
+                           "Überlappung geprüft: %s Byte des Videostroms stimmen überein, über die "
+                           "Naht dekodiert: %s ohne Fehler.",
+                           seam.AgreeingBytes),
+                  Decimal(seam.AgreeingBytes), decoded);
+}
+
+std::string UnprovenReasonText(const std::string& earlier, const std::string& later,
+                               const TSeam& seam) {
+  // TRANSLATORS: a part's name; it decodes with errors near the seam on its own.
+  const char* const damaged = TrNoop(
+      "%s ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei "
+      "dekodieren");
+  switch (seam.Unproven) {
+    case TUnprovenReason::NoDecoder:
+      return Tr("eine ihrer Spuren lässt sich hier nicht dekodieren");
+    case TUnprovenReason::EarlierDamaged:
+      return Sentence(Tr(damaged), earlier);
+    case TUnprovenReason::LaterDamaged:
+      return Sentence(Tr(damaged), later);
+    case TUnprovenReason::BothCopiesDamaged:
+      return Tr("beide Kopien ihrer Überlappung sind beschädigt");
+    case TUnprovenReason::SeveralCandidates:
+      return Tr("mehr als eine Art, sie zu verbinden, besteht jede Prüfung");
+    case TUnprovenReason::OverlapDisagrees:
+      return Tr("die Bytes ihrer Überlappung stimmen nicht überein");
+    case TUnprovenReason::None:  // a seam finder that names no reason: its overlap was too short
+    case TUnprovenReason::FewAgreeingBytes:
+      break;
+  }
+  return Sentence(TrPlural("sie stimmen nur in %s Byte überein",
+                           "sie stimmen nur in %s Byte überein", seam.AgreeingBytes),
+                  Decimal(seam.AgreeingBytes));
+}
+
+std::string UnprovenSeamText(const std::string& earlier, const std::string& later,
+                             const TSeam& seam) {
+  // TRANSLATORS: the two parts' names, then why: "sie stimmen nur in 100 Byte überein".
+  return Sentence(Tr("Die Naht zwischen %s und %s ist nicht bewiesen: %s."), earlier, later,
+                  UnprovenReasonText(earlier, later, seam));
+}
+
 std::string PartChangedText(const std::string& fileName) {
   return Sentence(Tr("Die Datei %s hat sich seit dem Hinzufügen geändert."), fileName);
 }

@@ -36,6 +36,24 @@ std::string SeamKindLine(const TSeam& seam);
 // The same for parts of a bare stream, which have no packets and no clock.
 std::string FollowsOnByTimecodesLine();
 
+// What a decode across a seam counted: "14 Bilder und 42 Tonrahmen", with the
+// audio frames of each audio stream ("14 Bilder sowie 42 und 40 Tonrahmen in 2 Tonspuren").
+std::string DecodedCountsText(const TDecodedCounts& counts);
+
+// The log line of a proven seam that was decoded across (seam.Decoded not
+// empty): "Schließt lückenlos an: Paketfolge und Zeitstempel laufen weiter,
+// über die Naht dekodiert: 14 Bilder und 42 Tonrahmen ohne Fehler." and the
+// same for an overlap; `timecodesOnly`: a bare stream, whose time code runs on.
+std::string DecodedProofLine(const TSeam& seam, bool timecodesOnly);
+
+// Why a seam that was joined is not proven, to follow a colon: "sie stimmen nur
+// in N Byte überein" and the like.
+std::string UnprovenReasonText(const std::string& earlier, const std::string& later,
+                               const TSeam& seam);
+// "Die Naht zwischen A und B ist nicht bewiesen: GRUND." (logged as a warning).
+std::string UnprovenSeamText(const std::string& earlier, const std::string& later,
+                             const TSeam& seam);
+
 // Why the join refuses a part that has been replaced or changed since it was added.
 std::string PartChangedText(const std::string& fileName);
 

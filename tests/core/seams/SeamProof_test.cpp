@@ -57,14 +57,22 @@ TEST(SeamProof, AFewAgreeingBytesAfterTheHeaderProveNothing) {
     std::string Line;      // the proof or the warning, with {A} and {B} for the names
   };
   const TCase cases[] = {
-      {false, 0, 1500000, "Warnung: {A} und {B} stimmen nur in 0 Byte überein."},
-      {false, 5, 1500000, "Warnung: {A} und {B} stimmen nur in 5 Byte überein."},
-      {false, 21, 1500000, "Warnung: {A} und {B} stimmen nur in 21 Byte überein."},
+      {false, 0, 1500000,
+       "Warnung: Die Naht zwischen {A} und {B} ist nicht bewiesen: sie stimmen nur in 0 Byte "
+       "überein."},
+      {false, 5, 1500000,
+       "Warnung: Die Naht zwischen {A} und {B} ist nicht bewiesen: sie stimmen nur in 5 Byte "
+       "überein."},
+      {false, 21, 1500000,
+       "Warnung: Die Naht zwischen {A} und {B} ist nicht bewiesen: sie stimmen nur in 21 Byte "
+       "überein."},
       {true, 0, 1500000, "Überlappung geprüft: 500077 Byte stimmen überein."},
       {true, 5, 1500000, "Überlappung geprüft: 500082 Byte stimmen überein."},
       {true, 21, 1500000, "Überlappung geprüft: 500098 Byte stimmen überein."},
       // the run before the header ends at B's start, and after 1 MiB
-      {true, 0, header - 2047, "Warnung: {A} und {B} stimmen nur in 2047 Byte überein."},
+      {true, 0, header - 2047,
+       "Warnung: Die Naht zwischen {A} und {B} ist nicht bewiesen: sie stimmen nur in 2047 Byte "
+       "überein."},
       {true, 0, header - 2048, "Überlappung geprüft: 2048 Byte stimmen überein."},
       {true, 3, 100077, "Überlappung geprüft: 1048579 Byte stimmen überein."},
   };

@@ -114,7 +114,8 @@ TEST(AnyRate, PartsOfTwoFilmsWithOverlappingTimecodesJoinWithAWarning) {
   TRecordingHost host;
   EXPECT_EQ(RunJoin(session, host), TJoinOutcome::CompletedUnproven);
   // The headers' time codes and the picture headers after them agree, little else.
-  const std::string warning = "Warnung: " + a + " und " + b + " stimmen nur in ";
+  const std::string warning =
+      "Warnung: Die Naht zwischen " + a + " und " + b + " ist nicht bewiesen: sie stimmen nur in ";
   const auto line = std::find_if(host.Lines.begin(), host.Lines.end(),
                                  [&](const std::string& l) { return l.rfind(warning, 0) == 0; });
   ASSERT_NE(line, host.Lines.end());

@@ -270,7 +270,9 @@ TEST(ClockJoin, AnOverlapThatAgreesOnlyInPartJoinsWithAWarning) {
   AddSourceFile(j.Session, b, j.AddHost);
   EXPECT_EQ(j.Join(), TJoinOutcome::CompletedUnproven);
   EXPECT_TRUE(std::any_of(j.Host.Lines.begin(), j.Host.Lines.end(), [&](const std::string& line) {
-    return line.rfind(WarningPrefix + a + " und " + b + " stimmen nur in ", 0) == 0;
+    return line.rfind(WarningPrefix + "Die Naht zwischen " + a + " und " + b +
+                          " ist nicht bewiesen: sie stimmen nur in ",
+                      0) == 0;
   }));
 }
 

@@ -77,6 +77,8 @@ std::string OutcomeName(TJoinOutcome outcome) {
       return "CompletedUnproven";
     case TJoinOutcome::Stopped:
       return "Stopped";
+    case TJoinOutcome::Declined:
+      return "Declined";
   }
   return "?";
 }

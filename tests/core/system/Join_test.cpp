@@ -422,9 +422,53 @@ TEST(RunJoin, AnOverlapThatDiffersFarBehindTheHeaderIsWarnedAbout) {
   s.Session.TargetFile = s.Dir.File("film.mpg");
   ASSERT_EQ(RunJoin(s.Session, s.Host), TJoinOutcome::CompletedUnproven);
   EXPECT_TRUE(Contains(s.Host.Lines, "Gefunden bei: 1009"));
-  EXPECT_TRUE(Contains(s.Host.Lines, "Warnung: " + aPath + " und " + bPath +
-                                         " stimmen nur in 1200000 Byte überein."));
+  EXPECT_TRUE(Contains(s.Host.Lines, "Warnung: Die Naht zwischen " + aPath + " und " + bPath +
+                                         " ist nicht bewiesen: sie stimmen nur in 1200000 Byte "
+                                         "überein."));
   EXPECT_TRUE(Contains(s.Host.Lines, "Kopieren abgeschlossen."));
+}
+
+// Asked between the plan and the copy: "no" writes nothing and leaves an
+// existing target as it was; the unproven seam was logged as a warning first.
+TEST(RunJoin, AJoinDeclinedAfterItsPlanWritesNothing) {
+  for (const bool goAhead : {false, true}) {
+    TJoinSetup s;
+    const auto b =
+        MakeGopStream(9000, {{0, "00:00:09.00"}, {1000, "00:00:10.00"}, {8000, "00:00:20.00"}}, 2);
+    auto a = MakeGopStream(5013, {{0, "00:00:00.00"}, {5000, "00:00:10.00"}}, 1);
+    MatchOverlap(a, 5008, b, 1008);
+    const std::string aPath = s.Add("a.mpg", a);
+    const std::string bPath = s.Add("b.mpg", b);
+    const std::vector<std::uint8_t> previous = {1, 2, 3};
+    s.Session.TargetFile = s.Dir.Write("film.mpg", previous);
+    int asked = 0;
+    const TJoinReport report = JoinSession(s.Session, s.Host, [&](const TJoinReport& planned) {
+      ++asked;
+      EXPECT_EQ(planned.Stage, TJoinStage::Planned);
+      EXPECT_FALSE(planned.AllProven());
+      EXPECT_TRUE(Contains(s.Host.Lines, "Kopiert werden:"));
+      EXPECT_FALSE(Contains(s.Host.Lines, "Kopieren"));
+      return goAhead;
+    });
+    EXPECT_EQ(asked, 1);
+    const std::string warning = "Warnung: Die Naht zwischen " + aPath + " und " + bPath +
+                                " ist nicht bewiesen: sie stimmen nur in 5 Byte überein.";
+    const auto line = std::find(s.Host.Lines.begin(), s.Host.Lines.end(), warning);
+    ASSERT_NE(line, s.Host.Lines.end());
+    EXPECT_EQ(s.Host.Severities[static_cast<std::size_t>(line - s.Host.Lines.begin())],
+              TSeverity::Warning);
+    if (goAhead) {
+      EXPECT_EQ(report.Outcome, TJoinOutcome::CompletedUnproven);
+      EXPECT_EQ(ReadAll(s.Session.TargetFile), Concat(a, 0, 5009, b, 1009));
+      continue;
+    }
+    EXPECT_EQ(report.Outcome, TJoinOutcome::Declined);
+    EXPECT_EQ(s.Host.Lines.back(), "Der Vorgang wurde abgebrochen.");
+    EXPECT_EQ(ReadAll(s.Session.TargetFile), previous);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(s.Dir.Path()),
+                            std::filesystem::directory_iterator()),
+              3);
+  }
 }
 
 // German is the product's own language: a German locale logs the worked

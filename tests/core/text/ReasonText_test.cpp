@@ -120,3 +120,91 @@ TEST(ReasonText, NamesTheRefusedTarget) {
             "Die Zieldatei /tmp/x/out.mpg führt über eine symbolische Verknüpfung eines anderen "
             "Benutzers in einem öffentlichen Ordner; sie wird nicht verfolgt.");
 }
+
+// What a decode across the seam counted, with the audio frames of each stream.
+TEST(ReasonText, NamesWhatTheDecodeAcrossTheSeamCounted) {
+  struct TCase {
+    TSeamKind Kind;
+    std::uint64_t AgreeingBytes;
+    TDecodedCounts Decoded;
+    bool TimecodesOnly;
+    const char* Line;
+  };
+  const TCase cases[] = {
+      {TSeamKind::FollowsOn,
+       0,
+       {14, {42}},
+       false,
+       "Schließt lückenlos an: Paketfolge und Zeitstempel laufen weiter, über die Naht dekodiert: "
+       "14 Bilder und 42 Tonrahmen ohne Fehler."},
+      {TSeamKind::FollowsOn,
+       0,
+       {1, {}},
+       false,
+       "Schließt lückenlos an: Paketfolge und Zeitstempel laufen weiter, über die Naht dekodiert: "
+       "1 Bild ohne Fehler."},
+      {TSeamKind::FollowsOn,
+       0,
+       {14, {42, 40}},
+       false,
+       "Schließt lückenlos an: Paketfolge und Zeitstempel laufen weiter, über die Naht dekodiert: "
+       "14 Bilder sowie 42 und 40 Tonrahmen in 2 Tonspuren ohne Fehler."},
+      {TSeamKind::FollowsOn,
+       0,
+       {30, {}},
+       true,
+       "Schließt lückenlos an: der Timecode läuft weiter, über die Naht dekodiert: 30 Bilder ohne "
+       "Fehler."},
+      {TSeamKind::OverlapAfterLastHeader,
+       100,
+       {14, {42, 40, 38}},
+       false,
+       "Überlappung geprüft: 100 Byte des Videostroms stimmen überein, über die Naht dekodiert: 14 "
+       "Bilder sowie 42, 40 und 38 Tonrahmen in 3 Tonspuren ohne Fehler."},
+      {TSeamKind::OverlapAtGopHeader,
+       4096,
+       {0, {7}},
+       false,
+       "Überlappung geprüft: 4096 Byte des Videostroms stimmen überein, über die Naht dekodiert: 7 "
+       "Tonrahmen ohne Fehler."},
+  };
+  for (const TCase& c : cases) {
+    TSeam seam;
+    seam.Kind = c.Kind;
+    seam.Proof = TSeamProof::Proven;
+    seam.AgreeingBytes = c.AgreeingBytes;
+    seam.Decoded = c.Decoded;
+    EXPECT_EQ(DecodedProofLine(seam, c.TimecodesOnly), c.Line);
+  }
+}
+
+TEST(ReasonText, NamesWhyEachUnprovenSeamIsNotProven) {
+  struct TCase {
+    TUnprovenReason Reason;
+    const char* Why;
+  };
+  const TCase cases[] = {
+      {TUnprovenReason::None, "sie stimmen nur in 100 Byte überein"},
+      {TUnprovenReason::FewAgreeingBytes, "sie stimmen nur in 100 Byte überein"},
+      {TUnprovenReason::NoDecoder, "eine ihrer Spuren lässt sich hier nicht dekodieren"},
+      {TUnprovenReason::EarlierDamaged,
+       "a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei "
+       "dekodieren"},
+      {TUnprovenReason::LaterDamaged,
+       "b.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei "
+       "dekodieren"},
+      {TUnprovenReason::BothCopiesDamaged, "beide Kopien ihrer Überlappung sind beschädigt"},
+      {TUnprovenReason::SeveralCandidates,
+       "mehr als eine Art, sie zu verbinden, besteht jede Prüfung"},
+      {TUnprovenReason::OverlapDisagrees, "die Bytes ihrer Überlappung stimmen nicht überein"},
+  };
+  for (const TCase& c : cases) {
+    TSeam seam;
+    seam.Kind = TSeamKind::OverlapAtGopHeader;
+    seam.Proof = TSeamProof::Unproven;
+    seam.AgreeingBytes = 100;
+    seam.Unproven = c.Reason;
+    EXPECT_EQ(UnprovenSeamText("a.mpg", "b.mpg", seam),
+              std::string("Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: ") + c.Why + ".");
+  }
+}

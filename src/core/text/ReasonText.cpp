@@ -230,6 +230,8 @@ std::string UnprovenReasonText(const std::string& earlier, const std::string& la
       return Tr("mehr als eine Art, sie zu verbinden, besteht jede Prüfung");
     case TUnprovenReason::OverlapDisagrees:
       return Tr("die Bytes ihrer Überlappung stimmen nicht überein");
+    case TUnprovenReason::DecodeFails:
+      return Tr("über die Naht dekodiert, melden die Ströme Fehler");
     case TUnprovenReason::None:  // a seam finder that names no reason: its overlap was too short
     case TUnprovenReason::FewAgreeingBytes:
       break;

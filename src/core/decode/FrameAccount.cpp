@@ -21,7 +21,12 @@ TFrameAccount AccountFrames(const std::vector<TDecodedFrame>& frames) {
   double lastDuration = 0;
   for (std::size_t index = 0; index < frames.size(); ++index) {
     const TDecodedFrame& frame = frames[index];
-    if (frame.Pts && anchored && lastDuration > 0) {
+    // A parser may give a packet's time to the frame before the one it
+    // belongs to as well: the time counts once, for the later frame. A frame
+    // doubled still shows, as a step back from the frames before it.
+    const bool stampedTwice =
+        frame.Pts && index + 1 < frames.size() && frames[index + 1].Pts == frame.Pts;
+    if (frame.Pts && !stampedTwice && anchored && lastDuration > 0) {
       // How far this time lies from where the frames since the last one end.
       const double step = double(ClockDistance(anchor, *frame.Pts)) - since;
       ++account.Steps;
@@ -41,7 +46,7 @@ TFrameAccount AccountFrames(const std::vector<TDecodedFrame>& frames) {
         }
       }
     }
-    if (frame.Pts) {
+    if (frame.Pts && !stampedTwice) {
       anchor = *frame.Pts;
       since = 0;
       anchored = true;

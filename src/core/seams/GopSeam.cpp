@@ -37,6 +37,7 @@ TSeamFinding FindGopSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
   std::uint64_t first = 0;   // the first candidate: taken when none agrees
   std::uint64_t agreed = 0;  // by the seam, or the most by any candidate
   std::uint64_t agreedVideo = 0;
+  bool firstAgreesWhole = false;  // every byte the first candidate shares agrees
   bool proven = false;
   for (;;) {
     const std::uint64_t found = search.Next();
@@ -46,6 +47,7 @@ TSeamFinding FindGopSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
     const TAgreement agreement =
         proof.Measure(earlier.LastPos - GopHeaderLength, found - 1 - GopHeaderLength,
                       OverlapAfter(earlier, earlierSize, found, laterSize));
+    if (found == first) firstAgreesWhole = agreement.AfterAgrees;
     agreed = std::max(agreed, agreement.Bytes);
     agreedVideo = std::max(agreedVideo, agreement.VideoBytes);
     if (agreement.Proven()) {
@@ -67,7 +69,9 @@ TSeamFinding FindGopSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
   finding.Seam.Proof = proven ? TSeamProof::Proven : TSeamProof::Unproven;
   finding.Seam.AgreeingBytes = agreed;
   finding.Seam.AgreeingVideoBytes = agreedVideo;
-  if (!proven) finding.Seam.Unproven = TUnprovenReason::FewAgreeingBytes;
+  if (!proven)
+    finding.Seam.Unproven =
+        firstAgreesWhole ? TUnprovenReason::FewAgreeingBytes : TUnprovenReason::OverlapDisagrees;
   // The byte after the seam header normally comes from the earlier part. When
   // that part ends right after its last header it has no such byte, so the
   // later part gives it: start one byte earlier.

@@ -23,9 +23,7 @@ TSeamDecode Decode(const TOpenFile& earlierFile, const TOpenFile& laterFile, TSe
 bool Clean(const TSeamDecode& decode) { return decode.Verdict == TDecodeVerdict::Clean; }
 
 // Nothing the decode can say: the finder's verdict stands.
-bool Silent(const TSeamDecode& decode) {
-  return decode.Verdict == TDecodeVerdict::NothingToDecode;
-}
+bool Silent(const TSeamDecode& decode) { return decode.Verdict == TDecodeVerdict::NothingToDecode; }
 
 TUnprovenReason ReasonOf(const TSeamDecode& decode) {
   switch (decode.Verdict) {
@@ -124,9 +122,8 @@ void JudgeSeam(TSeamFinding& finding, const TSourceEntry& earlier, const TOpenFi
   // bytes is proven when it alone decodes clean; where following on decodes
   // clean too, the doubled bytes lie outside every decoded stream, and the
   // overlap is still the one to take.
-  const bool wholeAgreement = finding.Finder != TSeamFinder::GopHeaderOverlap &&
-                              (seam.Unproven == TUnprovenReason::FewAgreeingBytes ||
-                               seam.Unproven == TUnprovenReason::SeveralCandidates);
+  const bool wholeAgreement = seam.Unproven == TUnprovenReason::FewAgreeingBytes ||
+                              seam.Unproven == TUnprovenReason::SeveralCandidates;
   if (!wholeAgreement) return;
   const bool overlapPasses = Passes(earlierFile, laterFile, cut, decode);
   if (seam.Unproven != TUnprovenReason::SeveralCandidates) {

@@ -229,6 +229,7 @@ std::string UnprovenReasonText(const std::string& earlier, const std::string& la
     case TUnprovenReason::SeveralCandidates:
       return Tr("mehr als eine Art, sie zu verbinden, besteht jede Prüfung");
     case TUnprovenReason::OverlapDisagrees:
+      if (seam.AgreeingBytes > 0) break;  // they agree up to a difference
       return Tr("die Bytes ihrer Überlappung stimmen nicht überein");
     case TUnprovenReason::DecodeFails:
       return Tr("über die Naht dekodiert, melden die Ströme Fehler");

@@ -103,7 +103,7 @@ TEST(RecorderCopies, TwoRecordersOverlappingCopiesJoinWithEveryPacketOnce) {
     ASSERT_EQ(JoinParts(b, a, target, host), TJoinOutcome::Completed) << c.What;
     EXPECT_TRUE(std::any_of(host.Lines.begin(), host.Lines.end(), [](const std::string& line) {
       return line.rfind("Überlappung geprüft: ", 0) == 0 &&
-             line.find(" Pakete von Bild und Ton stimmen überein.") != std::string::npos;
+             line.find(" Pakete von Bild und Ton stimmen überein") != std::string::npos;
     })) << c.What;
     EXPECT_EQ(std::any_of(host.Lines.begin(), host.Lines.end(),
                           [](const std::string& line) {

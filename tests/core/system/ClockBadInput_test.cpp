@@ -182,7 +182,8 @@ TEST(ClockBadInput, APartWhoseClockOrdersNothingIsRefusedByNameWithItsReason) {
 // The earlier part ends with the later one's first 16 to 2047 bytes: too
 // short to prove by its bytes, but an overlap all the same, joined back byte
 // for byte with a warning.
-TEST(ClockBadInput, AnOverlapTooShortToProveJoinsUnproven) {
+// Too short to prove by its bytes, proven by the decode across it.
+TEST(ClockBadInput, AnOverlapTooShortToProveByItsBytesIsProvenByTheDecode) {
   const TBytes recording = ReadAll(Recording());
   std::size_t cut = recording.size() / Packet / 2 * Packet;
   while (PidOf(&recording[cut]) != VideoPid) cut += Packet;  // the later part's key starts here
@@ -197,7 +198,7 @@ TEST(ClockBadInput, AnOverlapTooShortToProveJoinsUnproven) {
     AddSourceFile(session, b, addHost);
     ASSERT_TRUE(CheckSources(session.Sources));
     session.TargetFile = dir.File("film.ts");
-    EXPECT_EQ(RunJoin(session, host), TJoinOutcome::CompletedUnproven)
+    EXPECT_EQ(RunJoin(session, host), TJoinOutcome::Completed)
         << ::testing::PrintToString(host.Lines);
     EXPECT_EQ(ReadAll(session.TargetFile), recording);
   }

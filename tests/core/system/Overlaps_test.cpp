@@ -74,15 +74,8 @@ TEST(Overlaps, EveryOverlapJoinsBackByteForByte) {
         AddSourceFile(session, b, quiet);
         session.TargetFile = dir.File("film.mpg");
         const TJoinOutcome outcome = RunJoin(session, host);
-        if (overlap == 0)  // an intact cut
-          EXPECT_EQ(outcome, TJoinOutcome::Completed) << ::testing::PrintToString(host.Lines);
-        else if (overlap < 2048)  // too few video bytes to prove it by bytes alone
-          EXPECT_EQ(outcome, TJoinOutcome::CompletedUnproven)
-              << ::testing::PrintToString(host.Lines);
-        else
-          EXPECT_TRUE(outcome == TJoinOutcome::Completed ||
-                      outcome == TJoinOutcome::CompletedUnproven)
-              << ::testing::PrintToString(host.Lines);
+        // Too few video bytes to prove it by bytes alone: the decode across it does.
+        EXPECT_EQ(outcome, TJoinOutcome::Completed) << ::testing::PrintToString(host.Lines);
         ASSERT_TRUE(std::filesystem::exists(session.TargetFile))
             << ::testing::PrintToString(host.Lines);
         EXPECT_EQ(Sha256Of(session.TargetFile), Sha256Of(original));

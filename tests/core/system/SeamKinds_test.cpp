@@ -104,8 +104,13 @@ TPieces FollowingParts(std::uint64_t size, const std::vector<double>& fractions,
   return pieces;
 }
 
+// What proved it follows: the packets, the time stamps and the decode across the seam.
 const std::string FollowsOnLine =
-    "Schließt lückenlos an: Paketfolge, Systemuhr und Timecode laufen weiter.";
+    "Schließt lückenlos an: Paketfolge und Zeitstempel laufen weiter, über die Naht dekodiert: ";
+
+bool FollowsOn(const std::string& line) {
+  return line.rfind(FollowsOnLine, 0) == 0 && line.find(" ohne Fehler.") != std::string::npos;
+}
 
 }  // namespace
 
@@ -132,7 +137,7 @@ TEST(SeamKinds, PartsThatFollowOnJoinBackInAnyOrder) {
     const TPieces pieces = FollowingParts(j.Size, c.Cuts, c.Unit, c.Shift, c.Order);
     ASSERT_EQ(j.Join(pieces), TJoinOutcome::Completed) << c.What << "\n" << j.Log();
     EXPECT_EQ(Sha256Of(j.Session.TargetFile), Sha256Of(j.Original)) << c.What;
-    EXPECT_EQ(std::count(j.Host.Lines.begin(), j.Host.Lines.end(), FollowsOnLine),
+    EXPECT_EQ(std::count_if(j.Host.Lines.begin(), j.Host.Lines.end(), FollowsOn),
               static_cast<long>(c.Cuts.size()))
         << c.What;
     // The earlier part is copied whole.
@@ -153,9 +158,11 @@ TEST(SeamKinds, AnOverlapShorterThanAGopJoinsBack) {
   ASSERT_EQ(j.Join(pieces), TJoinOutcome::Completed) << j.Log();
   EXPECT_EQ(Sha256Of(j.Session.TargetFile), Sha256Of(j.Original));
   EXPECT_TRUE(j.Logged("Die Überlappung liegt hinter dem letzten GOP-Header.")) << j.Log();
-  EXPECT_TRUE(
-      j.Logged("Überlappung geprüft: " + std::to_string(gop / 4) + " Byte stimmen überein."))
-      << j.Log();
+  EXPECT_TRUE(std::any_of(j.Host.Lines.begin(), j.Host.Lines.end(), [&](const std::string& line) {
+    return line.rfind("Überlappung geprüft: " + std::to_string(gop / 4) +
+                          " Byte des Videostroms stimmen überein, über die Naht dekodiert: ",
+                      0) == 0;
+  })) << j.Log();
 }
 
 TEST(SeamKinds, AChainMayMixOverlapsAndPartsThatFollowOn) {
@@ -165,7 +172,7 @@ TEST(SeamKinds, AChainMayMixOverlapsAndPartsThatFollowOn) {
   const TPieces pieces{{{0, a + j.Size * 3 / 16}, {a, b}, {b, j.Size}}, {2, 0, 1}};
   ASSERT_EQ(j.Join(pieces), TJoinOutcome::Completed) << j.Log();
   EXPECT_EQ(Sha256Of(j.Session.TargetFile), Sha256Of(j.Original));
-  EXPECT_TRUE(j.Logged(FollowsOnLine));
+  EXPECT_TRUE(std::any_of(j.Host.Lines.begin(), j.Host.Lines.end(), FollowsOn)) << j.Log();
 }
 
 TEST(SeamKinds, MissingBytesAreRefusedAndTheOldTargetStays) {
@@ -214,13 +221,13 @@ TEST(SeamKinds, TwoFilmsWhoseTimeCodesLeaveAGapAreRefused) {
   EXPECT_EQ(ReadAll(j.Session.TargetFile), std::vector<std::uint8_t>({'o', 'l', 'd'}));
 }
 
-// An overlap too short to prove by its bytes is still an overlap: joined
-// back byte for byte, with a warning, never refused as a gap.
-TEST(SeamKinds, AnOverlapTooShortToProveJoinsUnproven) {
+// An overlap too short to prove by its bytes is still an overlap, never a
+// gap: the decode across it proves it, and it joins back byte for byte.
+TEST(SeamKinds, AnOverlapTooShortToProveByItsBytesIsProvenByTheDecode) {
   TSeamJoin j(PalDvd());
   const std::uint64_t cut = j.Size / 2 / 2048 * 2048;
   const TPieces pieces{{{0, cut + 1000}, {cut, j.Size}}, {0, 1}};
-  EXPECT_EQ(j.Join(pieces), TJoinOutcome::CompletedUnproven) << j.Log();
+  EXPECT_EQ(j.Join(pieces), TJoinOutcome::Completed) << j.Log();
   EXPECT_EQ(Sha256Of(j.Session.TargetFile), Sha256Of(j.Original));
 }
 

@@ -196,7 +196,8 @@ TEST(ReasonText, NamesWhyEachUnprovenSeamIsNotProven) {
       {TUnprovenReason::BothCopiesDamaged, "beide Kopien ihrer Überlappung sind beschädigt"},
       {TUnprovenReason::SeveralCandidates,
        "mehr als eine Art, sie zu verbinden, besteht jede Prüfung"},
-      {TUnprovenReason::OverlapDisagrees, "die Bytes ihrer Überlappung stimmen nicht überein"},
+      {TUnprovenReason::OverlapDisagrees, "sie stimmen nur in 100 Byte überein"},
+      {TUnprovenReason::DecodeFails, "über die Naht dekodiert, melden die Ströme Fehler"},
   };
   for (const TCase& c : cases) {
     TSeam seam;

@@ -260,9 +260,12 @@ TEST(CliJoin, AnUnprovenSeamCompletesButExitsFour) {
     if (c.MatchAfter) MatchOverlap(aBytes, 5008, bBytes, 1008);
     const std::string a = dir.Write("teil1.mpg", aBytes);
     const std::string b = dir.Write("teil2.mpg", bBytes);
-    const std::string unproven = "Die Naht zwischen " + a + " und " + b +
-                                 " ist nicht bewiesen: sie stimmen nur in " + c.Agreed +
-                                 " Byte überein.";
+    // Bytes that differ from the first on, or agree up to a difference.
+    const std::string why = c.Agreed == "0"
+                                ? std::string("die Bytes ihrer Überlappung stimmen nicht überein")
+                                : "sie stimmen nur in " + c.Agreed + " Byte überein";
+    const std::string unproven =
+        "Die Naht zwischen " + a + " und " + b + " ist nicht bewiesen: " + why + ".";
     const TCliResult r = RunCli({"join", "-o", dir.File("film.mpg"), a, b});
     EXPECT_EQ(r.ExitCode, 4) << r.Err;
     EXPECT_NE(r.Out.find("Warnung: " + unproven + "\n"), std::string::npos) << r.Out;

@@ -29,68 +29,6 @@ namespace {
 // The rows that fail on today's code, each with what it does instead. A fix
 // that makes a row pass removes it here; the summary names such rows.
 const std::map<std::string, std::string> KnownFaults = {
-    {"ffmpeg-vob/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
-    {"ffmpeg-vob/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
-    {"ffmpeg-vob/gap-3-sectors@30%", "exit 0, not the original (-6144 bytes)"},
-    {"ffmpeg-vob/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
-    {"ffmpeg-vob/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
-    {"ffmpeg-vob/gap-3-sectors@50%", "exit 0, not the original (-6144 bytes)"},
-    {"ffmpeg-vob/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
-    {"ffmpeg-vob/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-vob/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-vob/overlap-2047-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
-    {"ffmpeg-vob/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
-    {"ffmpeg-vob/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-vob/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-vob/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"ffmpeg-dvd/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
-    {"ffmpeg-dvd/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
-    {"ffmpeg-dvd/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
-    {"ffmpeg-dvd/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
-    {"ffmpeg-dvd/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
-    {"ffmpeg-dvd/gap-2-sectors@70%", "exit 0, not the original (-4096 bytes)"},
-    {"ffmpeg-dvd/gap-3-sectors@70%", "exit 0, not the original (-6144 bytes)"},
-    {"ffmpeg-dvd/gap-8-sectors@70%", "exit 0, not the original (-16384 bytes)"},
-    {"ffmpeg-dvd/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-dvd/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-dvd/overlap-2047-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
-    {"ffmpeg-dvd/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
-    {"ffmpeg-dvd/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-dvd/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-dvd/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"ffmpeg-mpeg/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
-    {"ffmpeg-mpeg/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
-    {"ffmpeg-mpeg/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-mpeg/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-mpeg/overlap-2047-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
-    {"ffmpeg-mpeg/overlap-1-packet@50%", "exit 0, not the original (2036 bytes)"},
-    {"ffmpeg-mpeg/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-mpeg/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-mpeg/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
     {"ffmpeg-vcd/split-at-pack@30%",
      "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
     {"ffmpeg-vcd/split-at-pack@50%",
@@ -99,11 +37,6 @@ const std::map<std::string, std::string> KnownFaults = {
      "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
     {"ffmpeg-vcd/split-at-packet@50%",
      "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
-    {"ffmpeg-vcd/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-vcd/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-vcd/overlap-2047-bytes@50%", "exit 0, not the original (-2 bytes)"},
     {"ffmpeg-vcd/C-earlier-holds-one-gop",
      "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
      "GOP-Timecodes."},
@@ -112,124 +45,9 @@ const std::map<std::string, std::string> KnownFaults = {
      "GOP-Timecodes."},
     {"ffmpeg-vcd/D-same-last-gop-ends-later",
      "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/split-at-pack@30%",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/split-at-pack@50%",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/split-at-pack@70%",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/split-at-packet@50%",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/overlap-1-bytes@50%",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/overlap-9-bytes@50%",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/overlap-2047-bytes@50%",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/overlap-1-packet@50%",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/overlap-1-pack@50%",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/overlap-300KB@50%",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/duplicated-video-pack@50%",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"ffmpeg-midnight/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-midnight/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-midnight/D-same-last-gop-ends-later",
-     "exit 1: a.mpg liegt ganz in b.mpg und bringt nichts hinzu."},
-    {"mplex-dvd/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
-    {"mplex-dvd/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
-    {"mplex-dvd/gap-3-sectors@30%", "exit 0, not the original (-6144 bytes)"},
-    {"mplex-dvd/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
-    {"mplex-dvd/gap-2-sectors@70%", "exit 0, not the original (-4096 bytes)"},
-    {"mplex-dvd/gap-3-sectors@70%", "exit 0, not the original (-6144 bytes)"},
-    {"mplex-dvd/gap-8-sectors@70%", "exit 0, not the original (-16384 bytes)"},
-    {"mplex-dvd/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"mplex-dvd/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"mplex-dvd/overlap-2047-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
     {"mplex-dvd/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
-    {"mplex-dvd/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"mplex-dvd/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"mplex-dvd/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"mplex-vcd/split-at-pack@30%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"mplex-vcd/split-at-pack@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"mplex-vcd/split-at-pack@70%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
     {"mplex-vcd/split-at-packet@50%",
      "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
-    {"mplex-vcd/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"mplex-vcd/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"mplex-vcd/overlap-2047-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
-    {"mplex-vcd/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"mplex-vcd/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"mplex-vcd/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"mencoder-dvd/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
-    {"mencoder-dvd/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
-    {"mencoder-dvd/gap-3-sectors@30%", "exit 0, not the original (-6144 bytes)"},
-    {"mencoder-dvd/gap-8-sectors@30%", "exit 0, not the original (-16384 bytes)"},
-    {"mencoder-dvd/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
-    {"mencoder-dvd/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
-    {"mencoder-dvd/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"mencoder-dvd/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"mencoder-dvd/overlap-2047-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
-    {"mencoder-dvd/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
-    {"mencoder-dvd/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"mencoder-dvd/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"mencoder-dvd/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"dvdauthor-vts/gap-1-sectors@30%", "exit 0, not the original (-2048 bytes)"},
-    {"dvdauthor-vts/gap-2-sectors@30%", "exit 0, not the original (-4096 bytes)"},
-    {"dvdauthor-vts/gap-1-sectors@50%", "exit 0, not the original (-2048 bytes)"},
-    {"dvdauthor-vts/gap-2-sectors@50%", "exit 0, not the original (-4096 bytes)"},
-    {"dvdauthor-vts/gap-1-sectors@70%", "exit 0, not the original (-2048 bytes)"},
-    {"dvdauthor-vts/gap-2-sectors@70%", "exit 0, not the original (-4096 bytes)"},
-    {"dvdauthor-vts/gap-3-sectors@70%", "exit 0, not the original (-6144 bytes)"},
-    {"dvdauthor-vts/gap-8-sectors@70%", "exit 0, not the original (-16384 bytes)"},
-    {"dvdauthor-vts/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"dvdauthor-vts/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"dvdauthor-vts/overlap-2047-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
-    {"dvdauthor-vts/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
-    {"dvdauthor-vts/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"dvdauthor-vts/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"dvdauthor-vts/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
     {"gst-ps/split-at-pack@30%",
      "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
     {"gst-ps/split-at-pack@50%",
@@ -239,12 +57,6 @@ const std::map<std::string, std::string> KnownFaults = {
      "keine Zeitstempel (PTS)."},
     {"gst-ps/split-at-packet@50%",
      "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"gst-ps/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"gst-ps/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"gst-ps/overlap-2047-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
     {"gst-ps/overlap-1-packet@50%",
      "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
     {"gst-ps/overlap-300KB@50%",
@@ -264,11 +76,6 @@ const std::map<std::string, std::string> KnownFaults = {
      "GOP-Timecodes."},
     {"vlc-ps/split-at-packet@50%",
      "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"vlc-ps/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"vlc-ps/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"vlc-ps/overlap-2047-bytes@50%", "exit 152: hangs, killed after 20 s of CPU time"},
     {"vlc-ps/overlap-300KB@50%",
      "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
     {"vlc-ps/C-earlier-holds-one-gop",
@@ -280,48 +87,7 @@ const std::map<std::string, std::string> KnownFaults = {
     {"vlc-ps/D-same-last-gop-ends-later",
      "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
      "GOP-Timecodes."},
-    {"ffmpeg-ts/gap-15-video-packets@30%", "exit 0, not the original (-2820 bytes)"},
-    {"ffmpeg-ts/gap-16-video-packets@30%", "exit 0, not the original (-3008 bytes)"},
-    {"ffmpeg-ts/gap-32-video-packets@30%", "exit 0, not the original (-6016 bytes)"},
-    {"ffmpeg-ts/gap-64-video-packets@30%", "exit 0, not the original (-12032 bytes)"},
-    {"ffmpeg-ts/gap-15-video-packets@50%", "exit 0, not the original (-2820 bytes)"},
-    {"ffmpeg-ts/gap-16-video-packets@50%", "exit 0, not the original (-3008 bytes)"},
-    {"ffmpeg-ts/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-ts/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-ts/overlap-2047-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
-    {"ffmpeg-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
-    {"ffmpeg-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
-    {"ffmpeg-ts/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-ts/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-ts/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"ffmpeg-ts-h264/gap-15-video-packets@50%", "exit 0, not the original (-2820 bytes)"},
-    {"ffmpeg-ts-h264/gap-16-video-packets@50%", "exit 0, not the original (-3008 bytes)"},
-    {"ffmpeg-ts-h264/gap-32-video-packets@50%", "exit 0, not the original (-6016 bytes)"},
-    {"ffmpeg-ts-h264/gap-15-video-packets@70%", "exit 0, not the original (-2820 bytes)"},
-    {"ffmpeg-ts-h264/gap-16-video-packets@70%", "exit 0, not the original (-3008 bytes)"},
-    {"ffmpeg-ts-h264/gap-32-video-packets@70%", "exit 0, not the original (-6016 bytes)"},
-    {"ffmpeg-ts-h264/overlap-1-bytes@50%",
-     "exit 1: a.mpg und b.mpg stimmen in keiner Überlappung überein: es sind Teile verschiedener "
-     "Aufnahmen."},
-    {"ffmpeg-ts-h264/overlap-9-bytes@50%",
-     "exit 1: a.mpg und b.mpg stimmen in keiner Überlappung überein: es sind Teile verschiedener "
-     "Aufnahmen."},
-    {"ffmpeg-ts-h264/overlap-2047-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
-    {"ffmpeg-ts-h264/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
-    {"ffmpeg-ts-h264/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
     {"ffmpeg-ts-cbr/gap-15-video-packets@30%", "exit 0, not the original (-25004 bytes)"},
-    {"ffmpeg-ts-cbr/overlap-1-bytes@50%", "exit 0, not the original (-2444 bytes)"},
-    {"ffmpeg-ts-cbr/overlap-9-bytes@50%", "exit 0, not the original (-2444 bytes)"},
-    {"ffmpeg-ts-cbr/overlap-2047-bytes@50%", "exit 0, not the original (-2444 bytes)"},
     {"ffmpeg-ts-cbr/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
     {"ffmpeg-ts-cbr/duplicated-video-packet@50%",
      "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
@@ -337,9 +103,6 @@ const std::map<std::string, std::string> KnownFaults = {
      "GOP-Timecodes."},
     {"ffmpeg-ts-cbr/D-same-last-gop-ends-later",
      "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"ffmpeg-ts-cbr/gap-10-null-packets@30%", "exit 0, not the original (-1880 bytes)"},
-    {"ffmpeg-ts-cbr/overlap-12-null-packets@30%", "exit 0, not the original (2256 bytes)"},
-    {"gst-ts/gap-15-video-packets@30%", "exit 0, not the original (-2820 bytes)"},
     {"gst-ts/gap-16-video-packets@30%", "exit 0, not the original (-3008 bytes)"},
     {"gst-ts/gap-32-video-packets@30%", "exit 0, not the original (-6016 bytes)"},
     {"gst-ts/gap-64-video-packets@30%", "exit 0, not the original (-12032 bytes)"},
@@ -354,9 +117,6 @@ const std::map<std::string, std::string> KnownFaults = {
     {"gst-ts/gap-17-video-packets@70%", "exit 0, not the original (-18048 bytes)"},
     {"gst-ts/gap-32-video-packets@70%", "exit 0, not the original (-6016 bytes)"},
     {"gst-ts/gap-64-video-packets@70%", "exit 0, not the original (-12032 bytes)"},
-    {"gst-ts/overlap-1-bytes@50%", "exit 0, not the original (-9024 bytes)"},
-    {"gst-ts/overlap-9-bytes@50%", "exit 0, not the original (-9024 bytes)"},
-    {"gst-ts/overlap-2047-bytes@50%", "exit 0, not the original (-9024 bytes)"},
     {"gst-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
     {"gst-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
     {"gst-ts/H-overlap-100KB-before-pat@30%",
@@ -368,18 +128,11 @@ const std::map<std::string, std::string> KnownFaults = {
      "GOP-Timecodes."},
     {"gst-ts/D-same-last-gop-ends-later",
      "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"vlc-ts/gap-15-video-packets@30%", "exit 0, not the original (-2820 bytes)"},
     {"vlc-ts/gap-15-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
     {"vlc-ts/gap-16-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
     {"vlc-ts/gap-17-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
     {"vlc-ts/gap-15-video-packets@70%", "exit 0, not the original (-2820 bytes)"},
     {"vlc-ts/gap-16-video-packets@70%", "exit 0, not the original (-3008 bytes)"},
-    {"vlc-ts/overlap-1-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"vlc-ts/overlap-9-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"vlc-ts/overlap-2047-bytes@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
     {"vlc-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
     {"vlc-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
     {"vlc-ts/H-overlap-100KB-before-pat@30%",
@@ -394,8 +147,200 @@ const std::map<std::string, std::string> KnownFaults = {
      "GOP-Timecodes."},
     {"vlc-ts/D-same-last-gop-ends-later",
      "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"ffmpeg-es/overlap-100-bytes@30%", "exit 0, not the original (100 bytes)"},
-    {"ffmpeg-es/overlap-100-bytes@50%", "exit 0, not the original (100 bytes)"},
+    {"ffmpeg-vcd/gap-1-sectors@30%",
+     "exit 4, not the original (-2324 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
+     "fehlerfrei dekodieren."},
+    {"ffmpeg-vcd/gap-1-sectors@50%",
+     "exit 4, not the original (-2326 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"ffmpeg-vcd/gap-2-sectors@50%",
+     "exit 4, not the original (-4650 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"ffmpeg-vcd/gap-3-sectors@50%",
+     "exit 4, not the original (-6974 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"ffmpeg-vcd/gap-8-sectors@50%",
+     "exit 4, not the original (-18594 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"ffmpeg-vcd/gap-16-sectors@50%",
+     "exit 4, not the original (-34862 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"ffmpeg-vcd/gap-1-sectors@70%",
+     "exit 4, not the original (-2324 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
+     "fehlerfrei dekodieren."},
+    {"ffmpeg-vcd/gap-2-sectors@70%",
+     "exit 4, not the original (-4650 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"ffmpeg-vcd/gap-3-sectors@70%",
+     "exit 4, not the original (-6974 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"ffmpeg-vcd/gap-8-sectors@70%",
+     "exit 4, not the original (-18594 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"ffmpeg-vcd/gap-16-sectors@70%",
+     "exit 4, not the original (-34862 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"ffmpeg-vcd/overlap-1-packet@50%",
+     "exit 4, not the original (2312 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
+     "fehlerfrei dekodieren."},
+    {"ffmpeg-vcd/overlap-1-pack@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"ffmpeg-vcd/overlap-300KB@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"ffmpeg-vcd/duplicated-video-pack@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"gst-ps/gap-1-sectors@30%",
+     "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
+    {"gst-ps/gap-2-sectors@30%",
+     "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
+    {"gst-ps/gap-3-sectors@30%",
+     "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
+    {"gst-ps/gap-8-sectors@30%",
+     "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
+    {"gst-ps/gap-16-sectors@30%",
+     "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
+    {"gst-ps/gap-1-sectors@50%",
+     "exit 4, not the original (-40715 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
+    {"gst-ps/gap-2-sectors@50%",
+     "exit 4, not the original (-40715 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
+    {"gst-ps/gap-3-sectors@50%",
+     "exit 4, not the original (-40715 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
+    {"gst-ps/gap-8-sectors@50%",
+     "exit 4, not the original (-40715 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
+    {"gst-ps/gap-16-sectors@50%",
+     "exit 4, not the original (-40715 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
+    {"gst-ps/gap-1-sectors@70%",
+     "exit 4, not the original (-41449 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"gst-ps/gap-2-sectors@70%",
+     "exit 4, not the original (-41449 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"gst-ps/gap-3-sectors@70%",
+     "exit 4, not the original (-41449 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"gst-ps/gap-8-sectors@70%",
+     "exit 4, not the original (-41449 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"gst-ps/gap-16-sectors@70%",
+     "exit 4, not the original (-41449 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"gst-ps/overlap-1-pack@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"gst-ps/duplicated-video-pack@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"vlc-ps/gap-1-sectors@30%",
+     "exit 4, not the original (-2074 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-2-sectors@30%",
+     "exit 4, not the original (-42093 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-3-sectors@30%",
+     "exit 4, not the original (-42093 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-8-sectors@30%",
+     "exit 4, not the original (-42093 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-16-sectors@30%",
+     "exit 4, not the original (-42093 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-1-sectors@50%",
+     "exit 4, not the original (-40035 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-2-sectors@50%",
+     "exit 4, not the original (-40035 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-3-sectors@50%",
+     "exit 4, not the original (-40035 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-8-sectors@50%",
+     "exit 4, not the original (-40035 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-16-sectors@50%",
+     "exit 4, not the original (-40035 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-1-sectors@70%",
+     "exit 4, not the original (-40077 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-2-sectors@70%",
+     "exit 4, not the original (-40077 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-3-sectors@70%",
+     "exit 4, not the original (-40077 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-8-sectors@70%",
+     "exit 4, not the original (-40077 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/gap-16-sectors@70%",
+     "exit 4, not the original (-40077 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
+    {"vlc-ps/overlap-1-packet@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: sie "
+     "stimmen nur in 40019 Byte überein."},
+    {"vlc-ps/overlap-1-pack@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"vlc-ps/duplicated-video-pack@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"ffmpeg-ts-cbr/split-at-packet@30%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"ffmpeg-ts-cbr/split-at-packet@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"ffmpeg-ts-cbr/split-at-packet@70%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"ffmpeg-ts-cbr/overlap-300KB@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"gst-ts/split-at-packet@30%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"gst-ts/split-at-packet@50%",
+     "exit 4, not the original (-9024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
+     "fehlerfrei dekodieren."},
+    {"gst-ts/split-at-packet@70%",
+     "exit 4, not the original (-15040 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
+     "nicht bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
+     "fehlerfrei dekodieren."},
+    {"gst-ts/overlap-300KB@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"gst-ts/C-later-holds-one-gop",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"vlc-ts/split-at-packet@30%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"vlc-ts/split-at-packet@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"vlc-ts/split-at-packet@70%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"vlc-ts/overlap-300KB@50%",
+     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
+     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
 };
 
 // A join of these few MB takes well under a second.

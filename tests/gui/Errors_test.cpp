@@ -144,7 +144,7 @@ void TErrorsTest::AnUnprovenSeamIsAskedAboutBeforeWriting() {
   QCOMPARE(kit.Dialogs.Questions.size(), 1);
   QCOMPARE(kit.Dialogs.Questions[0].Caption, Title());
   const QString seam = "Die Naht zwischen " + Q(a) + " und " + Q(b) +
-                       " ist nicht bewiesen: sie stimmen nur in 0 Byte überein.";
+                       " ist nicht bewiesen: die Bytes ihrer Überlappung stimmen nicht überein.";
   QCOMPARE(kit.Dialogs.Questions[0].Text,
            targetExists ? seam + "\nDie Datei " + Q(target) +
                               " existiert bereits und wird ersetzt.\n\nTrotzdem verbinden?"

@@ -16,16 +16,30 @@ namespace morlint {
 
 class TReadGate {
  public:
-  TReadGate(TWindowKit& kit, std::string fileName, std::uint64_t offset)
-      : mKit(kit), mHold(std::move(fileName), offset, [this] {
-          QMetaObject::invokeMethod(
-              &mContext,
-              [this] {
-                mHeldSeen = true;
-                if (mLoop) mLoop->quit();
-              },
-              Qt::QueuedConnection);
-        }) {}
+  // With `afterLine`, only a read once the log holds that line is held (the
+  // copy's first read, not the decode's reads before it).
+  TReadGate(TWindowKit& kit, std::string fileName, std::uint64_t offset,
+            const QString& afterLine = {})
+      : mKit(kit),
+        mHold(
+            std::move(fileName), offset,
+            [this] {
+              QMetaObject::invokeMethod(
+                  &mContext,
+                  [this] {
+                    mHeldSeen = true;
+                    if (mLoop) mLoop->quit();
+                  },
+                  Qt::QueuedConnection);
+            },
+            afterLine.isEmpty() ? std::function<bool()>() : [this, afterLine] {
+              // The log's lines reach the window in order, before this question.
+              bool logged = false;
+              QMetaObject::invokeMethod(
+                  &mContext, [&] { logged = mKit.Log().contains(afterLine); },
+                  Qt::BlockingQueuedConnection);
+              return logged;
+            }) {}
   ~TReadGate() {
     mHold.Release();
     mKit.WaitIdle();

@@ -78,7 +78,7 @@ void TStopSignalTest::ASignalDuringTheCopyStopsTheJoinAndClosesTheWindow() {
   kit.SetTarget(target);
   QStringList whileCopying;
   {
-    TReadGate gate(kit, a, 0);  // the copy's first read
+    TReadGate gate(kit, a, 0, "Kopieren");  // the copy's first read
     kit.Window.JoinButton->click();
     QVERIFY(gate.WaitHeld());
     whileCopying = AllFiles(kit);

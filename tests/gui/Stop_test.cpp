@@ -111,7 +111,7 @@ void TStopTest::StopDuringTheCopyEndsTheJoinAndEmptiesTheBar() {
   kit.SetTarget(kit.Dir.File("film.mpg"));
   bool copying = false;
   {
-    TReadGate gate(kit, a, 0);  // the copy's first read
+    TReadGate gate(kit, a, 0, "Kopieren");  // the copy's first read
     kit.Window.JoinButton->click();
     QVERIFY(gate.WaitHeld());
     copying = kit.Log().contains("Kopieren");

@@ -18,9 +18,14 @@ namespace morlint {
 
 class TReadHold {
  public:
-  // `onHeld` runs on the reading thread once the read waits.
-  TReadHold(std::string fileName, std::uint64_t offset, std::function<void()> onHeld = {})
-      : mFileName(std::move(fileName)), mOffset(offset), mOnHeld(std::move(onHeld)) {
+  // `onHeld` runs on the reading thread once the read waits; `holds`, where
+  // given, is asked on the reading thread whether this read is the one.
+  TReadHold(std::string fileName, std::uint64_t offset, std::function<void()> onHeld = {},
+            std::function<bool()> holds = {})
+      : mFileName(std::move(fileName)),
+        mOffset(offset),
+        mOnHeld(std::move(onHeld)),
+        mHolds(std::move(holds)) {
     SetFileSeam({.Open = {},
                  .Read =
                      [this](const std::string& name, std::uint64_t at) {
@@ -49,8 +54,10 @@ class TReadHold {
 
  private:
   void Hold(const std::string& name, std::uint64_t at) {
+    if (name != mFileName || at != mOffset) return;
+    if (mHolds && !mHolds()) return;
     std::unique_lock lock(mMutex);
-    if (name != mFileName || at != mOffset || mHeld || mReleased) return;
+    if (mHeld || mReleased) return;
     mHeld = true;
     mChanged.notify_all();
     if (mOnHeld) mOnHeld();
@@ -60,6 +67,7 @@ class TReadHold {
   std::string mFileName;
   std::uint64_t mOffset;
   std::function<void()> mOnHeld;
+  std::function<bool()> mHolds;
   std::mutex mMutex;
   std::condition_variable mChanged;
   bool mHeld = false;

@@ -100,8 +100,11 @@ void JudgeSeam(TSeamFinding& finding, const TSourceEntry& earlier, const TOpenFi
   const std::uint64_t earlierSize = earlierFile.OpenedAs().Size;
   const TSeamCut followOn{earlierSize, 0};
 
-  if (seam.Kind == TSeamKind::FollowsOn ||
-      (seam.Kind == TSeamKind::Gap && seam.Cause == TGapCause::Time)) {
+  // A clock that steps too far is looked at again by the decode, but not
+  // where the packets, a sector number or a constant rate show the gap.
+  const bool clockGap = seam.Kind == TSeamKind::Gap && seam.Cause == TGapCause::Time &&
+                        CheckContainerRun(earlierFile, laterFile, followOn).RunsOn();
+  if (seam.Kind == TSeamKind::FollowsOn || clockGap) {
     const TSeamDecode decode = Decode(earlierFile, laterFile, followOn, host);
     if (!Silent(decode)) JudgeFollowOn(finding, decode);
     return;
@@ -119,27 +122,36 @@ void JudgeSeam(TSeamFinding& finding, const TSourceEntry& earlier, const TOpenFi
     return;
   }
   // An overlap found by its bytes that agree wholly but in too few video
-  // bytes is proven when it alone decodes clean; where following on decodes
+  // bytes is proven when it decodes clean; where following on would decode
   // clean too, the doubled bytes lie outside every decoded stream, and the
   // overlap is still the one to take.
   const bool wholeAgreement = seam.Unproven == TUnprovenReason::FewAgreeingBytes ||
                               seam.Unproven == TUnprovenReason::SeveralCandidates;
   if (!wholeAgreement) return;
-  const bool overlapPasses = Passes(earlierFile, laterFile, cut, decode);
-  if (seam.Unproven != TUnprovenReason::SeveralCandidates) {
-    if (overlapPasses) Prove(seam, decode);
+  if (Passes(earlierFile, laterFile, cut, decode)) {
+    Prove(seam, decode);
     return;
   }
+  // The later part holds the earlier's last GOP header: it cannot follow on.
+  if (finding.Finder == TSeamFinder::GopHeaderOverlap) return;
+  // A few bytes that agree by chance: following on passes, or shows the
+  // time that is missing.
   const TSeamDecode across = Decode(earlierFile, laterFile, followOn, host);
-  if (overlapPasses) {
-    Prove(seam, decode);
-  } else if (Passes(earlierFile, laterFile, followOn, across)) {
+  if (Passes(earlierFile, laterFile, followOn, across)) {
     finding.LaterFirst = 0;
     finding.EarlierLast.reset();
     seam.Kind = TSeamKind::FollowsOn;
     seam.AgreeingBytes = 0;
     seam.AgreeingVideoBytes = 0;
     Prove(seam, across);
+  } else if (across.Verdict == TDecodeVerdict::Broken && across.MissingSeconds() > 0) {
+    finding.LaterFirst = 0;
+    finding.EarlierLast.reset();
+    seam.Kind = TSeamKind::Gap;
+    seam.Proof = TSeamProof::NotJoined;
+    seam.Unproven = TUnprovenReason::None;
+    seam.Cause = TGapCause::Time;
+    seam.MissingSeconds = across.MissingSeconds();
   }
 }
 

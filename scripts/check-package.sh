@@ -71,9 +71,8 @@ objdump -p "$unpacked/usr/bin/morlint-cli" | awk '$1 == "NEEDED" {print $2}' | g
 # The decoder that proves the seams: named where the tool is linked with it;
 # libavformat never.
 needed=$(objdump -p "$unpacked/usr/bin/morlint-cli" | awk '$1 == "NEEDED" {print $2}')
-if grep -q '^libavcodec' <<<"$needed"; then
-  grep -Eq '(^|, )libavcodec[0-9]+( |,|$)' <<<"$depends" || fail "morlint-cli: Depends lacks libavcodec"
-fi
+grep -q '^libavcodec' <<<"$needed" || fail "morlint-cli is not linked with libavcodec"
+grep -Eq '(^|, )libavcodec[0-9]+( |,|$)' <<<"$depends" || fail "morlint-cli: Depends lacks libavcodec"
 grep -q '^libavformat' <<<"$needed" && fail "morlint-cli is linked with libavformat"
 grep -Eq '(^|, )libavformat' <<<"$depends" && fail "morlint-cli depends on libavformat"
 

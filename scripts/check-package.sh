@@ -68,7 +68,7 @@ grep -Eiq 'qt' <<<"$depends, $(field "$cli_deb" Recommends)" && fail "morlint-cl
 dpkg-deb -x "$cli_deb" "$unpacked"
 objdump -p "$unpacked/usr/bin/morlint-cli" | awk '$1 == "NEEDED" {print $2}' | grep -i qt &&
   fail "morlint-cli is linked with Qt"
-# The decoder that proves the seams: named where the tool is linked with it;
+# The decoder that proves the seams: the tool needs it, and its package says so;
 # libavformat never.
 needed=$(objdump -p "$unpacked/usr/bin/morlint-cli" | awk '$1 == "NEEDED" {print $2}')
 grep -q '^libavcodec' <<<"$needed" || fail "morlint-cli is not linked with libavcodec"

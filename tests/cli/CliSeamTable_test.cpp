@@ -29,83 +29,18 @@ namespace {
 // The rows that fail on today's code, each with what it does instead. A fix
 // that makes a row pass removes it here; the summary names such rows.
 const std::map<std::string, std::string> KnownFaults = {
-    {"ffmpeg-vcd/split-at-pack@30%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-vcd/split-at-pack@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-vcd/split-at-pack@70%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
     {"ffmpeg-vcd/split-at-packet@50%",
      "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
-    {"ffmpeg-vcd/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-vcd/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-vcd/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
     {"mplex-dvd/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
     {"mplex-vcd/split-at-packet@50%",
      "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
-    {"gst-ps/split-at-pack@30%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"gst-ps/split-at-pack@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"gst-ps/split-at-pack@70%",
-     "exit 1: b.mpg hat keinen Timecode, und die Systemuhr ordnet sie nicht: die Videospur trägt "
-     "keine Zeitstempel (PTS)."},
-    {"gst-ps/split-at-packet@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"gst-ps/overlap-1-packet@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
-    {"gst-ps/overlap-300KB@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"gst-ps/C-earlier-holds-one-gop",
-     "exit 1: a.mpg hat keinen Timecode, und die Systemuhr ordnet sie nicht: die Videospur trägt "
-     "keine Zeitstempel (PTS)."},
     {"gst-ps/C-later-holds-one-gop",
      "exit 1: b.mpg hat keinen Timecode, und die Systemuhr ordnet sie nicht: die Videospur trägt "
      "keine Zeitstempel (PTS)."},
-    {"vlc-ps/split-at-pack@30%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"vlc-ps/split-at-pack@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"vlc-ps/split-at-pack@70%",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"vlc-ps/split-at-packet@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"vlc-ps/overlap-300KB@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"vlc-ps/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
     {"vlc-ps/C-later-holds-one-gop",
      "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
      "GOP-Timecodes."},
-    {"vlc-ps/D-same-last-gop-ends-later",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-ts-cbr/gap-15-video-packets@30%", "exit 0, not the original (-25004 bytes)"},
     {"ffmpeg-ts-cbr/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
-    {"ffmpeg-ts-cbr/duplicated-video-packet@50%",
-     "exit 1: Zwischen a.mpg und b.mpg ist die Überlappung zu kurz zum Prüfen."},
-    {"ffmpeg-ts-cbr/H-overlap-100KB-before-pat@30%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-ts-cbr/H-overlap-100KB-before-pat@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"ffmpeg-ts-cbr/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-ts-cbr/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-ts-cbr/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"gst-ts/gap-16-video-packets@30%", "exit 0, not the original (-3008 bytes)"},
-    {"gst-ts/gap-32-video-packets@30%", "exit 0, not the original (-6016 bytes)"},
-    {"gst-ts/gap-64-video-packets@30%", "exit 0, not the original (-12032 bytes)"},
     {"gst-ts/gap-1-video-packets@50%", "exit 0, not the original (-9024 bytes)"},
     {"gst-ts/gap-15-video-packets@50%", "exit 0, not the original (-2820 bytes)"},
     {"gst-ts/gap-16-video-packets@50%", "exit 0, not the original (-3008 bytes)"},
@@ -119,82 +54,20 @@ const std::map<std::string, std::string> KnownFaults = {
     {"gst-ts/gap-64-video-packets@70%", "exit 0, not the original (-12032 bytes)"},
     {"gst-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
     {"gst-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
-    {"gst-ts/H-overlap-100KB-before-pat@30%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
-    {"gst-ts/H-overlap-100KB-before-pat@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Paketfolge läuft nicht weiter."},
     {"gst-ts/C-earlier-holds-one-gop",
      "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
      "GOP-Timecodes."},
-    {"gst-ts/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
     {"vlc-ts/gap-15-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
     {"vlc-ts/gap-16-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
     {"vlc-ts/gap-17-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
     {"vlc-ts/gap-15-video-packets@70%", "exit 0, not the original (-2820 bytes)"},
     {"vlc-ts/gap-16-video-packets@70%", "exit 0, not the original (-3008 bytes)"},
-    {"vlc-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
-    {"vlc-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
     {"vlc-ts/H-overlap-100KB-before-pat@30%",
      "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Systemuhr läuft nicht weiter."},
-    {"vlc-ts/H-overlap-100KB-before-pat@50%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Systemuhr läuft nicht weiter."},
-    {"vlc-ts/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"vlc-ts/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"vlc-ts/D-same-last-gop-ends-later",
-     "exit 1: b.mpg liegt ganz in a.mpg und bringt nichts hinzu."},
-    {"ffmpeg-vcd/gap-1-sectors@30%",
-     "exit 4, not the original (-2324 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
-     "fehlerfrei dekodieren."},
-    {"ffmpeg-vcd/gap-1-sectors@50%",
-     "exit 4, not the original (-2326 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"ffmpeg-vcd/gap-2-sectors@50%",
-     "exit 4, not the original (-4650 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"ffmpeg-vcd/gap-3-sectors@50%",
-     "exit 4, not the original (-6974 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"ffmpeg-vcd/gap-8-sectors@50%",
-     "exit 4, not the original (-18594 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"ffmpeg-vcd/gap-16-sectors@50%",
-     "exit 4, not the original (-34862 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"ffmpeg-vcd/gap-1-sectors@70%",
-     "exit 4, not the original (-2324 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
-     "fehlerfrei dekodieren."},
-    {"ffmpeg-vcd/gap-2-sectors@70%",
-     "exit 4, not the original (-4650 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"ffmpeg-vcd/gap-3-sectors@70%",
-     "exit 4, not the original (-6974 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"ffmpeg-vcd/gap-8-sectors@70%",
-     "exit 4, not the original (-18594 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"ffmpeg-vcd/gap-16-sectors@70%",
-     "exit 4, not the original (-34862 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
     {"ffmpeg-vcd/overlap-1-packet@50%",
      "exit 4, not the original (2312 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
      "bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
      "fehlerfrei dekodieren."},
-    {"ffmpeg-vcd/overlap-1-pack@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"ffmpeg-vcd/overlap-300KB@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"ffmpeg-vcd/duplicated-video-pack@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
     {"gst-ps/gap-1-sectors@30%",
      "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
      "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
@@ -210,111 +83,6 @@ const std::map<std::string, std::string> KnownFaults = {
     {"gst-ps/gap-16-sectors@30%",
      "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
      "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
-    {"gst-ps/gap-1-sectors@50%",
-     "exit 4, not the original (-40715 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
-    {"gst-ps/gap-2-sectors@50%",
-     "exit 4, not the original (-40715 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
-    {"gst-ps/gap-3-sectors@50%",
-     "exit 4, not the original (-40715 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
-    {"gst-ps/gap-8-sectors@50%",
-     "exit 4, not the original (-40715 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
-    {"gst-ps/gap-16-sectors@50%",
-     "exit 4, not the original (-40715 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
-    {"gst-ps/gap-1-sectors@70%",
-     "exit 4, not the original (-41449 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"gst-ps/gap-2-sectors@70%",
-     "exit 4, not the original (-41449 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"gst-ps/gap-3-sectors@70%",
-     "exit 4, not the original (-41449 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"gst-ps/gap-8-sectors@70%",
-     "exit 4, not the original (-41449 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"gst-ps/gap-16-sectors@70%",
-     "exit 4, not the original (-41449 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"gst-ps/overlap-1-pack@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"gst-ps/duplicated-video-pack@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"vlc-ps/gap-1-sectors@30%",
-     "exit 4, not the original (-2074 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-2-sectors@30%",
-     "exit 4, not the original (-42093 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-3-sectors@30%",
-     "exit 4, not the original (-42093 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-8-sectors@30%",
-     "exit 4, not the original (-42093 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-16-sectors@30%",
-     "exit 4, not the original (-42093 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-1-sectors@50%",
-     "exit 4, not the original (-40035 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-2-sectors@50%",
-     "exit 4, not the original (-40035 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-3-sectors@50%",
-     "exit 4, not the original (-40035 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-8-sectors@50%",
-     "exit 4, not the original (-40035 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-16-sectors@50%",
-     "exit 4, not the original (-40035 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-1-sectors@70%",
-     "exit 4, not the original (-40077 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-2-sectors@70%",
-     "exit 4, not the original (-40077 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-3-sectors@70%",
-     "exit 4, not the original (-40077 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-8-sectors@70%",
-     "exit 4, not the original (-40077 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/gap-16-sectors@70%",
-     "exit 4, not the original (-40077 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 2 Byte überein."},
-    {"vlc-ps/overlap-1-packet@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: sie "
-     "stimmen nur in 40019 Byte überein."},
-    {"vlc-ps/overlap-1-pack@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"vlc-ps/duplicated-video-pack@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"ffmpeg-ts-cbr/split-at-packet@30%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"ffmpeg-ts-cbr/split-at-packet@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"ffmpeg-ts-cbr/split-at-packet@70%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"ffmpeg-ts-cbr/overlap-300KB@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"gst-ts/split-at-packet@30%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
     {"gst-ts/split-at-packet@50%",
      "exit 4, not the original (-9024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
      "bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
@@ -323,24 +91,12 @@ const std::map<std::string, std::string> KnownFaults = {
      "exit 4, not the original (-15040 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
      "nicht bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
      "fehlerfrei dekodieren."},
-    {"gst-ts/overlap-300KB@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"gst-ts/C-later-holds-one-gop",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"vlc-ts/split-at-packet@30%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"vlc-ts/split-at-packet@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"vlc-ts/split-at-packet@70%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
     {"vlc-ts/overlap-300KB@50%",
      "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
      "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
+    {"gst-ts/overlap-1-bytes@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/overlap-9-bytes@50%", "exit 0, not the original (-9024 bytes)"},
+    {"gst-ts/overlap-2047-bytes@50%", "exit 0, not the original (-9024 bytes)"},
 };
 
 // A join of these few MB takes well under a second.

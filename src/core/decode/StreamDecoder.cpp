@@ -248,7 +248,11 @@ TStreamDecoding DecodeStream(const TDemuxedStream& stream, bool dropLast) {
   }
   std::unique_ptr<AVCodecContext, TContextFree> context(avcodec_alloc_context3(codec));
   context->thread_count = 1;
-  context->err_recognition = AV_EF_CRCCHECK | AV_EF_BITSTREAM | AV_EF_BUFFER;
+  // The MPEG-1/2 video decoder's bitstream check takes the zero bytes that
+  // constant-rate encoders stuff after a picture's last slice, which the
+  // standard allows, for an error; what is missing still shows without it.
+  const bool stuffedVideo = stream.Codec == TStreamCodec::Mpeg2Video;
+  context->err_recognition = AV_EF_CRCCHECK | AV_EF_BUFFER | (stuffedVideo ? 0 : AV_EF_BITSTREAM);
   context->flags |= AV_CODEC_FLAG_OUTPUT_CORRUPT;
   context->pkt_timebase = AVRational{1, LibavTimeBase};
   context->time_base = AVRational{1, LibavTimeBase};

@@ -73,7 +73,7 @@ TEST(CliTarget, IsTheExactPathWrittenAndOnlyARegularFileIsReplaced) {
     SCOPED_TRACE(c.What);
     const auto before = DirEntries(p.Dir.Path());
     const bool existed = !c.Written.empty() && fs::exists(c.Written);
-    const TCliResult r = RunCli({"join", "-o", c.Target, p.A, p.B, p.C});
+    const TCliResult r = RunCli({"join", "-v", "-o", c.Target, p.A, p.B, p.C});
     EXPECT_EQ(r.ExitCode, c.ExitCode) << r.Err;
     if (c.Says.empty())
       EXPECT_EQ(r.Err, "");
@@ -119,7 +119,7 @@ TEST(CliTarget, TwoJoinsIntoOneNameAtOnceLeaveOneOfTheFilmsWhole) {
 TEST(CliTarget, AClosedOutputStillGivesTheFilm) {
   TParts p;
   const std::string target = p.Dir.File("film.mpg");
-  const TCliResult r = RunCli({"join", "-o", target, p.A, p.B, p.C}, true);
+  const TCliResult r = RunCli({"join", "-v", "-o", target, p.A, p.B, p.C}, true);
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_TRUE(ReadAll(target) == p.Whole);
 }
@@ -139,7 +139,7 @@ TEST(CliTarget, ControlCharactersAndBackslashesInNamesAreShownEscaped) {
   EXPECT_EQ(lines[1], shown + "-missing\t-\t0\t-\t0");
   EXPECT_EQ(survey.Err, "morlint-cli: " + shown + "-missing: Datei nicht gefunden\n");
 
-  const TCliResult join = RunCli({"join", "-o", odd + ".out", odd, p.B, p.C});
+  const TCliResult join = RunCli({"join", "-v", "-o", odd + ".out", odd, p.B, p.C});
   EXPECT_EQ(join.ExitCode, 0) << join.Err;
   const auto log = Lines(join.Out);
   EXPECT_NE(std::find(log.begin(), log.end(), "Quelldatei: " + shown), log.end());

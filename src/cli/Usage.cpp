@@ -25,7 +25,13 @@ const char* const JoinUsage = TrNoop(
     "                                        nichts verbunden, wenn eine Naht nicht\n"
     "                                        bewiesen ist (Exit-Status 1 statt 4)\n");
 const char* const OtherUsage = TrNoop(
-    "  morlint-cli --help | --version\n"
+    "  morlint-cli --help | --version | -V\n"
+    "Optionen:\n"
+    "  -v, --verbose       das ganze Protokoll, wie das Fenster es zeigt\n"
+    "  -q, --quiet         nichts außer Fehlern (auf der Standardfehlerausgabe)\n"
+    "  --json              survey und join als ein JSON-Objekt auf der Standardausgabe\n"
+    "  --progress[=DATEI]  Fortschritt als Zeilen „schlüssel=wert“ auf der\n"
+    "                      Standardfehlerausgabe oder in DATEI\n"
     "Optionen enden bei „--“. Steuerzeichen und „\\“ in Dateinamen werden maskiert "
     "gezeigt.\n");
 const char* const ExitCodes = TrNoop(
@@ -36,7 +42,9 @@ const char* const ExitCodes = TrNoop(
     "         mit --strict eine nicht bewiesene Naht)\n"
     "  2      falsche Befehlszeile\n"
     "  3      ein Fehler des Programms selbst\n"
-    "  4      abgeschlossen mit einer nicht bewiesenen Naht (ohne --strict)\n"
+    "  4      abgeschlossen mit einer nicht bewiesenen Naht (ohne --strict): ZIEL ist\n"
+    "         geschrieben, aber es gab eine Warnung, wie mkvmerge sie mit seinem\n"
+    "         Exit-Status 1 meldet\n"
     "  128+N  durch das Signal N angehalten (130 für SIGINT, 143 für SIGTERM, 129 für "
     "SIGHUP)\n");
 

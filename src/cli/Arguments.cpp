@@ -1,6 +1,8 @@
 #include "cli/Arguments.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/CliCommands.h"
 #include "cli/Escape.h"
@@ -48,6 +50,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
 void CheckTargetPath(const std::string& target) {
   const TTargetFault fault = CheckTarget(target);
   if (fault != TTargetFault::None) throw TUsageError(Escaped(TargetFaultText(fault, target)));
+  // Before the parts are read: a join into a folder that is not there could only fail at its end.
+  const std::size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return;
+  const std::string folder = target.substr(0, slash);
+  std::error_code error;
+  const auto status = std::filesystem::status(folder, error);
+  const bool missing = error == std::errc::no_such_file_or_directory ||
+                       error == std::errc::not_a_directory ||
+                       (!error && !std::filesystem::is_directory(status));
+  if (missing)
+    throw TUsageError(Sentence(Tr("der Ordner „%s“ für ZIEL existiert nicht"), Escaped(folder)));
 }
 
 std::optional<TTimecode> TimecodeArgument(const std::string& text) {

@@ -142,10 +142,12 @@ TEST(CliJoin, APartThatCannotBeJoinedIsNamedWithItsReason) {
        1,
        fifo + noTimecode + unreadable +
            " (Keine gewöhnliche Datei, sondern eine Pipe, ein Gerät oder ein Socket)."},
+      // Refused before anything is read, as a wrong command line.
       {"a target in a missing folder",
        {p.A, p.B},
-       1,
-       p.Dir.File("no/f") + ": Datei nicht gefunden"},
+       2,
+       "der Ordner „" + p.Dir.File("no") +
+           "“ für ZIEL existiert nicht\n„morlint-cli --help“ zeigt die Hilfe."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);

@@ -33,6 +33,9 @@ TEST(CliScripting, ATwoPartJoinIsBriefByDefaultWholeWithVerboseSilentWithQuiet) 
   EXPECT_EQ(brief.Err, "");
   const auto lines = Lines(brief.Out);
   EXPECT_LE(lines.size(), 10u) << brief.Out;
+  // The seam's verdict, the result and the size.
+  ASSERT_EQ(lines.size(), 3u) << brief.Out;
+  EXPECT_EQ(lines[0], "Überlappung geprüft: 199992 Byte stimmen überein.");
   EXPECT_FALSE(HasLine(brief, "Quelldatei: " + p.A));
   EXPECT_TRUE(HasLine(brief, "Kopieren abgeschlossen."));
   EXPECT_EQ(lines.back(), "Größe der erstellten Datei: " +

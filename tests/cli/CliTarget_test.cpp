@@ -66,8 +66,10 @@ TEST(CliTarget, IsTheExactPathWrittenAndOnlyARegularFileIsReplaced) {
       {"a named pipe", p.Dir.File("pipe.mpg"), 2, deviceWhy, ""},
       {"a link to a device", p.Dir.File("devlink.mpg"), 2, deviceWhy, ""},
       {"an empty name", "", 2, "Keine Zieldatei angegeben.", ""},
-      {"a name in a missing folder", p.Dir.File("missing/film"), 1,
-       p.Dir.File("missing/film") + ": Datei nicht gefunden", ""},
+      {"a name in a missing folder", p.Dir.File("missing/film"), 2,
+       "der Ordner „" + p.Dir.File("missing") + "“ für ZIEL existiert nicht", ""},
+      {"a name below a file", p.Dir.File("old.vob/film"), 2,
+       "der Ordner „" + p.Dir.File("old.vob") + "“ für ZIEL existiert nicht", ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);

@@ -28,6 +28,8 @@ int RunFindCommand(const std::vector<std::string>& args) {
   const auto owned = HostFor(line);
   TConsoleHost& host = *owned;
   host.Phase("find");
+  // -q: the exit status alone tells, as with grep -q.
+  const bool quiet = line.Verbosity == TVerbosity::Quiet;
   std::uint64_t found = 0;
   try {
     const TTimecodeFound search = FindTimecode(
@@ -37,12 +39,12 @@ int RunFindCommand(const std::vector<std::string>& args) {
     found = search.Position;
   } catch (const TError& error) {
     // The result stays a number; why there is none goes to standard error.
-    std::printf("0\n");
+    if (!quiet) std::printf("0\n");
     std::fflush(stdout);
     ReportError(error);
     return 1;
   }
-  std::printf("%llu\n", static_cast<unsigned long long>(found));
+  if (!quiet) std::printf("%llu\n", static_cast<unsigned long long>(found));
   return found != 0 ? 0 : 1;
 }
 

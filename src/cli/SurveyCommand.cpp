@@ -34,9 +34,11 @@ int RunSurveyCommand(const std::vector<std::string>& args) {
       continue;
     }
     // The fields are the same in every locale: "-" where no time code was found.
-    std::printf("%s\t%s\t%llu\t%s\t%llu\n", Escaped(entry.FileName).c_str(),
-                FirstTimecodeField(entry).c_str(), static_cast<unsigned long long>(entry.FirstPos),
-                LastTimecodeField(entry).c_str(), static_cast<unsigned long long>(entry.LastPos));
+    if (line.Verbosity != TVerbosity::Quiet)
+      std::printf("%s\t%s\t%llu\t%s\t%llu\n", Escaped(entry.FileName).c_str(),
+                  FirstTimecodeField(entry).c_str(),
+                  static_cast<unsigned long long>(entry.FirstPos), LastTimecodeField(entry).c_str(),
+                  static_cast<unsigned long long>(entry.LastPos));
     if (!entry.Failure) continue;
     std::fflush(stdout);
     ReportError(*entry.Failure);

@@ -9,7 +9,7 @@ namespace {
 // TRANSLATORS: the descriptions start in column 41; the words in capitals are
 // the placeholders of the command line, in the language of the help.
 const char* const SurveyUsage = TrNoop(
-    "  morlint-cli survey DATEI...           erster und letzter GOP-Timecode jeder Datei\n"
+    "  morlint-cli survey [--json] DATEI...  erster und letzter GOP-Timecode jeder Datei\n"
     "                                        (durch Tabulatoren getrennt: Datei, erster\n"
     "                                        Timecode, seine Position, letzter Timecode,\n"
     "                                        seine Position)\n");
@@ -17,7 +17,7 @@ const char* const FindUsage = TrNoop(
     "  morlint-cli find DATEI TIMECODE       Position hinter dem GOP-Header mit diesem\n"
     "                                        Timecode (Exit-Status 1, wenn es keinen gibt)\n");
 const char* const JoinUsage = TrNoop(
-    "  morlint-cli join [--strict] -o ZIEL DATEI...\n"
+    "  morlint-cli join [--strict] [--json] -o ZIEL DATEI...\n"
     "                                        verbindet die überlappenden Teile zu ZIEL,\n"
     "                                        genau dem Pfad, der geschrieben wird; die Datei\n"
     "                                        dieses Namens ändert sich erst, wenn die\n"

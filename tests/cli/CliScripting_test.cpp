@@ -110,11 +110,23 @@ TEST(CliScripting, AUsageErrorIsOneLineAndTheWayToTheHelp) {
   EXPECT_EQ(version.Out, std::string("morlint-cli ") + MORLINT_VERSION + "\n");
 }
 
-TEST(CliScripting, FindPrintsItsNumberAlone) {
+TEST(CliScripting, FindPrintsItsNumberAloneAndQuietNothing) {
   TParts p;
   const TCliResult r = RunCli({"find", p.A, "00:01:02.00"});
   EXPECT_EQ(r.ExitCode, 0);
   EXPECT_EQ(r.Out, std::to_string(2 * 50000 + 123 + 8 + 1) + "\n");
+  struct TCase {
+    std::vector<std::string> Args;
+    int ExitCode;
+  };
+  for (const TCase& c :
+       {TCase{{"find", "-q", p.A, "00:01:02.00"}, 0}, TCase{{"find", "-q", p.A, "00:00:02.00"}, 1},
+        TCase{{"survey", "-q", p.A, p.B}, 0}}) {
+    const TCliResult quiet = RunCli(c.Args);
+    EXPECT_EQ(quiet.ExitCode, c.ExitCode) << c.Args[0];
+    EXPECT_EQ(quiet.Out, "") << c.Args[0];
+    EXPECT_EQ(quiet.Err, "") << c.Args[0];
+  }
 }
 
 TEST(CliScripting, JsonOfTheJoinParsesAndHoldsItsValues) {

@@ -8,6 +8,7 @@
 
 #include "CliKit.h"
 #include "support/CliRunner.h"
+#include "support/MediaMaker.h"
 
 using namespace morlint;
 
@@ -205,4 +206,22 @@ TEST(CliScripting, ProgressLinesGoToStandardErrorOrTheirFile) {
   const auto written = Lines(std::string(bytes.begin(), bytes.end()));
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(written.back(), "progress=end outcome=completed");
+}
+
+// A transport stream without GOP time codes is ordered by its clock: no time
+// codes, its clock values in 90 kHz ticks.
+TEST(CliScripting, JsonOfATransportStreamGivesItsClock) {
+  const std::string ts = MakeStreamWithFfmpeg(
+      "json-h264", {"-f", "lavfi", "-i", "testsrc=size=320x180:rate=25:duration=3", "-c:v",
+                    "libx264", "-preset", "veryfast", "-g", "25", "-f", "mpegts"});
+  TTempDir dir;
+  const TCliResult r = RunCli({"survey", "--json", ts});
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(PythonCheck(dir, r.Out,
+                        "d['parts'][0]['container']=='transport_stream'"
+                        " and d['parts'][0]['first_timecode'] is None"
+                        " and d['parts'][0]['last_pts_90khz']-d['parts'][0]['first_pts_90khz']"
+                        " in range(2*90000, 3*90000+1)"),
+            0)
+      << r.Out;
 }

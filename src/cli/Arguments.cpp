@@ -1,6 +1,8 @@
 #include "cli/Arguments.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/CliCommands.h"
 #include "cli/Escape.h"
@@ -11,7 +13,7 @@
 namespace morlint {
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& command,
-                              bool takesTarget, bool takesStrict) {
+                              bool takesTarget, bool takesStrict, bool takesJson) {
   TCommandLine line;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -24,6 +26,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
       line.Help = true;
     } else if (takesStrict && arg == "--strict") {
       line.Strict = true;
+    } else if (arg == "-v" || arg == "--verbose") {
+      line.Verbosity = TVerbosity::Verbose;
+    } else if (arg == "-q" || arg == "--quiet") {
+      line.Verbosity = TVerbosity::Quiet;
+    } else if (takesJson && arg == "--json") {
+      line.Json = true;
+    } else if (arg == "--progress" || arg.starts_with("--progress=")) {
+      line.Progress = true;
+      line.ProgressFile = arg.size() > 11 ? arg.substr(11) : std::string();
     } else if (takesTarget && arg == "-o") {
       if (line.HaveTarget) throw TUsageError(Sentence(Tr("%s nimmt -o nur einmal"), command));
       if (i + 1 == args.size()) throw TUsageError(Tr("-o braucht ein ZIEL"));
@@ -39,6 +50,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
 void CheckTargetPath(const std::string& target) {
   const TTargetFault fault = CheckTarget(target);
   if (fault != TTargetFault::None) throw TUsageError(Escaped(TargetFaultText(fault, target)));
+  // Before the parts are read: a join into a folder that is not there could only fail at its end.
+  const std::size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return;
+  const std::string folder = target.substr(0, slash);
+  std::error_code error;
+  const auto status = std::filesystem::status(folder, error);
+  const bool missing = error == std::errc::no_such_file_or_directory ||
+                       error == std::errc::not_a_directory ||
+                       (!error && !std::filesystem::is_directory(status));
+  if (missing)
+    throw TUsageError(Sentence(Tr("der Ordner „%s“ für ZIEL existiert nicht"), Escaped(folder)));
 }
 
 std::optional<TTimecode> TimecodeArgument(const std::string& text) {
@@ -50,6 +72,8 @@ std::optional<TTimecode> TimecodeArgument(const std::string& text) {
                   &separators[1], &pieces[2], &separators[2], &pieces[3], &length) != 7 ||
       length != 11)
     return std::nullopt;
+  // A GOP header counts minutes and seconds to 59 and pictures to 59 at most.
+  if (pieces[0] > 23 || pieces[1] > 59 || pieces[2] > 59 || pieces[3] > 59) return std::nullopt;
   const TTimecode timecode{pieces[0], pieces[1], pieces[2], pieces[3], false};
   // Only the very text the survey prints names it.
   if (FormatTimecode(timecode) != text) return std::nullopt;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "cli/Arguments.h"
 #include "cli/Escape.h"
 #include "cli/Signals.h"
 #include "core/text/ErrorText.h"
@@ -13,7 +15,7 @@
 
 namespace morlint {
 
-TConsoleGauge::TConsoleGauge() : mVisible(::isatty(STDERR_FILENO) == 1) {}
+TConsoleGauge::TConsoleGauge(bool wanted) : mVisible(wanted && ::isatty(STDERR_FILENO) == 1) {}
 
 void TConsoleGauge::Set(std::uint64_t done, std::uint64_t total) {
   if (!mVisible) return;
@@ -55,11 +57,20 @@ void ReportLine(const std::string& text) {
 
 void ReportError(const TError& error) { ReportLine(ErrorText(error)); }
 
+TConsoleHost::TConsoleHost(TVerbosity verbosity, std::unique_ptr<TProgressLines> progress)
+    : mVerbosity(verbosity),
+      mProgress(std::move(progress)),
+      mGauge(verbosity != TVerbosity::Quiet && !(mProgress && mProgress->OnStandardError())) {}
+
 TConsoleHost::~TConsoleHost() { mGauge.Finish(); }
 
 // The core's own texts hold no control character and no backslash, so only
 // the names in a line change. A failed write (a closed output) is ignored.
 void TConsoleHost::Log(TSeverity severity, const std::string& text) {
+  if (mVerbosity == TVerbosity::Quiet) return;
+  if (mVerbosity == TVerbosity::Brief &&
+      (severity == TSeverity::Detail || severity == TSeverity::Error))
+    return;
   const bool barShown = mGauge.Hide();
   const std::string shown = Escaped(ShownLogLine(severity, text));
   std::fwrite(shown.data(), 1, shown.size(), stdout);
@@ -68,6 +79,26 @@ void TConsoleHost::Log(TSeverity severity, const std::string& text) {
   if (barShown) mGauge.Show();
 }
 
+void TConsoleHost::Progress(std::uint64_t done, std::uint64_t total) {
+  mGauge.Set(done, total);
+  if (mProgress) mProgress->Set(done, total);
+}
+
+void TConsoleHost::Phase(const std::string& phase) {
+  if (mProgress) mProgress->Phase(phase);
+}
+
+void TConsoleHost::EndProgress(const std::string& outcome) {
+  mGauge.Finish();
+  if (mProgress) mProgress->End(outcome);
+}
+
 bool TConsoleHost::StopRequested() const { return StopSignal() != 0; }
+
+std::unique_ptr<TConsoleHost> HostFor(const TCommandLine& line) {
+  return std::make_unique<TConsoleHost>(
+      line.Json ? TVerbosity::Quiet : line.Verbosity,
+      line.Progress ? std::make_unique<TProgressLines>(line.ProgressFile) : nullptr);
+}
 
 }  // namespace morlint

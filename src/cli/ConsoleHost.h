@@ -1,11 +1,15 @@
 #pragma once
 // The command-line tool's side of the core's interface: log lines on standard
-// output (names escaped, each line flushed), a progress bar on standard error
-// when that is a terminal, and a stop once a signal asked for it.
+// output as the verbosity lets them through (names escaped, each line
+// flushed), a progress bar on standard error when that is a terminal,
+// progress lines for programs when asked, and a stop once a signal asked for it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "cli/ProgressLines.h"
+#include "cli/Verbosity.h"
 #include "core/host/Host.h"
 #include "core/io/Error.h"
 
@@ -18,7 +22,7 @@ void ReportError(const TError& error);
 
 class TConsoleGauge {
  public:
-  TConsoleGauge();
+  explicit TConsoleGauge(bool wanted = true);
 
   // Draws the bar when its whole percent has changed; a total of 0 (unknown)
   // shows 0 %.
@@ -41,14 +45,31 @@ class TConsoleGauge {
 
 class TConsoleHost : public THost {
  public:
+  // `progress`: the --progress lines, or nothing. The bar is left out when
+  // quiet or when the progress lines go to standard error.
+  explicit TConsoleHost(TVerbosity verbosity = TVerbosity::Verbose,
+                        std::unique_ptr<TProgressLines> progress = nullptr);
   ~TConsoleHost() override;
-  // Every line is written, whatever its severity.
+  // Verbose: every line. Brief: Info and Warning lines; a Detail is left out
+  // and an Error is the command's to word on standard error. Quiet: none.
   void Log(TSeverity severity, const std::string& text) override;
-  void Progress(std::uint64_t done, std::uint64_t total) override { mGauge.Set(done, total); }
+  void Progress(std::uint64_t done, std::uint64_t total) override;
   bool StopRequested() const override;
 
+  // What the progress counts from now on (TProgressLines::Phase).
+  void Phase(const std::string& phase);
+  // Ends the progress lines with the outcome's key.
+  void EndProgress(const std::string& outcome);
+
  private:
+  TVerbosity mVerbosity;
+  std::unique_ptr<TProgressLines> mProgress;
   TConsoleGauge mGauge;
 };
+
+struct TCommandLine;
+// The host a command line asks for: its verbosity (none of the log with
+// --json, which owns standard output) and its --progress lines.
+std::unique_ptr<TConsoleHost> HostFor(const TCommandLine& line);
 
 }  // namespace morlint

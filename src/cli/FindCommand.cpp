@@ -4,6 +4,7 @@
 #include "cli/Arguments.h"
 #include "cli/CliCommands.h"
 #include "cli/ConsoleHost.h"
+#include "cli/Escape.h"
 #include "cli/Usage.h"
 #include "core/io/Error.h"
 #include "core/scan/GopScanner.h"
@@ -20,22 +21,30 @@ int RunFindCommand(const std::vector<std::string>& args) {
   }
   if (line.Operands.size() != 2) throw TUsageError(Tr("find braucht genau DATEI und TIMECODE"));
   const std::string& name = line.Operands[0];
-  TConsoleHost host;
+  const std::optional<TTimecode> wanted = TimecodeArgument(line.Operands[1]);
+  if (!wanted)
+    throw TUsageError(
+        Sentence(Tr("„%s“ ist kein Timecode der Form hh:mm:ss.pp"), Escaped(line.Operands[1])));
+  const auto owned = HostFor(line);
+  TConsoleHost& host = *owned;
+  host.Phase("find");
+  // -q: the exit status alone tells, as with grep -q.
+  const bool quiet = line.Verbosity == TVerbosity::Quiet;
   std::uint64_t found = 0;
   try {
     const TTimecodeFound search = FindTimecode(
-        name, TimecodeArgument(line.Operands[1]), host,
+        name, wanted, host,
         [&host](const TTimecode& met, bool match) { NarrateTimecodeMet(met, match, host); });
     NarratePassedOver(search, host);
     found = search.Position;
   } catch (const TError& error) {
     // The result stays a number; why there is none goes to standard error.
-    std::printf("0\n");
+    if (!quiet) std::printf("0\n");
     std::fflush(stdout);
     ReportError(error);
     return 1;
   }
-  std::printf("%llu\n", static_cast<unsigned long long>(found));
+  if (!quiet) std::printf("%llu\n", static_cast<unsigned long long>(found));
   return found != 0 ? 0 : 1;
 }
 

@@ -4,29 +4,19 @@
 #include "cli/Arguments.h"
 #include "cli/CliCommands.h"
 #include "cli/ConsoleHost.h"
+#include "cli/JoinOutcomeText.h"
+#include "cli/ReportJson.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
 #include "core/commands/Commands.h"
 #include "core/commands/RunJoin.h"
 #include "core/model/Sources.h"
-#include "core/text/JoinNarrator.h"
-#include "core/text/ReasonText.h"
+#include "core/text/ErrorText.h"
 #include "core/text/Translate.h"
 
 namespace morlint {
 
 namespace {
-
-// Each seam that is not proven, by name and reason, then what became of the join.
-void ReportUnprovenSeams(const TSession& session, const TJoinReport& report) {
-  for (const std::string& text : UnprovenSeamTexts(session.Sources, report)) ReportLine(text);
-  if (report.Outcome == TJoinOutcome::Declined)
-    ReportLine(Tr("--strict: nicht jede Naht ist bewiesen; nichts wurde verbunden"));
-  else
-    ReportLine(
-        Tr("verbunden, aber nicht jede Naht ist bewiesen; die Teile sind vielleicht keine "
-           "Schnitte eines Stroms"));
-}
 
 int ExitCodeFor(TJoinOutcome outcome) {
   switch (outcome) {
@@ -48,13 +38,25 @@ int ExitCodeFor(TJoinOutcome outcome) {
   return 1;
 }
 
+// Standard error always names the part and the reason; --json also puts them
+// in its object on standard output.
+int Finish(const TCommandLine& line, const TSession& session, const TJoinReport* report,
+           const std::string& key, const std::vector<std::string>& texts, int exitCode,
+           TConsoleHost& host) {
+  host.EndProgress(key);
+  std::fflush(stdout);
+  for (const std::string& text : texts) ReportLine(text);
+  if (line.Json) std::fputs(JoinJson(session, report, key, texts, exitCode).c_str(), stdout);
+  return exitCode;
+}
+
 }  // namespace
 
 // Does what the window does: Add for every file in the given order, the target
 // command, and the join when the sources form a chain. TARGET is the exact path
 // written; the window's extension rule belongs to its save dialog.
 int RunJoinCommand(const std::vector<std::string>& args) {
-  const TCommandLine line = ParseCommandLine(args, "join", true, true);
+  const TCommandLine line = ParseCommandLine(args, "join", true, true, true);
   if (line.Help) {
     std::fputs(UsageText("join").c_str(), stdout);
     return 0;
@@ -63,29 +65,33 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   CheckTargetPath(line.Target);
   if (line.Operands.empty()) throw TUsageError(Tr("join braucht mindestens eine DATEI"));
 
-  TConsoleHost host;
+  const auto host = HostFor(line);
   TSession session;
-  for (const std::string& file : line.Operands) {
-    const TAddOutcome added = AddSourceFile(session, file, host);
-    if (added == TAddOutcome::Stopped) return StoppedExitCode();
-    if (added != TAddOutcome::Added) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "morlint-cli: %s\n",
-                   Tr("zu viele Quelldateien; nichts wurde verbunden"));
-      return 1;
-    }
-  }
   session.TargetFile = line.Target;
-  LogTargetFile(session, host);
+  for (const std::string& file : line.Operands) {
+    const TAddOutcome added = AddSourceFile(session, file, *host);
+    if (added == TAddOutcome::Stopped)
+      return Finish(line, session, nullptr, "stopped", {}, StoppedExitCode(), *host);
+    if (added != TAddOutcome::Added)
+      return Finish(line, session, nullptr, "too_many_parts",
+                    {Tr("zu viele Quelldateien; nichts wurde verbunden")}, 1, *host);
+  }
+  LogTargetFile(session, *host);
+  host->Phase("search");
   // --strict decides after the plan, before anything is written.
-  const TGoAhead provenOnly = [](const TJoinReport& planned) { return planned.AllProven(); };
-  const TJoinReport report = JoinSession(session, host, line.Strict ? provenOnly : TGoAhead());
-  std::fflush(stdout);
-  if (report.Outcome == TJoinOutcome::NotAChain)
-    ReportLine(ChainFaultText(session.Sources, CheckSources(session.Sources)));
-  if (report.Outcome == TJoinOutcome::CompletedUnproven || report.Outcome == TJoinOutcome::Declined)
-    ReportUnprovenSeams(session, report);
-  return ExitCodeFor(report.Outcome);
+  const TGoAhead goAhead = [&](const TJoinReport& planned) {
+    if (line.Strict && !planned.AllProven()) return false;
+    host->Phase("copy");
+    return true;
+  };
+  try {
+    const TJoinReport report = JoinSession(session, *host, goAhead);
+    return Finish(line, session, &report, OutcomeKey(report), OutcomeTexts(session, report),
+                  ExitCodeFor(report.Outcome), *host);
+  } catch (const TError& error) {
+    // A part that cannot be read, wherever it happens: the file and the reason.
+    return Finish(line, session, nullptr, "read_failed", {ErrorText(error)}, 1, *host);
+  }
 }
 
 }  // namespace morlint

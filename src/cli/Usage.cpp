@@ -9,7 +9,7 @@ namespace {
 // TRANSLATORS: the descriptions start in column 41; the words in capitals are
 // the placeholders of the command line, in the language of the help.
 const char* const SurveyUsage = TrNoop(
-    "  morlint-cli survey DATEI...           erster und letzter GOP-Timecode jeder Datei\n"
+    "  morlint-cli survey [--json] DATEI...  erster und letzter GOP-Timecode jeder Datei\n"
     "                                        (durch Tabulatoren getrennt: Datei, erster\n"
     "                                        Timecode, seine Position, letzter Timecode,\n"
     "                                        seine Position)\n");
@@ -17,7 +17,7 @@ const char* const FindUsage = TrNoop(
     "  morlint-cli find DATEI TIMECODE       Position hinter dem GOP-Header mit diesem\n"
     "                                        Timecode (Exit-Status 1, wenn es keinen gibt)\n");
 const char* const JoinUsage = TrNoop(
-    "  morlint-cli join [--strict] -o ZIEL DATEI...\n"
+    "  morlint-cli join [--strict] [--json] -o ZIEL DATEI...\n"
     "                                        verbindet die überlappenden Teile zu ZIEL,\n"
     "                                        genau dem Pfad, der geschrieben wird; die Datei\n"
     "                                        dieses Namens ändert sich erst, wenn die\n"
@@ -25,7 +25,13 @@ const char* const JoinUsage = TrNoop(
     "                                        nichts verbunden, wenn eine Naht nicht\n"
     "                                        bewiesen ist (Exit-Status 1 statt 4)\n");
 const char* const OtherUsage = TrNoop(
-    "  morlint-cli --help | --version\n"
+    "  morlint-cli --help | --version | -V\n"
+    "Optionen:\n"
+    "  -v, --verbose       das ganze Protokoll, wie das Fenster es zeigt\n"
+    "  -q, --quiet         nichts außer Fehlern (auf der Standardfehlerausgabe)\n"
+    "  --json              survey und join als ein JSON-Objekt auf der Standardausgabe\n"
+    "  --progress[=DATEI]  Fortschritt als Zeilen „schlüssel=wert“ auf der\n"
+    "                      Standardfehlerausgabe oder in DATEI\n"
     "Optionen enden bei „--“. Steuerzeichen und „\\“ in Dateinamen werden maskiert "
     "gezeigt.\n");
 const char* const ExitCodes = TrNoop(
@@ -36,7 +42,9 @@ const char* const ExitCodes = TrNoop(
     "         mit --strict eine nicht bewiesene Naht)\n"
     "  2      falsche Befehlszeile\n"
     "  3      ein Fehler des Programms selbst\n"
-    "  4      abgeschlossen mit einer nicht bewiesenen Naht (ohne --strict)\n"
+    "  4      abgeschlossen mit einer nicht bewiesenen Naht (ohne --strict): ZIEL ist\n"
+    "         geschrieben, aber es gab eine Warnung, wie mkvmerge sie mit seinem\n"
+    "         Exit-Status 1 meldet\n"
     "  128+N  durch das Signal N angehalten (130 für SIGINT, 143 für SIGTERM, 129 für "
     "SIGHUP)\n");
 

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
       std::fputs(UsageText().c_str(), stdout);
       return 0;
     }
-    if (command == "--version") {
+    if (command == "--version" || command == "-V") {
       std::printf("morlint-cli %s\n", MORLINT_VERSION);
       return 0;
     }
@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     if (command == "join") return RunJoinCommand(rest);
     throw TUsageError(Sentence(Tr("unbekannter Befehl „%s“"), Escaped(command)));
   } catch (const TUsageError& e) {
-    std::fprintf(stderr, "morlint-cli: %s\n%s", e.what(), UsageText().c_str());
+    // One line and the way to the help, as coreutils do.
+    std::fprintf(stderr, "morlint-cli: %s\n%s\n", e.what(),
+                 Tr("„morlint-cli --help“ zeigt die Hilfe."));
     return 2;
   } catch (const TStopped&) {
     // Survey and find: their output stays a table and a number, so the line goes here.

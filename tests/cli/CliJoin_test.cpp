@@ -23,7 +23,7 @@ namespace {}  // namespace
 TEST(CliJoin, JoinsTheGivenPartsInTimeOrderWithTheWindowsLog) {
   TParts p;
   const std::string target = p.Dir.File("film");
-  const TCliResult r = RunCli({"join", "-o", target, p.C, p.A, p.B});
+  const TCliResult r = RunCli({"join", "-v", "-o", target, p.C, p.A, p.B});
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_EQ(r.Err, "");
   EXPECT_TRUE(ReadAll(target) == p.Whole);  // the exact path given
@@ -76,7 +76,7 @@ TEST(CliJoin, ExitsOneWhenNothingIsJoined) {
   for (const TCase& c : cases) {
     const bool intoSource = std::string(c.What) == "target is a source";
     const std::string target = intoSource ? p.A : p.Dir.File("film.mpg");
-    std::vector<std::string> args = {"join", "-o", target};
+    std::vector<std::string> args = {"join", "-v", "-o", target};
     args.insert(args.end(), c.Files.begin(), c.Files.end());
     const auto before = ReadAll(p.A);
     const TCliResult r = RunCli(args);
@@ -94,7 +94,7 @@ TEST(CliJoin, ExitsOneWhenTheCopyFailsAndLeavesThePreviousFilm) {
   const auto entries = DirEntries(p.Dir.Path());
   // The disk "fills" after 100000 bytes of any file the tool writes; the tool
   // itself ignores SIGXFSZ.
-  TCliProcess tool({"join", "-o", target, p.A, p.B, p.C}, {0, 100000});
+  TCliProcess tool({"join", "-v", "-o", target, p.A, p.B, p.C}, {0, 100000});
   const TCliResult r = tool.Finish();
   EXPECT_EQ(r.ExitCode, 1) << r.Err;
   const auto lines = Lines(r.Out);
@@ -142,15 +142,17 @@ TEST(CliJoin, APartThatCannotBeJoinedIsNamedWithItsReason) {
        1,
        fifo + noTimecode + unreadable +
            " (Keine gewöhnliche Datei, sondern eine Pipe, ein Gerät oder ein Socket)."},
+      // Refused before anything is read, as a wrong command line.
       {"a target in a missing folder",
        {p.A, p.B},
-       1,
-       p.Dir.File("no/f") + ": Datei nicht gefunden"},
+       2,
+       "der Ordner „" + p.Dir.File("no") +
+           "“ für ZIEL existiert nicht\n„morlint-cli --help“ zeigt die Hilfe."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     const std::string target = p.Dir.File(c.What == "a target in a missing folder" ? "no/f" : "f");
-    std::vector<std::string> args = {"join", "-o", target};
+    std::vector<std::string> args = {"join", "-v", "-o", target};
     args.insert(args.end(), c.Files.begin(), c.Files.end());
     const TCliResult r = RunCli(args);
     EXPECT_EQ(r.ExitCode, c.ExitCode);
@@ -167,12 +169,13 @@ TEST(CliJoin, AnUnreadablePartOrAReadErrorInTheSearchNamesThePart) {
   const std::string a = p.Part("a2.mpg", 0, 1300000);
   const std::string b = p.Part("b2.mpg", 700000, p.Whole.size());
   const std::string target = p.Dir.File("film.mpg");
-  const TCliResult plain = RunCli({"join", "-o", target, a, b});
+  const TCliResult plain = RunCli({"join", "-v", "-o", target, a, b});
   ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
   ASSERT_TRUE(HasLine(plain, "Gefunden bei: 550132"));
   std::filesystem::remove(target);
 
-  const TCliResult refused = RunCliWithReadFault({"join", "-o", target, a, b}, {b, EACCES, true});
+  const TCliResult refused =
+      RunCliWithReadFault({"join", "-v", "-o", target, a, b}, {b, EACCES, true});
   EXPECT_EQ(refused.ExitCode, 1);
   EXPECT_EQ(refused.Err, "morlint-cli: " + b +
                              " hat keinen Timecode: Die Datei kann nicht gelesen werden "
@@ -180,7 +183,7 @@ TEST(CliJoin, AnUnreadablePartOrAReadErrorInTheSearchNamesThePart) {
   EXPECT_TRUE(HasLine(refused, b + ": Dateizugriff verweigert"));  // the Add's cause line
 
   const TCliResult broken =
-      RunCliWithReadFault({"join", "-o", target, a, b}, {b, EIO, false, 262144});
+      RunCliWithReadFault({"join", "-v", "-o", target, a, b}, {b, EIO, false, 262144});
   EXPECT_EQ(broken.ExitCode, 1);  // a part that cannot be read, wherever it happens
   EXPECT_EQ(broken.Err,
             "morlint-cli: " + b + ": Ein-/Ausgabefehler des Datenträgers (bei Byte 262144)\n");
@@ -212,7 +215,7 @@ TEST(CliJoin, OptionsMayFollowTheFilesAndDashDashEndsThem) {
   // A relative name that starts with a dash; the child runs in the parts' folder.
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(p.Dir.Path());
-  const TCliResult r = RunCli({"join", p.A, "-o", "film.MPEG", "--", "-b.mpg", p.C});
+  const TCliResult r = RunCli({"join", "-v", p.A, "-o", "film.MPEG", "--", "-b.mpg", p.C});
   std::filesystem::current_path(cwd);
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_TRUE(HasLine(r, "Quelldatei: -b.mpg"));
@@ -222,7 +225,7 @@ TEST(CliJoin, OptionsMayFollowTheFilesAndDashDashEndsThem) {
 TEST(CliJoin, MoreThan256PartsAreRefusedAndNothingIsJoined) {
   TParts p;
   const std::string tiny = p.Dir.Write("tiny.mpg", MakeGopStream(100, {{0, "00:00:01.00"}}));
-  std::vector<std::string> args = {"join", "-o", p.Dir.File("film.mpg")};
+  std::vector<std::string> args = {"join", "-v", "-o", p.Dir.File("film.mpg")};
   for (int i = 0; i < 257; ++i) args.push_back(tiny);
   const TCliResult r = RunCli(args);
   EXPECT_EQ(r.ExitCode, 1);
@@ -238,7 +241,7 @@ TEST(CliJoin, RealPartsJoinBackToTheOriginal) {
   CopyRange(original, 0, size * 3 / 5 + 999, dir.File("a.mpg"));
   CopyRange(original, size * 2 / 5 + 7, size, dir.File("b.mpg"));
   const TCliResult r =
-      RunCli({"join", "-o", dir.File("film"), dir.File("b.mpg"), dir.File("a.mpg")});
+      RunCli({"join", "-v", "-o", dir.File("film"), dir.File("b.mpg"), dir.File("a.mpg")});
   ASSERT_EQ(r.ExitCode, 0) << r.Out << r.Err;
   EXPECT_EQ(Sha256Of(dir.File("film")), Sha256Of(original));
 }
@@ -266,7 +269,7 @@ TEST(CliJoin, AnUnprovenSeamCompletesButExitsFour) {
                                 : "sie stimmen nur in " + c.Agreed + " Byte überein";
     const std::string unproven =
         "Die Naht zwischen " + a + " und " + b + " ist nicht bewiesen: " + why + ".";
-    const TCliResult r = RunCli({"join", "-o", dir.File("film.mpg"), a, b});
+    const TCliResult r = RunCli({"join", "-v", "-o", dir.File("film.mpg"), a, b});
     EXPECT_EQ(r.ExitCode, 4) << r.Err;
     EXPECT_NE(r.Out.find("Warnung: " + unproven + "\n"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find("Kopieren abgeschlossen.\n"), std::string::npos);
@@ -275,7 +278,7 @@ TEST(CliJoin, AnUnprovenSeamCompletesButExitsFour) {
     // --strict refuses it after the plan: the seam and why on standard error, nothing written.
     const std::vector<std::uint8_t> previous = {1, 2, 3};
     const std::string target = dir.Write("strict.mpg", previous);
-    const TCliResult strict = RunCli({"join", "--strict", "-o", target, a, b});
+    const TCliResult strict = RunCli({"join", "-v", "--strict", "-o", target, a, b});
     EXPECT_EQ(strict.ExitCode, 1) << strict.Err;
     EXPECT_EQ(strict.Err, "morlint-cli: " + unproven +
                               "\nmorlint-cli: --strict: nicht jede Naht ist bewiesen; nichts "

@@ -27,26 +27,31 @@ TEST(CliLanguage, HelpErrorsAndLogFollowTheLocale) {
     const char* Missing;
     const char* UnknownCommand;
     const char* Summary;
+    const char* HelpHint;
   };
   const TCase cases[] = {
       {{},
        "Aufruf:",
        "Datei nicht gefunden",
        "unbekannter Befehl „frobnicate“",
-       "Kopieren abgeschlossen."},
+       "Kopieren abgeschlossen.",
+       "„morlint-cli --help“ zeigt die Hilfe."},
       {German, "Aufruf:", "Datei nicht gefunden", "unbekannter Befehl „frobnicate“",
-       "Kopieren abgeschlossen."},
+       "Kopieren abgeschlossen.", "„morlint-cli --help“ zeigt die Hilfe."},
       {{{"LC_ALL", "C"}, {"LANGUAGE", "en"}},
        "Aufruf:",
        "Datei nicht gefunden",
        "unbekannter Befehl „frobnicate“",
-       "Kopieren abgeschlossen."},
-      {English, "Usage:", "File not found", "unknown command 'frobnicate'", "Copy completed."},
+       "Kopieren abgeschlossen.",
+       "„morlint-cli --help“ zeigt die Hilfe."},
+      {English, "Usage:", "File not found", "unknown command 'frobnicate'", "Copy completed.",
+       "Try 'morlint-cli --help'."},
       {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "en"}},
        "Usage:",
        "File not found",
        "unknown command 'frobnicate'",
-       "Copy completed."},
+       "Copy completed.",
+       "Try 'morlint-cli --help'."},
   };
   TParts p;
   for (const TCase& c : cases) {
@@ -56,6 +61,7 @@ TEST(CliLanguage, HelpErrorsAndLogFollowTheLocale) {
     EXPECT_EQ(missing.Err, "morlint-cli: " + p.Dir.File("missing.mpg") + ": " + c.Missing + "\n");
     const TCliResult unknown = RunAs({"frobnicate"}, c.Environment);
     EXPECT_EQ(Lines(unknown.Err).at(0), std::string("morlint-cli: ") + c.UnknownCommand);
+    EXPECT_EQ(Lines(unknown.Err).at(1), c.HelpHint);
     const TCliResult joined =
         RunAs({"join", "-o", p.Dir.File("film.mpg"), p.A, p.B, p.C}, c.Environment);
     EXPECT_EQ(joined.ExitCode, 0) << joined.Err;

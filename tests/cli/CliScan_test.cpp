@@ -79,11 +79,11 @@ TEST(CliFind, PrintsTheLogThenTheResult) {
       {"second header", "02:04:02.00", 0,
        "Gefunden: 01:02:01.01\nGefunden: 02:04:02.00\n\n60009\n"},
       {"absent time code", "00:00:00.00", 1, "Gefunden: 01:02:01.01\nGefunden: 02:04:02.00\n0\n"},
-      {"Kein", "Kein", 1, "Gefunden: 01:02:01.01\nGefunden: 02:04:02.00\n0\n"},
+
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Label);
-    const TCliResult r = RunCli({"find", two, c.Wanted});
+    const TCliResult r = RunCli({"find", "-v", two, c.Wanted});
     EXPECT_EQ(r.ExitCode, c.ExitCode);
     EXPECT_EQ(r.Out, c.Out);
     EXPECT_EQ(r.Err, "");
@@ -127,7 +127,7 @@ TEST(CliFind, PrintsTheFirstThousandTimecodesAndCountsTheRest) {
   ASSERT_EQ(host.Lines.back(), "… 500 weitere Timecodes übergangen.");
   std::string expected;
   for (const std::string& line : host.Lines) expected += line + "\n";
-  const TCliResult r = RunCli({"find", path, "Kein"});
+  const TCliResult r = RunCli({"find", "-v", path, "23:00:00.00"});
   EXPECT_EQ(r.ExitCode, 1);
   EXPECT_EQ(r.Out, expected + "0\n");
 }
@@ -136,7 +136,7 @@ TEST(CliFind, FindsTheLastHeaderOfARealStream) {
   const std::string real = MakeRealStream({"scan-pal-svcd-10h", "pal-svcd", 12, "10:00:00:00"});
   const auto headers = ReadGopHeadersIndependently(real);
   ASSERT_FALSE(headers.empty());
-  const TCliResult r = RunCli({"find", real, headers.back().Timecode});
+  const TCliResult r = RunCli({"find", "-v", real, headers.back().Timecode});
   EXPECT_EQ(r.ExitCode, 0);
   std::string expected;
   for (const auto& h : headers) expected += "Gefunden: " + h.Timecode + "\n";

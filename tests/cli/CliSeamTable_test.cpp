@@ -151,7 +151,7 @@ TResult RunRow(const TRow& row) {
   const std::string a = dir.File("a.mpg"), b = dir.File("b.mpg"), target = dir.File("joined.mpg");
   CopyRange(row.Earlier, 0, row.Cut.AEnd, a);
   CopyRange(row.Later, row.Cut.BBegin, std::filesystem::file_size(row.Later), b);
-  const TCliResult r = RunCliWithin({"join", "-o", target, a, b}, CpuSeconds);
+  const TCliResult r = RunCliWithin({"join", "-v", "-o", target, a, b}, CpuSeconds);
 
   bool original = false;
   std::string outcome = "exit " + std::to_string(r.ExitCode);

@@ -115,7 +115,7 @@ TEST_F(CliSignals, AJoinStopsInTheSearchOrTheCopyAndExitsWith128PlusTheSignal) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     const std::string first = FirstPartSeamingAt(c.SeamAt);
-    TCliProcess tool({"join", "-o", Target, first, Large}, {0, SafetyLimit});
+    TCliProcess tool({"join", "-v", "-o", Target, first, Large}, {0, SafetyLimit});
     ASSERT_TRUE(tool.ReadUntilLine(c.Phase));
     tool.Signal(c.Signal);
     const TCliResult r = tool.Finish();
@@ -131,7 +131,7 @@ TEST_F(CliSignals, AJoinStopsInTheSearchOrTheCopyAndExitsWith128PlusTheSignal) {
 
 TEST_F(CliSignals, FindAndSurveyStopToo) {
   {
-    TCliProcess tool({"find", Large, TimecodeAt(Headers)});
+    TCliProcess tool({"find", "-v", Large, TimecodeAt(Headers)});
     ASSERT_TRUE(tool.ReadUntilLine("Gefunden: "));
     tool.Signal(SIGTERM);
     const TCliResult r = tool.Finish();
@@ -167,7 +167,7 @@ TEST_F(CliSignals, ASecondSignalEndsTheToolAtOnceAndRemovesTheTemporaryFile) {
   for (int k = 0; k < 4 * parts + 8; ++k)
     gops.push_back({static_cast<std::uint64_t>(k) * 1000 + 10, TimecodeAt(k)});
   const auto whole = MakeGopStream(4000 * parts + 8000, gops, 3);
-  std::vector<std::string> args = {"join", "-o", Target};
+  std::vector<std::string> args = {"join", "-v", "-o", Target};
   for (int i = 0; i < parts; ++i) {
     // Long names make long range lines, so the copy fills the pipe soon.
     const auto begin = whole.begin() + 4000 * i;

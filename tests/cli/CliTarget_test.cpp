@@ -66,14 +66,16 @@ TEST(CliTarget, IsTheExactPathWrittenAndOnlyARegularFileIsReplaced) {
       {"a named pipe", p.Dir.File("pipe.mpg"), 2, deviceWhy, ""},
       {"a link to a device", p.Dir.File("devlink.mpg"), 2, deviceWhy, ""},
       {"an empty name", "", 2, "Keine Zieldatei angegeben.", ""},
-      {"a name in a missing folder", p.Dir.File("missing/film"), 1,
-       p.Dir.File("missing/film") + ": Datei nicht gefunden", ""},
+      {"a name in a missing folder", p.Dir.File("missing/film"), 2,
+       "der Ordner „" + p.Dir.File("missing") + "“ für ZIEL existiert nicht", ""},
+      {"a name below a file", p.Dir.File("old.vob/film"), 2,
+       "der Ordner „" + p.Dir.File("old.vob") + "“ für ZIEL existiert nicht", ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
     const auto before = DirEntries(p.Dir.Path());
     const bool existed = !c.Written.empty() && fs::exists(c.Written);
-    const TCliResult r = RunCli({"join", "-o", c.Target, p.A, p.B, p.C});
+    const TCliResult r = RunCli({"join", "-v", "-o", c.Target, p.A, p.B, p.C});
     EXPECT_EQ(r.ExitCode, c.ExitCode) << r.Err;
     if (c.Says.empty())
       EXPECT_EQ(r.Err, "");
@@ -119,7 +121,7 @@ TEST(CliTarget, TwoJoinsIntoOneNameAtOnceLeaveOneOfTheFilmsWhole) {
 TEST(CliTarget, AClosedOutputStillGivesTheFilm) {
   TParts p;
   const std::string target = p.Dir.File("film.mpg");
-  const TCliResult r = RunCli({"join", "-o", target, p.A, p.B, p.C}, true);
+  const TCliResult r = RunCli({"join", "-v", "-o", target, p.A, p.B, p.C}, true);
   EXPECT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_TRUE(ReadAll(target) == p.Whole);
 }
@@ -139,7 +141,7 @@ TEST(CliTarget, ControlCharactersAndBackslashesInNamesAreShownEscaped) {
   EXPECT_EQ(lines[1], shown + "-missing\t-\t0\t-\t0");
   EXPECT_EQ(survey.Err, "morlint-cli: " + shown + "-missing: Datei nicht gefunden\n");
 
-  const TCliResult join = RunCli({"join", "-o", odd + ".out", odd, p.B, p.C});
+  const TCliResult join = RunCli({"join", "-v", "-o", odd + ".out", odd, p.B, p.C});
   EXPECT_EQ(join.ExitCode, 0) << join.Err;
   const auto log = Lines(join.Out);
   EXPECT_NE(std::find(log.begin(), log.end(), "Quelldatei: " + shown), log.end());

@@ -44,9 +44,9 @@ TEST(Cli, HelpListsTheExitCodes) {
 
 TEST(Cli, EachCommandsHelpShowsItsUsageAndExitsZero) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"survey", "morlint-cli survey DATEI..."},
+      {"survey", "morlint-cli survey [--json] DATEI..."},
       {"find", "morlint-cli find DATEI TIMECODE"},
-      {"join", "morlint-cli join [--strict] -o ZIEL DATEI..."},
+      {"join", "morlint-cli join [--strict] [--json] -o ZIEL DATEI..."},
   };
   for (const auto& [command, usage] : cases) {
     for (const std::vector<std::string>& args :

@@ -93,8 +93,8 @@ std::string TargetFileName(const std::string& chosen) {
 }
 
 void LogTargetFile(const TSession& session, THost& host) {
-  host.LogLine(Sentence(Tr("Zieldatei: %s"), session.TargetFile));
-  host.LogLine("");
+  host.Log(TSeverity::Detail, Sentence(Tr("Zieldatei: %s"), session.TargetFile));
+  host.Log(TSeverity::Detail, "");
 }
 
 void RemoveSourceFile(TSession& session, std::size_t index, THost& host) {

@@ -16,7 +16,13 @@ std::string Decimal(std::uint64_t value) { return std::to_string(value); }
 // TRANSLATORS: a second sentence after the reason, with the space between them.
 const char* const AbortSuffix = TrNoop(" Der Vorgang wird abgebrochen.");
 
-void Refuse(THost& host, const std::string& reason) { host.LogLine(reason + Tr(AbortSuffix)); }
+// The steps of the search and the plan are details; the tool's brief log
+// shows the verdicts, warnings and results, and words refusals on its own.
+void Detail(THost& host, const std::string& text) { host.Log(TSeverity::Detail, text); }
+
+void Refuse(THost& host, const std::string& reason) {
+  host.Log(TSeverity::Error, reason + Tr(AbortSuffix));
+}
 
 void WarnUnproven(THost& host, const std::string& earlier, const std::string& later,
                   const TSeam& seam) {
@@ -35,14 +41,14 @@ void AgreedBytesLine(THost& host, const TSeam& seam) {
 
 void MetLines(const std::vector<TTimecode>& met, THost& host) {
   for (const TTimecode& timecode : met)
-    host.LogLine(Sentence(Tr("Gefunden: %s"), FormatTimecode(timecode)));
+    Detail(host, Sentence(Tr("Gefunden: %s"), FormatTimecode(timecode)));
 }
 
 void PassedOverLine(std::uint64_t count, THost& host) {
   if (count == 0) return;
-  host.LogLine(Sentence(
-      TrPlural("… %s weitere Timecodes übergangen.", "… %s weitere Timecodes übergangen.", count),
-      Decimal(count)));
+  Detail(host, Sentence(TrPlural("… %s weitere Timecodes übergangen.",
+                                 "… %s weitere Timecodes übergangen.", count),
+                        Decimal(count)));
 }
 
 // The search for the seam header: each time code met, each candidate whose
@@ -54,15 +60,15 @@ void NarrateSearch(const std::string& earlier, const std::string& later,
   for (const TSearchStep& step : search.Steps) {
     MetLines(step.Met, host);
     if (step.Candidate == 0) continue;
-    host.LogLine("");
+    Detail(host, "");
     if (seamAt == 0 || step.Agreed) seamAt = step.Candidate;
     if (!step.Agreed)
-      host.LogLine(Sentence(Tr("Überlappung bei %s stimmt nicht überein, die Suche geht weiter."),
+      Detail(host, Sentence(Tr("Überlappung bei %s stimmt nicht überein, die Suche geht weiter."),
                             Decimal(step.Candidate)));
   }
   PassedOverLine(search.PassedOver, host);
   if (!finding.Found) return;
-  host.LogLine(Sentence(Tr("Gefunden bei: %s"), Decimal(seamAt)));
+  Detail(host, Sentence(Tr("Gefunden bei: %s"), Decimal(seamAt)));
   if (finding.Seam.Proof == TSeamProof::Proven)
     AgreedBytesLine(host, finding.Seam);
   else
@@ -103,7 +109,8 @@ bool NarrateSeam(const std::string& earlier, const std::string& later, const TSe
   if (finding.Finder == TSeamFinder::GopHeaderOverlap) {
     NarrateSearch(earlier, later, finding, host);
     if (!finding.Found) {
-      host.LogLine(Tr("Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen."));
+      host.Log(TSeverity::Error,
+               Tr("Der Timecode wurde nicht gefunden. Der Vorgang wird abgebrochen."));
       return false;
     }
     return true;
@@ -136,8 +143,8 @@ bool NarrateSeam(const std::string& earlier, const std::string& later, const TSe
 }  // namespace
 
 void NarrateTimecodeMet(const TTimecode& timecode, bool match, THost& host) {
-  host.LogLine(Sentence(Tr("Gefunden: %s"), FormatTimecode(timecode)));
-  if (match) host.LogLine("");
+  Detail(host, Sentence(Tr("Gefunden: %s"), FormatTimecode(timecode)));
+  if (match) Detail(host, "");
 }
 
 void NarratePassedOver(const TTimecodeFound& found, THost& host) {
@@ -160,8 +167,8 @@ bool TPlanNarrator::TellHeading(const TJoinReport& report) {
     mEnded = true;
     return false;
   }
-  mHost.LogLine(Tr("Analyse Timecodes"));
-  mHost.LogLine(RuleLine);
+  Detail(mHost, Tr("Analyse Timecodes"));
+  Detail(mHost, RuleLine);
   return true;
 }
 
@@ -176,18 +183,18 @@ void TPlanNarrator::TellPartsUpTo(const TJoinReport& report, std::size_t last) {
     const TSourceEntry& entry = mSources[i];
     if (i >= 2 && mSeamsTold < i - 1) TellSeam(report, i - 2);
     if (mEnded) return;
-    mHost.LogLine(Sentence(Tr("Datei %s: %s"), Decimal(i + 1), entry.FileName));
+    Detail(mHost, Sentence(Tr("Datei %s: %s"), Decimal(i + 1), entry.FileName));
     if (i == 0) {
-      mHost.LogLine(Sentence(Tr("Erster Timecode : %s bei %s"), FirstTimecodeText(entry),
+      Detail(mHost, Sentence(Tr("Erster Timecode : %s bei %s"), FirstTimecodeText(entry),
                              Decimal(entry.FirstPos)));
-      mHost.LogLine("");
+      Detail(mHost, "");
       continue;
     }
     // A search may take long: it is named before it begins.
     if (ChooseSeamFinder(mSources[i - 1], entry) == TSeamFinder::GopHeaderOverlap) {
-      mHost.LogLine(
-          Sentence(Tr("Suche Timecode %s"), FormatTimecode(*mSources[i - 1].LastTimecode)));
-      mHost.LogLine("");
+      Detail(mHost,
+             Sentence(Tr("Suche Timecode %s"), FormatTimecode(*mSources[i - 1].LastTimecode)));
+      Detail(mHost, "");
     }
   }
 }
@@ -200,7 +207,7 @@ void TPlanNarrator::TellSeam(const TJoinReport& report, std::size_t index) {
     mEnded = true;
     return;
   }
-  mHost.LogLine("");
+  Detail(mHost, "");
 }
 
 void TPlanNarrator::SeamFound(const TJoinReport& report, std::size_t index) {
@@ -223,23 +230,23 @@ void TPlanNarrator::Finish(const TJoinReport& report) {
     return;
   }
   if (report.Stage != TJoinStage::Planned) return;
-  mHost.LogLine(Tr("Kopiert werden:"));
-  mHost.LogLine(RuleLine);
+  Detail(mHost, Tr("Kopiert werden:"));
+  Detail(mHost, RuleLine);
   for (const TCopyRange& range : report.Plan)
-    mHost.LogLine(Sentence(Tr("Byte: %s bis %s"), Decimal(range.First), Decimal(range.Last)));
-  mHost.LogLine("");
-  mHost.LogLine(
-      Sentence(Tr("Voraussichtliche Größe: %s kb"), Decimal(report.ExpectedBytes / 1024)));
+    Detail(mHost, Sentence(Tr("Byte: %s bis %s"), Decimal(range.First), Decimal(range.Last)));
+  Detail(mHost, "");
+  Detail(mHost,
+         Sentence(Tr("Voraussichtliche Größe: %s kb"), Decimal(report.ExpectedBytes / 1024)));
 }
 
 void NarrateCopyStart(THost& host) {
-  host.LogLine("");
-  host.LogLine(Tr("Kopieren"));
-  host.LogLine(RuleLine);
+  Detail(host, "");
+  Detail(host, Tr("Kopieren"));
+  Detail(host, RuleLine);
 }
 
 void NarrateRangeBegun(const TCopyRange& range, THost& host) {
-  host.LogLine(Sentence(Tr("%s - Byte %s bis %s"), range.FileName, Decimal(range.First),
+  Detail(host, Sentence(Tr("%s - Byte %s bis %s"), range.FileName, Decimal(range.First),
                         Decimal(range.Last)));
 }
 
@@ -249,12 +256,12 @@ void NarrateCopyEnd(const TJoinReport& report, THost& host) {
     case TJoinOutcome::CompletedUnproven:
       host.LogLine(Tr("Kopieren abgeschlossen."));
       if (report.Stage != TJoinStage::Copied) break;
-      host.LogLine("");
+      Detail(host, "");
       host.LogLine(WrittenSizeLine(report));
       break;
     case TJoinOutcome::CopyFailed:
-      host.LogLine(Tr("Beim Kopieren ist ein Fehler aufgetreten."));
-      if (report.CopyFailure) host.LogLine(ErrorText(*report.CopyFailure));
+      host.Log(TSeverity::Error, Tr("Beim Kopieren ist ein Fehler aufgetreten."));
+      if (report.CopyFailure) host.Log(TSeverity::Error, ErrorText(*report.CopyFailure));
       break;
     case TJoinOutcome::Stopped:
     case TJoinOutcome::Declined:

@@ -295,6 +295,7 @@ TStreamDecoding DecodeStream(const TDemuxedStream& stream, bool dropLast) {
     holding = true;
   };
 
+  std::vector<std::uint8_t> padded;
   for (std::size_t index = 0; index < stream.Packets.size(); ++index) {
     const TDemuxedPacket& pes = stream.Packets[index];
     if (!parser) {  // a packet is an access unit (DVD LPCM)
@@ -302,7 +303,10 @@ TStreamDecoding DecodeStream(const TDemuxedStream& stream, bool dropLast) {
            pes.OffsetOf(0));
       continue;
     }
-    const std::uint8_t* data = pes.Payload.data();
+    // The parser reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past its input.
+    padded.assign(pes.Payload.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    std::copy(pes.Payload.begin(), pes.Payload.end(), padded.begin());
+    const std::uint8_t* data = padded.data();
     int left = static_cast<int>(pes.Payload.size());
     std::int64_t pts = LibavTime(pes.Pts), dts = LibavTime(pes.Dts);
     std::int64_t position = static_cast<std::int64_t>(index);

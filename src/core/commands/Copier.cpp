@@ -39,12 +39,13 @@ class TRangeCopy {
   // `count` bytes read from the block start on: whole blocks, or the file's
   // final short block. False once the range's loop has ended.
   bool Blocks(const std::uint8_t* data, std::size_t count) {
-    // The block whose read passes the range's last byte is the final one; it is cut there.
-    const std::uint64_t last = mRange.Last;
-    const bool final = !mRange.ToEnd && mBlockStart + count > last;
+    // The block whose read passes the range's end is the final one; it is cut
+    // there. A range to the end ends at the size planned, however the part
+    // grows meanwhile.
+    const std::uint64_t end = mRange.ToEnd ? mRange.Last : mRange.Last + 1;
+    const bool final = mBlockStart + count > end;
     const std::size_t wanted =
-        !final ? count
-               : (last >= mBlockStart ? static_cast<std::size_t>(last - mBlockStart + 1) : 0);
+        !final ? count : (end > mBlockStart ? static_cast<std::size_t>(end - mBlockStart) : 0);
     const std::size_t accepted = wanted > 0 ? mTarget.Write(data, wanted) : 0;
 
     for (std::size_t offset = 0;; offset += BlockSize) {
@@ -67,7 +68,7 @@ class TRangeCopy {
     // A range may end at the file's end only when its last byte is that end (the
     // next part then gives that byte), and a range to the end must deliver the
     // size announced for it; a file that has become shorter than its range
-    // leaves a hole in the target. A last part that grows is copied to its end.
+    // leaves a hole in the target.
     if (mBlockStart < mRange.Last) Failed = true;
   }
 
@@ -104,7 +105,7 @@ TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range
   NarrateRangeBegun(range, host);
   // Not a byte of a part that changed since the join checked it, so the target
   // is never a mix of two versions.
-  if (range.File && source.Identity() != range.File->OpenedAs()) return TRangeCopied::Changed;
+  if (range.File && !range.File->Unchanged()) return TRangeCopied::Changed;
 
   TRangeCopy copy(target, host, range, progress);
   std::array<std::uint8_t, BlockSize> gathered;
@@ -131,6 +132,9 @@ TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range
     if (!copy.Blocks(gathered.data(), got)) break;
   }
   source.Close();
+  // Bytes written in place while they were copied leave the size as it was,
+  // and the modification time can be set back; the change time cannot.
+  if (range.File && !range.File->Unchanged()) return TRangeCopied::Changed;
   return copy.Failed ? TRangeCopied::Short : TRangeCopied::Whole;
 }
 

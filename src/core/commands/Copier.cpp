@@ -156,7 +156,7 @@ TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, TH
     }
     if (copied == TRangeCopied::Short && target.Error() == 0 && !cutShort) cutShort = &range;
   }
-  if (!changed && !cutShort && target.Error() == 0 && target.Finish()) {
+  if (!changed && !cutShort && target.Error() == 0 && target.Finish(host)) {
     // The plan counts the range to the end one byte longer than it holds.
     host.Progress(progress.Total, progress.Total);
     return TJoinOutcome::Completed;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/host/Host.h"
 #include "core/io/FileIO.h"
 #include "core/target/TargetPath.h"
 
@@ -34,8 +35,9 @@ class TTargetFile {
   }
   // Gives the file its rights, closes it and puts it under the target's name.
   // False when the disk refused data at the flush, the close or the rename;
-  // other failures raise.
-  bool Finish();
+  // other failures raise. A stop asked for by then (the flush may take
+  // long) raises TStopped before the rename, and the old file stays.
+  bool Finish(const THost& host);
   // The error number of the last refused write, close or rename; 0 when none.
   int Error() const { return mError != 0 ? mError : mFile.Error(); }
 

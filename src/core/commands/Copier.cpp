@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "core/io/Error.h"
@@ -34,15 +35,15 @@ class TRangeCopy {
         mHost(host),
         mRange(range),
         mProgress(progress),
+        mEnd(EndOf(range)),
         mBlockStart(range.First) {}
 
   // `count` bytes read from the block start on: whole blocks, or the file's
   // final short block. False once the range's loop has ended.
   bool Blocks(const std::uint8_t* data, std::size_t count) {
     // The block whose read passes the range's end is the final one; it is cut
-    // there. A range to the end ends at the size planned, however the part
-    // grows meanwhile.
-    const std::uint64_t end = mRange.ToEnd ? mRange.Last : mRange.Last + 1;
+    // there.
+    const std::uint64_t end = mEnd;
     const bool final = mBlockStart + count > end;
     const std::size_t wanted =
         !final ? count : (end > mBlockStart ? static_cast<std::size_t>(end - mBlockStart) : 0);
@@ -75,6 +76,13 @@ class TRangeCopy {
   bool Failed = false;
 
  private:
+  // One past the range's last byte. A range to the end of a part held open
+  // ends at the size it was opened (and surveyed) with, however the part grows.
+  static std::uint64_t EndOf(const TCopyRange& range) {
+    if (!range.ToEnd) return range.Last + 1;
+    return range.File ? range.File->OpenedAs().Size : std::numeric_limits<std::uint64_t>::max();
+  }
+
   void Account() {
     mHost.Progress(mProgress.Done, mProgress.Total);
     CheckStop(mHost);
@@ -84,6 +92,7 @@ class TRangeCopy {
   THost& mHost;
   const TCopyRange& mRange;
   TCopyProgress& mProgress;
+  std::uint64_t mEnd;
   std::uint64_t mBlockStart;
 };
 
@@ -156,7 +165,7 @@ TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, TH
     }
     if (copied == TRangeCopied::Short && target.Error() == 0 && !cutShort) cutShort = &range;
   }
-  if (!changed && !cutShort && target.Error() == 0 && target.Finish(host)) {
+  if (!changed && !cutShort && target.Error() == 0 && target.Finish([&host] { CheckStop(host); })) {
     // The plan counts the range to the end one byte longer than it holds.
     host.Progress(progress.Total, progress.Total);
     return TJoinOutcome::Completed;

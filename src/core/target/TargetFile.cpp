@@ -229,7 +229,7 @@ bool TTargetFile::GiveRights(bool replacing) {
   ThrowSystemError(EEXIST, mName);
 }
 
-bool TTargetFile::Finish(const THost& host) {
+bool TTargetFile::Finish(const std::function<void()>& beforeRename) {
   const int folder = mPath.Folder.Fd();
   struct stat st {};
   const bool replacing =
@@ -245,7 +245,7 @@ bool TTargetFile::Finish(const THost& host) {
     }
   }
   if (!mFile.Close()) return false;
-  CheckStop(host);
+  if (beforeRename) beforeRename();
   if (::renameat(folder, mTemporary.c_str(), folder, mPath.Name.c_str()) != 0) {
     const int err = errno;
     if (!IsDiskFullErrno(err)) ThrowSystemError(err, mName);

@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "core/host/Host.h"
 #include "core/io/FileIO.h"
 #include "core/target/TargetPath.h"
 
@@ -35,9 +35,9 @@ class TTargetFile {
   }
   // Gives the file its rights, closes it and puts it under the target's name.
   // False when the disk refused data at the flush, the close or the rename;
-  // other failures raise. A stop asked for by then (the flush may take
-  // long) raises TStopped before the rename, and the old file stays.
-  bool Finish(const THost& host);
+  // other failures raise. `beforeRename` runs after the flush and the close
+  // (which may take long): what it raises, a stop, leaves the old file.
+  bool Finish(const std::function<void()>& beforeRename);
   // The error number of the last refused write, close or rename; 0 when none.
   int Error() const { return mError != 0 ? mError : mFile.Error(); }
 

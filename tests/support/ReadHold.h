@@ -32,7 +32,8 @@ class TReadHold {
                        Hold(name, at);
                        return 0;
                      },
-                 .Flushed = {}});
+                 .Flushed = {},
+                 .Thread = {}});
   }
   ~TReadHold() {
     Release();

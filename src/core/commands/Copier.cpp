@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "core/io/Error.h"
@@ -34,17 +35,18 @@ class TRangeCopy {
         mHost(host),
         mRange(range),
         mProgress(progress),
+        mEnd(EndOf(range)),
         mBlockStart(range.First) {}
 
   // `count` bytes read from the block start on: whole blocks, or the file's
   // final short block. False once the range's loop has ended.
   bool Blocks(const std::uint8_t* data, std::size_t count) {
-    // The block whose read passes the range's last byte is the final one; it is cut there.
-    const std::uint64_t last = mRange.Last;
-    const bool final = !mRange.ToEnd && mBlockStart + count > last;
+    // The block whose read passes the range's end is the final one; it is cut
+    // there.
+    const std::uint64_t end = mEnd;
+    const bool final = mBlockStart + count > end;
     const std::size_t wanted =
-        !final ? count
-               : (last >= mBlockStart ? static_cast<std::size_t>(last - mBlockStart + 1) : 0);
+        !final ? count : (end > mBlockStart ? static_cast<std::size_t>(end - mBlockStart) : 0);
     const std::size_t accepted = wanted > 0 ? mTarget.Write(data, wanted) : 0;
 
     for (std::size_t offset = 0;; offset += BlockSize) {
@@ -67,13 +69,20 @@ class TRangeCopy {
     // A range may end at the file's end only when its last byte is that end (the
     // next part then gives that byte), and a range to the end must deliver the
     // size announced for it; a file that has become shorter than its range
-    // leaves a hole in the target. A last part that grows is copied to its end.
+    // leaves a hole in the target.
     if (mBlockStart < mRange.Last) Failed = true;
   }
 
   bool Failed = false;
 
  private:
+  // One past the range's last byte. A range to the end of a part held open
+  // ends at the size it was opened (and surveyed) with, however the part grows.
+  static std::uint64_t EndOf(const TCopyRange& range) {
+    if (!range.ToEnd) return range.Last + 1;
+    return range.File ? range.File->OpenedAs().Size : std::numeric_limits<std::uint64_t>::max();
+  }
+
   void Account() {
     mHost.Progress(mProgress.Done, mProgress.Total);
     CheckStop(mHost);
@@ -83,6 +92,7 @@ class TRangeCopy {
   THost& mHost;
   const TCopyRange& mRange;
   TCopyProgress& mProgress;
+  std::uint64_t mEnd;
   std::uint64_t mBlockStart;
 };
 
@@ -104,7 +114,7 @@ TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range
   NarrateRangeBegun(range, host);
   // Not a byte of a part that changed since the join checked it, so the target
   // is never a mix of two versions.
-  if (range.File && source.Identity() != range.File->OpenedAs()) return TRangeCopied::Changed;
+  if (range.File && !range.File->Unchanged()) return TRangeCopied::Changed;
 
   TRangeCopy copy(target, host, range, progress);
   std::array<std::uint8_t, BlockSize> gathered;
@@ -131,6 +141,9 @@ TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range
     if (!copy.Blocks(gathered.data(), got)) break;
   }
   source.Close();
+  // Bytes written in place while they were copied leave the size as it was,
+  // and the modification time can be set back; the change time cannot.
+  if (range.File && !range.File->Unchanged()) return TRangeCopied::Changed;
   return copy.Failed ? TRangeCopied::Short : TRangeCopied::Whole;
 }
 
@@ -152,7 +165,7 @@ TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, TH
     }
     if (copied == TRangeCopied::Short && target.Error() == 0 && !cutShort) cutShort = &range;
   }
-  if (!changed && !cutShort && target.Error() == 0 && target.Finish()) {
+  if (!changed && !cutShort && target.Error() == 0 && target.Finish([&host] { CheckStop(host); })) {
     // The plan counts the range to the end one byte longer than it holds.
     host.Progress(progress.Total, progress.Total);
     return TJoinOutcome::Completed;

@@ -14,9 +14,12 @@ std::thread StartWithoutSignals(std::function<void()> run) {
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
-  std::thread thread(std::move(run));
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return thread;
+  // The caller's mask comes back also when no thread can be had.
+  struct TRestore {
+    sigset_t& Mask;
+    ~TRestore() { pthread_sigmask(SIG_SETMASK, &Mask, nullptr); }
+  } restore{before};
+  return std::thread(std::move(run));
 }
 
 }  // namespace

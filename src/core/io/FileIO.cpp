@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <system_error>
 
 #include "core/io/AlternateReader.h"
 #include "core/io/Error.h"
@@ -67,19 +68,32 @@ int OpenRegularFile(const std::string& name) {
   return fd;
 }
 
-TFileIdentity IdentityOf(int fd, const std::string& name) {
+struct stat StatusOf(int fd, const std::string& name) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) ThrowSystemError(errno, name);
+  return st;
+}
+
+TChangeTime ChangeTimeOf(const struct stat& st) {
+  return {static_cast<std::int64_t>(st.st_ctim.tv_sec),
+          static_cast<std::int64_t>(st.st_ctim.tv_nsec), static_cast<std::uint64_t>(st.st_nlink)};
+}
+
+TFileIdentity IdentityOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
           static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
 }
 
+TFileIdentity IdentityOf(int fd, const std::string& name) { return IdentityOf(StatusOf(fd, name)); }
+
 }  // namespace
 
 TOpenFile::TOpenFile(const std::string& name) : mName(name), mFd(OpenRegularFile(name)) {
   try {
-    mOpenedAs = IdentityOf(mFd, mName);
+    const struct stat st = StatusOf(mFd, mName);
+    mOpenedAs = IdentityOf(st);
+    mOpenedChangeTime = ChangeTimeOf(st);
   } catch (...) {
     ::close(mFd);
     throw;
@@ -91,6 +105,15 @@ TOpenFile::~TOpenFile() {
 }
 
 TFileIdentity TOpenFile::Identity() const { return IdentityOf(mFd, mName); }
+
+TChangeTime TOpenFile::ChangeTime() const { return ChangeTimeOf(StatusOf(mFd, mName)); }
+
+bool TOpenFile::Unchanged() const {
+  const struct stat st = StatusOf(mFd, mName);
+  const TChangeTime now = ChangeTimeOf(st);
+  return IdentityOf(st) == mOpenedAs &&
+         (now == mOpenedChangeTime || now.Links != mOpenedChangeTime.Links);
+}
 
 void TOpenFile::Close() {
   if (mFd < 0) return;
@@ -144,6 +167,23 @@ void TReadFile::ShareReading(TStudyFactory factory, int buffersInOrder) {
   mShareAfter = buffersInOrder;
 }
 
+void TReadFile::StartSharing() {
+  try {
+    if (Faults().Thread)
+      if (const int err = Faults().Thread())
+        throw std::system_error(err, std::generic_category(), "pthread_create");
+    mAlternate = std::make_unique<TAlternateReader>(
+        [this](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
+          return ReadInto(into, count, offset);
+        },
+        mStudyFactory, mBase + mBufferSize, mBufferSize);
+  } catch (const std::system_error&) {
+    // No thread to be had (EAGAIN): this one reads on alone, only slower.
+  } catch (const std::bad_alloc&) {
+    // No room for the second thread's buffers or stack: likewise.
+  }
+}
+
 void TReadFile::StopSharing() {
   mFillsInOrder = 0;
   mStudy = nullptr;
@@ -161,11 +201,7 @@ bool TReadFile::Fill() {
   if (mAlternate) mAlternate->Release();
   if (mStudyFactory && !mAlternate && ++mFillsInOrder == mShareAfter + 1 &&
       TAlternateReader::Worthwhile())
-    mAlternate = std::make_unique<TAlternateReader>(
-        [this](std::uint8_t* into, std::size_t count, std::uint64_t offset) {
-          return ReadInto(into, count, offset);
-        },
-        mStudyFactory, mBase + mBufferSize, mBufferSize);
+    StartSharing();
   if (mAlternate && mBase == mAlternate->NextOffset()) {
     const TAlternateReader::TBuffer next = mAlternate->Next();
     mData = next.Data != nullptr ? next.Data : mBuffer.get();

@@ -32,12 +32,19 @@ class TOpenFile {
   // The identity when it was opened, and now (fstat).
   const TFileIdentity& OpenedAs() const { return mOpenedAs; }
   TFileIdentity Identity() const;
+  // Its change time when it was opened, and now.
+  const TChangeTime& OpenedChangeTime() const { return mOpenedChangeTime; }
+  TChangeTime ChangeTime() const;
+  // True while its identity is the one it was opened with, and its change
+  // time too unless a name was added or taken away (which moves it as well).
+  bool Unchanged() const;
   void Close();
 
  private:
   std::string mName;
   int mFd = -1;
   TFileIdentity mOpenedAs;
+  TChangeTime mOpenedChangeTime;
 };
 
 // A part opened for reading. Reads go through one large buffer; the scanner
@@ -96,7 +103,8 @@ class TReadFile {
   // every other buffer on a second thread and has each buffer studied by a
   // study that `factory` makes (one for each buffer in flight): for a scan
   // through a whole part. A seek elsewhere stops it, until as many are read
-  // in order again.
+  // in order again. When the second thread or its buffers cannot be had, the
+  // reading goes on alone, with the same bytes.
   void ShareReading(TStudyFactory factory, int buffersInOrder);
   // The study of the buffer in hand; nullptr when it has none (no sharing, or
   // bytes fetched or sought to).
@@ -115,6 +123,7 @@ class TReadFile {
   // a part comes here, so that the file seam can fail or hold any of them.
   std::size_t ReadInto(std::uint8_t* into, std::size_t count, std::uint64_t offset) const;
   void StopSharing();
+  void StartSharing();
 
   std::string mName;
   int mFd = -1;
@@ -171,10 +180,14 @@ enum class TFlush { Data, Folder };
 // give, without either, and the flushes that a power cut would need. Open and
 // Read return an errno to fail with, or 0; Read is asked before each read
 // from the system, with the offset it starts at; Flushed is told of each flush.
+// Thread is asked before a second reading thread is started and returns an
+// errno to refuse it with, as pthread_create refuses when the user may run no
+// more threads.
 struct TFileSeam {
   std::function<int(const std::string& name)> Open;
   std::function<int(const std::string& name, std::uint64_t offset)> Read;
   std::function<void(TFlush what, const std::string& name)> Flushed;
+  std::function<int()> Thread;
 };
 // Replaces the hooks for every file opened, read or flushed from now on; {} removes them.
 void SetFileSeam(TFileSeam seam);

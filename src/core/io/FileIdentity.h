@@ -16,4 +16,16 @@ struct TFileIdentity {
   bool operator==(const TFileIdentity&) const = default;
 };
 
+// When the file's inode last changed (st_ctim): every write moves it, and no
+// user can set it back, as the modification time can be. A change of rights
+// moves it too, and so does a link or unlink: its count of names comes with it,
+// so that a part renamed over while held open is told from one written to.
+struct TChangeTime {
+  std::int64_t Seconds = 0;
+  std::int64_t Nanoseconds = 0;
+  std::uint64_t Links = 0;
+
+  bool operator==(const TChangeTime&) const = default;
+};
+
 }  // namespace morlint

@@ -113,13 +113,18 @@ void TTransportStreamPayload::Seek(std::uint64_t offset) {
 }
 
 bool TTransportStreamPayload::FindFooting() {
-  std::vector<std::uint8_t> copy;
-  const std::uint64_t from = mFile.Position();
   const std::size_t reach = 64 * 1024 + SyncPackets * mPacketSize;
-  const TLookAhead ahead = LookAhead(mFile, reach, copy);
-  const std::size_t at = FindTsSync(ahead.Data, std::min(ahead.Size, reach), mPacketSize);
+  if (mFile.AtEnd()) return false;
+  std::size_t at = FindTsSync(mFile.Data(), std::min(mFile.Available(), reach), mPacketSize);
+  if (at == NoSync && mFile.Available() < reach) {
+    // The buffer ends within the reach: it is read anew from here, and the
+    // packets after are looked at in it. A copy of the reach beside the buffer
+    // would be read again for each packet that fails there.
+    mFile.Fetch(mFile.Position(), reach);
+    at = FindTsSync(mFile.Data(), std::min(mFile.Available(), reach), mPacketSize);
+  }
   if (at == NoSync) return false;
-  mFile.Seek(from + at - (mPacketSize - TsPacketSize));
+  mFile.Skip(at - (mPacketSize - TsPacketSize));
   return true;
 }
 

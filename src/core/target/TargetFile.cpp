@@ -136,6 +136,9 @@ void RemovePendingTemporaryTarget() {
 
 TTargetFile::TOpened TTargetFile::Open(const std::string& name) {
   if (name.ends_with('/')) ThrowSystemError(EISDIR, name);
+  // Written through its folder's handle it could be, but no one could open
+  // it by its name afterwards, nor could the join tell its size.
+  if (name.size() >= PATH_MAX) ThrowSystemError(ENAMETOOLONG, name);
   TOpened opened;
   TTargetPath& path = opened.Path;
   path = WalkTargetPath(name);
@@ -226,7 +229,7 @@ bool TTargetFile::GiveRights(bool replacing) {
   ThrowSystemError(EEXIST, mName);
 }
 
-bool TTargetFile::Finish() {
+bool TTargetFile::Finish(const std::function<void()>& beforeRename) {
   const int folder = mPath.Folder.Fd();
   struct stat st {};
   const bool replacing =
@@ -242,6 +245,7 @@ bool TTargetFile::Finish() {
     }
   }
   if (!mFile.Close()) return false;
+  if (beforeRename) beforeRename();
   if (::renameat(folder, mTemporary.c_str(), folder, mPath.Name.c_str()) != 0) {
     const int err = errno;
     if (!IsDiskFullErrno(err)) ThrowSystemError(err, mName);

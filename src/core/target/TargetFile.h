@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/io/FileIO.h"
@@ -34,8 +35,9 @@ class TTargetFile {
   }
   // Gives the file its rights, closes it and puts it under the target's name.
   // False when the disk refused data at the flush, the close or the rename;
-  // other failures raise.
-  bool Finish();
+  // other failures raise. `beforeRename` runs after the flush and the close
+  // (which may take long): what it raises, a stop, leaves the old file.
+  bool Finish(const std::function<void()>& beforeRename);
   // The error number of the last refused write, close or rename; 0 when none.
   int Error() const { return mError != 0 ? mError : mFile.Error(); }
 

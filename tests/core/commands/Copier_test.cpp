@@ -121,6 +121,9 @@ TEST(CopyRanges, CopiesEachRangeInBlocksAndReportsTheBytesOfEach) {
     EXPECT_EQ(Copy(job, host), TJoinOutcome::Completed) << c.What;
     ASSERT_FALSE(steps.Steps.empty());
     std::vector<std::int64_t> ours = steps.Steps;
+    // The last check comes before the rename, with nothing copied since.
+    ASSERT_EQ(ours.back(), 0) << c.What;
+    ours.pop_back();
     ours.erase(c.IsLast ? ours.begin() : ours.end() - 1);
     EXPECT_EQ(ours, c.Steps) << c.What;
     EXPECT_EQ(ReadAll(job.TargetFile), Slice(bytes, c.First, c.First + c.Copied)) << c.What;

@@ -137,7 +137,8 @@ TEST_F(SharedReading, AFailureComesWhereTheReadingFailed) {
                      [path, at](const std::string& name, std::uint64_t offset) {
                        return name == path && offset == at ? EIO : 0;
                      },
-                 .Flushed = {}});
+                 .Flushed = {},
+                 .Thread = {}});
     TReadFile file(path, Buffer);
     file.ShareReading([] { return std::make_unique<TNotingStudy>(); }, InOrderFirst);
     TReadBack back;
@@ -151,6 +152,27 @@ TEST_F(SharedReading, AFailureComesWhereTheReadingFailed) {
     EXPECT_TRUE(back.Bytes == TBytes(bytes.begin(), bytes.begin() + static_cast<long>(at))) << at;
     EXPECT_GE(back.StudiedElsewhere, 5) << at;
   }
+}
+
+// No second thread to be had (EAGAIN), the reading goes on alone with the
+// same bytes.
+TEST_F(SharedReading, WithoutASecondThreadTheReadingGoesOnAlone) {
+  TTempDir dir;
+  const TBytes bytes = RandomBytes(80 * Buffer + 99);
+  const std::string path = dir.Write("part.mpg", bytes);
+  const TFaultsOff faultsOff;
+  int refused = 0;
+  SetFileSeam({.Open = {}, .Read = {}, .Flushed = {}, .Thread = [&refused] {
+                 ++refused;
+                 return EAGAIN;
+               }});
+  TReadFile file(path, Buffer);
+  file.ShareReading([] { return std::make_unique<TNotingStudy>(); }, InOrderFirst);
+  TReadBack back;
+  ReadToEnd(file, back);
+  EXPECT_TRUE(back.Bytes == bytes);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(back.StudiedElsewhere, 0);
 }
 
 // Closed while the other thread reads ahead, the file keeps the bytes in hand.

@@ -6,9 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <random>
 
 #include "core/commands/Commands.h"
 #include "core/commands/RunJoin.h"
+#include "core/io/FileIO.h"
+#include "core/mpeg/ProgramMap.h"
+#include "core/scan/ClockSurvey.h"
 #include "core/scan/GopScanner.h"
 #include "core/text/TimecodeText.h"
 #include "support/ContainerStreams.h"
@@ -185,4 +191,54 @@ TEST(ContainerScan, CutsNextToFalseHeadersJoinBack) {
   session.TargetFile = dir.File("film.mpg");
   ASSERT_EQ(RunJoin(session, host), TJoinOutcome::Completed);
   EXPECT_TRUE(ReadAll(session.TargetFile) == w.Bytes);
+}
+
+// Bytes that look like packets only by their sync bytes: each header that
+// fails to parse must not send the reading back over the bytes read before.
+// The survey and a search each read the file about once; the clock survey,
+// finding no tables, reads no more than their reach twice.
+TEST(ContainerScan, GarbageBetweenSyncBytesIsReadAboutOnce) {
+  constexpr std::uint64_t Size = 100u << 20;
+  TBytes bytes(Size);
+  std::mt19937_64 random(31);
+  for (std::size_t at = 0; at + 8 <= Size; at += 8) {
+    const std::uint64_t r = random();
+    std::memcpy(bytes.data() + at, &r, 8);
+  }
+  for (std::size_t at = 0; at < Size; at += 188) bytes[at] = 0x47;
+  TTempDir dir;
+  const std::string path = dir.Write("garbage.ts", bytes);
+  bytes = {};
+  struct TReading {
+    const char* Label;
+    std::function<void()> Read;
+    std::uint64_t Bound;
+  };
+  TSourceEntry entry;
+  const TReading readings[] = {
+      {"survey",
+       [&] {
+         TRecordingHost host;
+         entry = SurveySource(path, host);
+       },
+       Size + Size / 10},
+      {"clock survey",
+       [&] {
+         TRecordingHost host;
+         SurveyClock(entry, host);
+       },
+       2 * ProgramMapReach + TReadFile::DefaultBufferSize},
+      {"search",
+       [&] {
+         TRecordingHost host;
+         FindTimecode(path, First, host);
+       },
+       Size + Size / 10},
+  };
+  for (const TReading& reading : readings) {
+    const std::uint64_t before = TReadFile::TotalBytesRead();
+    reading.Read();
+    const std::uint64_t read = TReadFile::TotalBytesRead() - before;
+    EXPECT_LE(read, reading.Bound) << reading.Label << " read " << read << " bytes";
+  }
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 #include <sstream>
 
+#include "core/io/AlternateReader.h"
 #include "core/io/FileIO.h"
 #include "core/scan/GopScanner.h"
 #include "core/text/TimecodeText.h"
@@ -265,6 +267,23 @@ TEST_F(MpegDifferential, SearchesThatShareTheReading) {
     const std::size_t size = 5 * MiB + 300000 + Maker.Below(1500000);
     const TBytes bytes = Maker.NoiseAcrossBoundaries(size, Buffer, 12, 12, 60);
     if (!Check("shared reading " + std::to_string(i), bytes)) return;
+  }
+}
+
+// When no second thread can be had (the user's threads used up), the search
+// reads alone and finds what it finds with two.
+TEST_F(MpegDifferential, SearchesWithoutASecondThread) {
+  int refused = 0;
+  SetFileSeam({.Open = {}, .Read = {}, .Flushed = {}, .Thread = [&refused] {
+                 ++refused;
+                 return EAGAIN;
+               }});
+  const TBytes bytes =
+      Maker.NoiseAcrossBoundaries(5 * MiB + 300000, TReadFile::DefaultBufferSize, 12, 12, 60);
+  Check("no second thread", bytes);
+  SetFileSeam({});
+  if (TAlternateReader::Worthwhile()) {
+    EXPECT_GT(refused, 0);
   }
 }
 

@@ -96,7 +96,8 @@ TEST(SeamReads, AFailedReadNamesTheFileAndTheOffset) {
                      [&](const std::string& name, std::uint64_t offset) {
                        return name == failing && offset == c.Offset ? EIO : 0;
                      },
-                 .Flushed = {}});
+                 .Flushed = {},
+                 .Thread = {}});
     try {
       c.Find(earlier, later);
       ADD_FAILURE() << "no error";

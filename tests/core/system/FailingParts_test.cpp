@@ -82,8 +82,8 @@ TEST(FailingParts, EachIsNamedWithItsReasonInTheJoin) {
     TRecordingHost host;
     const std::string part = c.Part;
     if (c.Fault == OpenRefused)
-      SetFileSeam(
-          TFileSeam{[part](const std::string& name) { return name == part ? EACCES : 0; }, {}, {}});
+      SetFileSeam(TFileSeam{
+          [part](const std::string& name) { return name == part ? EACCES : 0; }, {}, {}, {}});
     AddSourceFile(session, cuts.A, host);
     AddSourceFile(session, c.Part, host);
     if (c.Fault == ReadFailsInTheSearch)
@@ -91,6 +91,7 @@ TEST(FailingParts, EachIsNamedWithItsReasonInTheJoin) {
                             [part](const std::string& name, std::uint64_t offset) {
                               return name == part && offset == 262144 ? EIO : 0;
                             },
+                            {},
                             {}});
     session.TargetFile = cuts.Dir.File("film.mpg");
     std::string says;

@@ -459,6 +459,7 @@ TEST_F(Faults, AReadErrorInTheCopyRaisesAndLeavesThePreviousFilm) {
       SetFileSeam(
           {{},
            [this](const std::string& name, std::uint64_t) { return name == BPath ? EIO : 0; },
+           {},
            {}});
     }
   };

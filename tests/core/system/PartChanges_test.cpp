@@ -4,18 +4,23 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/commands/Commands.h"
 #include "core/commands/RunJoin.h"
+#include "core/io/FileIO.h"
 #include "core/text/LogWords.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
@@ -167,5 +172,59 @@ TEST(PartChanges, APartRenamedOverOrRewrittenDuringTheJoinNeverGivesAMix) {
       EXPECT_EQ(outcome, TJoinOutcome::Completed) << c.What;
       EXPECT_TRUE(ReadAll(p.Session.TargetFile) == p.Joined()) << c.What;
     }
+  }
+}
+
+// A part written to while its own range is copied: overwritten in place with
+// its size and modification time set back (as rsync --inplace -t leaves it),
+// or grown at its end. The copy is refused after the range; it never takes
+// bytes past the size planned.
+TEST(PartChanges, APartWrittenToDuringItsOwnCopyIsRefused) {
+  struct TCase {
+    const char* What;
+    bool Append;
+  };
+  const TCase cases[] = {{"C overwritten in place, size and time kept", false},
+                         {"C grown at its end", true}};
+  for (const TCase& c : cases) {
+    TThreeParts p;
+    const std::vector<std::uint8_t> previous = MakeGopStream(1234, {}, 9);
+    WriteAll(p.Session.TargetFile, previous);
+    const std::string part = p.Paths[2];
+    TRecordingHost host;
+    std::atomic<bool> copying{false}, written{false};
+    host.OnStopCheck = [&] {
+      if (std::find(host.Lines.begin(), host.Lines.end(), "Kopieren") != host.Lines.end())
+        copying = true;
+    };
+    const std::vector<std::uint8_t> other = p.Cut(p.Other, 2);
+    SetFileSeam({.Open = {},
+                 .Read =
+                     [&](const std::string& name, std::uint64_t) {
+                       if (name != part || !copying || written.exchange(true)) return 0;
+                       struct stat st {};
+                       EXPECT_EQ(::stat(part.c_str(), &st), 0);
+                       // The change time ticks coarsely; the write must fall after the open.
+                       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                       const int fd = ::open(part.c_str(), O_WRONLY | (c.Append ? O_APPEND : 0));
+                       EXPECT_GE(fd, 0);
+                       const std::size_t count = c.Append ? 4096 : other.size();
+                       EXPECT_EQ(::write(fd, other.data(), count), static_cast<ssize_t>(count));
+                       ::close(fd);
+                       if (!c.Append) {
+                         const timespec times[2] = {st.st_atim, st.st_mtim};
+                         EXPECT_EQ(::utimensat(AT_FDCWD, part.c_str(), times, 0), 0);
+                       }
+                       return 0;
+                     },
+                 .Flushed = {},
+                 .Thread = {}});
+    const TJoinOutcome outcome = RunJoin(p.Session, host);
+    SetFileSeam({});
+    ASSERT_TRUE(written) << c.What;
+    EXPECT_EQ(outcome, TJoinOutcome::CopyFailed) << c.What;
+    EXPECT_EQ(host.Lines.back(), part + ": Die Datei wurde während des Vorgangs verändert")
+        << c.What;
+    EXPECT_TRUE(ReadAll(p.Session.TargetFile) == previous) << c.What;
   }
 }

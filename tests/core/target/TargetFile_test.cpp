@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -24,6 +25,7 @@
 #include "core/io/Error.h"
 #include "core/io/FileIO.h"
 #include "core/io/FileSize.h"
+#include "core/text/ErrorText.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -238,6 +240,43 @@ TEST(TargetFile, AReplacedFileIsFlushedBeforeTheRenameAndANewOneIsNot) {
     EXPECT_EQ(flushes, c.Flushes);
     EXPECT_EQ(ReadAll(target), p.Bytes);
   }
+}
+
+// A stop asked for while the data are flushed stops the join before the
+// rename: the old film stays and the temporary file goes.
+TEST(TargetFile, AStopDuringTheFinalFlushKeepsTheOldFilm) {
+  TOnePart p;
+  const std::string target = p.Dir.Write("film.mpg", {1, 2, 3});
+  const TSeamOff seamOff;
+  TRecordingHost host;
+  TFileSeam seam;
+  seam.Flushed = [&](TFlush what, const std::string&) {
+    if (what == TFlush::Data) host.StopAtCheck = host.StopChecks + 1;
+  };
+  SetFileSeam(seam);
+  EXPECT_THROW(p.CopyInto(target, host), TStopped);
+  EXPECT_EQ(DirEntries(p.Dir.Path()), (std::vector<std::string>{"film.mpg", "part.mpg"}));
+  EXPECT_EQ(ReadAll(target), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(PendingTemporaryTarget(), nullptr);
+}
+
+// A name longer than the system takes is refused with its reason before a
+// byte is written, though the folders' handles could reach it.
+TEST(TargetFile, ANameLongerThanThePathLimitIsRefusedWithItsReason) {
+  TOnePart p;
+  std::string target = p.Dir.Path();
+  while (target.size() < PATH_MAX) target += "/" + std::string(200, 'd');
+  target += "/film.mpg";
+  TRecordingHost host;
+  try {
+    p.CopyInto(target, host);
+    ADD_FAILURE() << "no error";
+  } catch (const TError& e) {
+    EXPECT_EQ(e.Code(), SystemError(ENAMETOOLONG));
+    EXPECT_EQ(e.FileName(), target);
+    EXPECT_EQ(ErrorText(e), target + ": Der Dateiname ist zu lang");
+  }
+  EXPECT_EQ(DirEntries(p.Dir.Path()), std::vector<std::string>{"part.mpg"});
 }
 
 // The file is removed through its folder's handle, not by a path that the

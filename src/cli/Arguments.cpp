@@ -24,6 +24,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
       line.Help = true;
     } else if (takesStrict && arg == "--strict") {
       line.Strict = true;
+    } else if (takesStrict && (arg == "-n" || arg == "--no-clobber")) {
+      line.NoClobber = true;
     } else if (takesTarget && arg == "-o") {
       if (line.HaveTarget) throw TUsageError(Sentence(Tr("%s nimmt -o nur einmal"), command));
       if (i + 1 == args.size()) throw TUsageError(Tr("-o braucht ein ZIEL"));

@@ -13,8 +13,9 @@ namespace morlint {
 struct TCommandLine {
   bool Help = false;  // --help or -h
   bool HaveTarget = false;
-  std::string Target;   // -o TARGET, for a command that takes it
-  bool Strict = false;  // --strict, for a command that takes it: refuse an unproven seam
+  std::string Target;      // -o TARGET, for a command that takes it
+  bool Strict = false;     // --strict, for a command that takes it: refuse an unproven seam
+  bool NoClobber = false;  // -n or --no-clobber, where --strict is taken: refuse an existing target
   std::vector<std::string> Operands;
 };
 

@@ -1,9 +1,12 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
 #include "cli/Arguments.h"
 #include "cli/CliCommands.h"
 #include "cli/ConsoleHost.h"
+#include "cli/Escape.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
 #include "core/commands/Commands.h"
@@ -77,10 +80,22 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   }
   session.TargetFile = line.Target;
   LogTargetFile(session, host);
-  // --strict decides after the plan, before anything is written.
-  const TGoAhead provenOnly = [](const TJoinReport& planned) { return planned.AllProven(); };
-  const TJoinReport report = JoinSession(session, host, line.Strict ? provenOnly : TGoAhead());
+  // --strict and --no-clobber decide after the plan, before anything is written.
+  bool targetExists = false;
+  const TGoAhead goAhead = [&](const TJoinReport& planned) {
+    struct stat st {};
+    targetExists = line.NoClobber && ::stat(line.Target.c_str(), &st) == 0;
+    return !targetExists && (!line.Strict || planned.AllProven());
+  };
+  const TJoinReport report = JoinSession(session, host, goAhead);
   std::fflush(stdout);
+  if (targetExists) {
+    std::fprintf(stderr, "morlint-cli: %s\n",
+                 Sentence(Tr("%s existiert bereits; nichts wurde verbunden (--no-clobber)"),
+                          Escaped(line.Target))
+                     .c_str());
+    return 1;
+  }
   if (report.Outcome == TJoinOutcome::NotAChain)
     ReportLine(ChainFaultText(session.Sources, CheckSources(session.Sources)));
   if (report.Outcome == TJoinOutcome::CompletedUnproven || report.Outcome == TJoinOutcome::Declined)

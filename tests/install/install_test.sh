@@ -84,6 +84,12 @@ if [ "$gui" = ON ]; then
   appstreamcli validate --no-net "share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
   grep -qx "Icon=$app_id" "share/applications/$app_id.desktop" || fail "desktop entry names another icon"
   grep -qx 'Exec=morlint -- %F' "share/applications/$app_id.desktop" || fail "desktop entry runs something else"
+  # Every container the open dialog offers: program and transport streams.
+  grep -qx 'MimeType=video/mpeg;video/mp2t;' "share/applications/$app_id.desktop" ||
+    fail "desktop entry claims other types: $(grep MimeType "share/applications/$app_id.desktop")"
+  for type in video/mpeg video/mp2t; do
+    grep -q "<mediatype>$type</mediatype>" "share/metainfo/$app_id.metainfo.xml" || fail "metainfo names no $type"
+  done
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "share/metainfo/$app_id.metainfo.xml" ||
     fail "metainfo launches another desktop entry"
   grep -q "<release version=\"$version\"" "share/metainfo/$app_id.metainfo.xml" ||

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -129,6 +130,8 @@ void TMainWindow::CreateControls() {
   // A dropped file is a part to add (the window takes it), not text to paste.
   TargetEdit->setAcceptDrops(false);
   TargetEdit->setClearButtonEnabled(true);
+  TargetLabel = new QLabel(tr("Zi&eldatei:"));
+  TargetLabel->setBuddy(TargetEdit);
   TargetButton = new QPushButton(tr("&MPEG"));
   ProgressGauge = new TGaugeWidget;
   JoinButton = new QPushButton(tr("&Kopieren"));
@@ -167,10 +170,11 @@ void TMainWindow::CreateControls() {
   auto* lowerLayout = new QVBoxLayout(lowerPanel);
   lowerLayout->setContentsMargins(0, 0, 0, 0);
   auto* targetLayout = new QGridLayout;
-  targetLayout->addWidget(TargetEdit, 0, 0);
-  targetLayout->addWidget(TargetButton, 0, 1);
-  targetLayout->addWidget(ProgressGauge, 1, 0);
-  targetLayout->addWidget(JoinButton, 1, 1);
+  targetLayout->addWidget(TargetLabel, 0, 0);
+  targetLayout->addWidget(TargetEdit, 0, 1);
+  targetLayout->addWidget(TargetButton, 0, 2);
+  targetLayout->addWidget(ProgressGauge, 1, 0, 1, 2);
+  targetLayout->addWidget(JoinButton, 1, 2);
   lowerLayout->addLayout(targetLayout);
   lowerLayout->addWidget(Timeline);
   lowerLayout->addWidget(LogPane, 1);

@@ -20,6 +20,7 @@
 #include "gui/Application.h"
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -56,6 +57,7 @@ class TMainWindow : public QMainWindow, public THost {
   QTableView* SourceView;
   QPushButton* AddButton;
   QPushButton* RemoveButton;
+  QLabel* TargetLabel;
   QLineEdit* TargetEdit;
   QPushButton* TargetButton;
   QPushButton* JoinButton;

@@ -14,9 +14,9 @@ bool TQtDialogs::OpenFiles(QWidget* owner, const QString& folder, QStringList& f
   dialog.setFileMode(QFileDialog::ExistingFiles);
   QStringList patterns;
   for (const char* extension : ContainerExtensions) patterns << QStringLiteral("*") + extension;
-  dialog.setNameFilters(
-      {QCoreApplication::translate("TQtDialogs", "Videodateien (%1)").arg(patterns.join(QLatin1Char(' '))),
-       QCoreApplication::translate("TQtDialogs", "Alle Dateien (*)")});
+  dialog.setNameFilters({QCoreApplication::translate("TQtDialogs", "Videodateien (%1)")
+                             .arg(patterns.join(QLatin1Char(' '))),
+                         QCoreApplication::translate("TQtDialogs", "Alle Dateien (*)")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileNames = dialog.selectedFiles();
   return true;

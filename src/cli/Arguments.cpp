@@ -35,6 +35,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
     } else if (arg == "--progress" || arg.starts_with("--progress=")) {
       line.Progress = true;
       line.ProgressFile = arg.size() > 11 ? arg.substr(11) : std::string();
+    } else if (takesStrict && (arg == "-n" || arg == "--no-clobber")) {
+      line.NoClobber = true;
     } else if (takesTarget && arg == "-o") {
       if (line.HaveTarget) throw TUsageError(Sentence(Tr("%s nimmt -o nur einmal"), command));
       if (i + 1 == args.size()) throw TUsageError(Tr("-o braucht ein ZIEL"));

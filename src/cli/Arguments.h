@@ -20,6 +20,7 @@ struct TCommandLine {
   bool Json = false;                         // --json, for a command that takes it
   bool Progress = false;                     // --progress[=FILE]
   std::string ProgressFile;                  // empty: standard error
+  bool NoClobber = false;  // -n or --no-clobber, where --strict is taken: refuse an existing target
   std::vector<std::string> Operands;
 };
 

@@ -1,9 +1,12 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
 #include "cli/Arguments.h"
 #include "cli/CliCommands.h"
 #include "cli/ConsoleHost.h"
+#include "cli/Escape.h"
 #include "cli/JoinOutcomeText.h"
 #include "cli/ReportJson.h"
 #include "cli/Signals.h"
@@ -78,14 +81,22 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   }
   LogTargetFile(session, *host);
   host->Phase("search");
-  // --strict decides after the plan, before anything is written.
+  // --strict and --no-clobber decide after the plan, before anything is written.
+  bool targetExists = false;
   const TGoAhead goAhead = [&](const TJoinReport& planned) {
-    if (line.Strict && !planned.AllProven()) return false;
+    struct stat st {};
+    targetExists = line.NoClobber && ::stat(line.Target.c_str(), &st) == 0;
+    if (targetExists || (line.Strict && !planned.AllProven())) return false;
     host->Phase("copy");
     return true;
   };
   try {
     const TJoinReport report = JoinSession(session, *host, goAhead);
+    if (targetExists)
+      return Finish(line, session, &report, "target_exists",
+                    {Sentence(Tr("%s existiert bereits; nichts wurde verbunden (--no-clobber)"),
+                              Escaped(line.Target))},
+                    1, *host);
     return Finish(line, session, &report, OutcomeKey(report), OutcomeTexts(session, report),
                   ExitCodeFor(report.Outcome), *host);
   } catch (const TError& error) {

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -32,6 +33,7 @@
 #include "core/commands/StopSignals.h"
 #include "core/io/Error.h"
 #include "core/model/Sources.h"
+#include "core/target/TargetName.h"
 #include "core/target/TargetPolicy.h"
 #include "core/text/ErrorText.h"
 #include "core/text/JoinNarrator.h"
@@ -68,6 +70,13 @@ QString FromCore(const std::string& text) { return ShownText(text); }
 bool Exists(const std::string& name) {
   struct stat st {};
   return ::stat(name.c_str(), &st) == 0;
+}
+
+// The file a name leads to now; a replaced or rewritten one is another.
+TFileStamp StampOf(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return {};
+  return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
 }  // namespace
@@ -121,6 +130,8 @@ void TMainWindow::CreateControls() {
   // A dropped file is a part to add (the window takes it), not text to paste.
   TargetEdit->setAcceptDrops(false);
   TargetEdit->setClearButtonEnabled(true);
+  TargetLabel = new QLabel(tr("Zi&eldatei:"));
+  TargetLabel->setBuddy(TargetEdit);
   TargetButton = new QPushButton(tr("&MPEG"));
   ProgressGauge = new TGaugeWidget;
   JoinButton = new QPushButton(tr("&Kopieren"));
@@ -159,10 +170,11 @@ void TMainWindow::CreateControls() {
   auto* lowerLayout = new QVBoxLayout(lowerPanel);
   lowerLayout->setContentsMargins(0, 0, 0, 0);
   auto* targetLayout = new QGridLayout;
-  targetLayout->addWidget(TargetEdit, 0, 0);
-  targetLayout->addWidget(TargetButton, 0, 1);
-  targetLayout->addWidget(ProgressGauge, 1, 0);
-  targetLayout->addWidget(JoinButton, 1, 1);
+  targetLayout->addWidget(TargetLabel, 0, 0);
+  targetLayout->addWidget(TargetEdit, 0, 1);
+  targetLayout->addWidget(TargetButton, 0, 2);
+  targetLayout->addWidget(ProgressGauge, 1, 0, 1, 2);
+  targetLayout->addWidget(JoinButton, 1, 2);
   lowerLayout->addLayout(targetLayout);
   lowerLayout->addWidget(Timeline);
   lowerLayout->addWidget(LogPane, 1);
@@ -364,6 +376,7 @@ void TMainWindow::AddNextFile() {
         if (!error.isEmpty()) mApplication.ShowException(this, error);
         if (*outcome == TAddOutcome::Added) ProgressGauge->Reset();
         if (*outcome == TAddOutcome::Stopped) mPendingFiles.clear();
+        SuggestTarget();
         ShowSources();
         SourceView->setFocus();
         ApplyButtonRule();
@@ -377,11 +390,12 @@ void TMainWindow::TargetClicked() {
     QString chosen;
     if (mApplication.Dialogs().SaveFile(this, LastFolder(), chosen)) {
       RememberFolderOf(chosen);
-      const QString name = FileNameText(TargetFileName(RecoveredPath(chosen)));
+      const QString name = FileNameText(TargetFileName(RecoveredPath(chosen), PartsExtension()));
       if (MayReplace(name)) {
         TargetEdit->setText(name);
         mSession.TargetFile = FileNameBytes(name);
-        mConfirmedTarget = mSession.TargetFile;
+        mSuggestedTarget.clear();
+        Confirm(mSession.TargetFile);
         ProgressGauge->Reset();
       }
     }
@@ -405,10 +419,33 @@ bool TMainWindow::MayReplace(const QString& name) {
                                         .arg(FromCore(FileNameBytes(name))));
 }
 
-bool TMainWindow::MayWrite(const TSession& session, const TJoinReport& planned,
-                           bool askAboutTarget) {
+void TMainWindow::Confirm(const std::string& target) {
+  mConfirmedTarget = target;
+  mConfirmedStamp = StampOf(target);
+}
+
+std::string TMainWindow::PartsExtension() const {
+  return mSession.Sources.empty() ? std::string(".mpg")
+                                  : morlint::PartsExtension(mSession.Sources.front().FileName);
+}
+
+void TMainWindow::SuggestTarget() {
+  // A name the user typed or chose stays; one offered follows the first part.
+  if (mSession.Sources.empty() ||
+      (!mSession.TargetFile.empty() && mSession.TargetFile != mSuggestedTarget))
+    return;
+  const std::string suggested = SuggestedTargetName(mSession.Sources.front().FileName, Exists);
+  TargetEdit->setText(FileNameText(suggested));  // as typed, which forgets the offer ...
+  mSession.TargetFile = suggested;
+  mSuggestedTarget = suggested;  // ... so it is remembered after
+}
+
+bool TMainWindow::MayWrite(const TSession& session, const TJoinReport& planned) {
   const std::string& target = session.TargetFile;
-  const bool replaces = askAboutTarget && Exists(target);
+  // Asked now, as the copy is about to start: a file that has come or changed
+  // since the user said yes is asked about again.
+  const TFileStamp stamp = StampOf(target);
+  const bool replaces = stamp.Exists && !(target == mConfirmedTarget && stamp == mConfirmedStamp);
   QStringList reasons;
   for (const std::string& text : UnprovenSeamTexts(session.Sources, planned))
     reasons << FromCore(text);
@@ -425,13 +462,14 @@ bool TMainWindow::MayWrite(const TSession& session, const TJoinReport& planned,
     question += tr("Trotzdem verbinden?");
   }
   if (!mApplication.Dialogs().Ask(this, mApplication.Title(), question)) return false;
-  if (replaces) mConfirmedTarget = target;
+  if (replaces) Confirm(target);
   return true;
 }
 
 void TMainWindow::TargetEdited(const QString& text) {
   if (Busy()) return;  // read-only then; the join has its target
   mSession.TargetFile = FileNameBytes(text);
+  mSuggestedTarget.clear();
   ProgressGauge->Reset();
   ApplyJoinButtonRule();
 }
@@ -453,6 +491,11 @@ void TMainWindow::RemoveAllClicked() {
   RunCommand([this] {
     while (!mSession.Sources.empty()) RemoveSourceFile(mSession, 0, *this);
   });
+  // The next list is another film: its target is chosen or offered anew.
+  mSession.TargetFile.clear();
+  mSuggestedTarget.clear();
+  Confirm({});
+  TargetEdit->clear();
   ProgressGauge->Reset();
   ShowSources();
   ApplyButtonRule();
@@ -465,9 +508,7 @@ void TMainWindow::JoinClicked() {
   }
   ApplyJoinButtonRule();
   if (!JoinButton->isEnabled()) return;
-  // A typed name has not been asked about yet: the question comes with the plan.
   const std::string target = mSession.TargetFile;
-  const bool askAboutTarget = target != mConfirmedTarget;
   // The log names the target that this join writes.
   if (target != mLoggedTarget) {
     LogTargetFile(mSession, *this);
@@ -480,11 +521,10 @@ void TMainWindow::JoinClicked() {
   report->Outcome = TJoinOutcome::Stopped;
   auto resurveyed = std::make_shared<bool>(false);
   // Asked on the worker's thread; it waits for the answer while the window's thread shows it.
-  const TGoAhead mayWrite = [this, session, askAboutTarget](const TJoinReport& planned) {
+  const TGoAhead mayWrite = [this, session](const TJoinReport& planned) {
     bool yes = false;
     QMetaObject::invokeMethod(
-        this, [&] { yes = MayWrite(*session, planned, askAboutTarget); },
-        Qt::BlockingQueuedConnection);
+        this, [&] { yes = MayWrite(*session, planned); }, Qt::BlockingQueuedConnection);
     return yes;
   };
   StartCommand(

@@ -20,6 +20,7 @@
 #include "gui/Application.h"
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -35,6 +36,14 @@ class TSourceModel;
 class TTimelineStrip;
 class TWorker;
 
+// A file as stat finds it: a replaced or rewritten one compares unequal.
+struct TFileStamp {
+  bool Exists = false;
+  unsigned long long Device = 0, Inode = 0;
+  long long Size = 0, Seconds = 0, Nanoseconds = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
 // The window is the host of the commands that run on its own thread (Remove,
 // the target's log line); the worker's commands have a relay (RelayHost.h).
 class TMainWindow : public QMainWindow, public THost {
@@ -48,6 +57,7 @@ class TMainWindow : public QMainWindow, public THost {
   QTableView* SourceView;
   QPushButton* AddButton;
   QPushButton* RemoveButton;
+  QLabel* TargetLabel;
   QLineEdit* TargetEdit;
   QPushButton* TargetButton;
   QPushButton* JoinButton;
@@ -124,9 +134,15 @@ class TMainWindow : public QMainWindow, public THost {
   // After the extension rule: true when `name` may be used as the target.
   bool MayReplace(const QString& name);
   // Between the plan and the copy, on the window's thread: one question that
-  // names every seam not proven and the existing target not asked about yet;
+  // names every seam not proven and an existing target not confirmed as it is now;
   // true when there is nothing to ask or the answer is "Ja".
-  bool MayWrite(const TSession& session, const TJoinReport& planned, bool askAboutTarget);
+  bool MayWrite(const TSession& session, const TJoinReport& planned);
+  // The target may be replaced as its file is now.
+  void Confirm(const std::string& target);
+  // The parts' container's extension, for a target name without one of Morlint's.
+  std::string PartsExtension() const;
+  // Offers a name for the target of a new list, or follows its first part.
+  void SuggestTarget();
   void ShowSources(int selectRow = -1);
   // The preview of the list as it is now has read its seams.
   void SeamsRead(const TSeamList& seams);
@@ -148,7 +164,9 @@ class TMainWindow : public QMainWindow, public THost {
   bool mCloseRequested = false;
   bool mAskingToClose = false;
   QStringList mPendingFiles;     // given at once, still to be surveyed
-  std::string mConfirmedTarget;  // a target that may be replaced: asked, or new when chosen
+  std::string mConfirmedTarget;  // a target that may be replaced: asked, or new when chosen ...
+  TFileStamp mConfirmedStamp;    // ... as that file was then
+  std::string mSuggestedTarget;  // the name offered while the user has not changed it
   std::string mLoggedTarget;     // the target the log named last
   QString mLoggedFault;          // the fault of the parts or the target when the rule last ran
   QElapsedTimer mJoinClock;

@@ -20,7 +20,8 @@ QString ElidePath(const QString& path, const QFontMetrics& metrics, int width) {
                            folderWidth - metrics.horizontalAdvance(QLatin1Char('/')));
     return shortFolder + QLatin1Char('/') + name;
   }
-  return metrics.elidedText(path, Qt::ElideMiddle, width);
+  // The folder is in the tooltip; the name is what tells the parts apart.
+  return metrics.elidedText(name, Qt::ElideMiddle, width);
 }
 
 }  // namespace morlint

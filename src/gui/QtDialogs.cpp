@@ -4,15 +4,19 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "core/target/TargetName.h"
+
 namespace morlint {
 
 bool TQtDialogs::OpenFiles(QWidget* owner, const QString& folder, QStringList& fileNames) {
   QFileDialog dialog(owner, QString(), folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setNameFilters(
-      {QCoreApplication::translate("TQtDialogs", "MPEG-Dateien (*.mpg *.mpeg *.m2p *.vob)"),
-       QCoreApplication::translate("TQtDialogs", "Alle Dateien (*)")});
+  QStringList patterns;
+  for (const char* extension : ContainerExtensions) patterns << QStringLiteral("*") + extension;
+  dialog.setNameFilters({QCoreApplication::translate("TQtDialogs", "Videodateien (%1)")
+                             .arg(patterns.join(QLatin1Char(' '))),
+                         QCoreApplication::translate("TQtDialogs", "Alle Dateien (*)")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileNames = dialog.selectedFiles();
   return true;

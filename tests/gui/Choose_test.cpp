@@ -43,6 +43,9 @@ class TChooseTest : public QObject {
   void JoinButtonSaysWhyItIsOff_data();
   void JoinButtonSaysWhyItIsOff();
   void ANamedPipeAsTheTargetIsRefused();
+  void ANewListIsOfferedAFreeNameBesideItsParts();
+  void AJoinAsksWhenItsTargetExistsAsItStarts();
+  void RemovingAllClearsTheTarget();
 };
 
 void TChooseTest::SeveralFilesFromOneDialogAreAddedInTurn() {
@@ -237,6 +240,7 @@ void TChooseTest::JoinButtonSaysWhyItIsOff() {
     }
     tooltip.replace("{" + part.section(' ', 0, 0) + "}", Q(kit.Dir.File(name)));
   }
+  if (!target) kit.Window.TargetEdit->clear();  // the name offered, taken away
   QCOMPARE(kit.Window.JoinButton->toolTip(), tooltip);
   QCOMPARE(kit.Window.JoinButton->isEnabled(), tooltip.isEmpty());
   // A fault of the parts is in the log too, once.
@@ -269,6 +273,71 @@ void TChooseTest::ANamedPipeAsTheTargetIsRefused() {
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
   QVERIFY(QFileInfo(Q(pipe)).exists() && !QFileInfo(Q(pipe)).isFile());
   QVERIFY(!kit.Window.Busy());
+}
+
+// The parts' own names are taken: the offer is the next free one, and it
+// follows the first part until the user names the target.
+void TChooseTest::ANewListIsOfferedAFreeNameBesideItsParts() {
+  TWindowKit kit;
+  const std::string b = kit.PartB();
+  kit.Add(b);
+  QCOMPARE(kit.Window.TargetEdit->text(), Q(kit.Dir.File("b (1).mpg")));
+  kit.Add(kit.PartA());
+  QCOMPARE(kit.Window.TargetEdit->text(), Q(kit.Dir.File("a (1).mpg")));
+  QCOMPARE(Q(kit.Window.Session().TargetFile), Q(kit.Dir.File("a (1).mpg")));
+  QVERIFY(kit.Window.JoinButton->isEnabled());
+  kit.Window.TargetEdit->setText(Q(kit.Dir.File("typed.ts")));
+  kit.Add(kit.Part(3));
+  QCOMPARE(kit.Window.TargetEdit->text(), Q(kit.Dir.File("typed.ts")));
+  QCOMPARE(kit.Dialogs.Questions.size(), 0);
+}
+
+// Whatever was said when the name was chosen, a file there as the join
+// starts is asked about: one written since, by an earlier join or anyone.
+void TChooseTest::AJoinAsksWhenItsTargetExistsAsItStarts() {
+  TWindowKit kit;
+  kit.Add(kit.PartA());
+  kit.Add(kit.PartB());
+  const std::string target = kit.Window.Session().TargetFile;
+  const QString question =
+      "Die Datei " + Q(target) + " existiert bereits. Soll sie ersetzt werden?";
+  kit.Join();
+  QCOMPARE(kit.Dialogs.Questions.size(), 0);  // new: nothing to ask
+  const std::vector<std::uint8_t> joined = ReadAll(target);
+  QVERIFY(!joined.empty());
+
+  kit.Join();  // the same join again, "Nein"
+  QCOMPARE(kit.Dialogs.Questions.size(), 1);
+  QCOMPARE(kit.Dialogs.Questions[0].Text, question);
+  kit.Dialogs.AskAnswers = {true};
+  WriteAll(target, {7});
+  kit.Join();  // "Ja"
+  QCOMPARE(kit.Dialogs.Questions.size(), 2);
+  QCOMPARE(ReadAll(target), joined);
+
+  // Chosen while it did not exist, written by someone else before the join.
+  const std::string chosen = kit.Dir.File("neu.mpg");
+  kit.SetTarget(chosen);
+  QCOMPARE(kit.Dialogs.Questions.size(), 2);
+  WriteAll(chosen, {1, 2, 3});
+  kit.Join();  // "Nein"
+  QCOMPARE(kit.Dialogs.Questions.size(), 3);
+  QCOMPARE(kit.Dialogs.Questions[2].Text,
+           "Die Datei " + Q(chosen) + " existiert bereits. Soll sie ersetzt werden?");
+  QCOMPARE(ReadAll(chosen), std::vector<std::uint8_t>({1, 2, 3}));
+}
+
+void TChooseTest::RemovingAllClearsTheTarget() {
+  TWindowKit kit;
+  kit.Add(kit.PartA());
+  kit.Add(kit.PartB());
+  kit.SetTarget(kit.Dir.File("film.mpg"));
+  kit.Window.RemoveAllAction->trigger();
+  QCOMPARE(kit.Window.TargetEdit->text(), QString());
+  QCOMPARE(kit.Window.Session().TargetFile, std::string());
+  // The next list is offered a name of its own.
+  kit.Add(kit.PartB());
+  QCOMPARE(kit.Window.TargetEdit->text(), Q(kit.Dir.File("b (1).mpg")));
 }
 
 QTEST_MAIN(TChooseTest)

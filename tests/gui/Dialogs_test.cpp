@@ -118,7 +118,8 @@ void TDialogsTest::OpenDialogTakesSeveralExistingFilesWithAnMpegFilter() {
   QVERIFY(dialogs.OpenFiles(nullptr, folder, chosen));
   QCOMPARE(chosen, QStringList({first, second}));
   QCOMPARE(mode, QFileDialog::ExistingFiles);
-  QCOMPARE(filters, QStringList({"MPEG-Dateien (*.mpg *.mpeg *.m2p *.vob)", "Alle Dateien (*)"}));
+  QCOMPARE(filters, QStringList({"Videodateien (*.mpg *.mpeg *.m2p *.vob *.ts *.m2ts *.mts *.m2t)",
+                                 "Alle Dateien (*)"}));
   QCOMPARE(startFolder, folder);
   QVERIFY2(buttons.contains("Öffnen") && buttons.contains("Abbrechen"),
            qPrintable(buttons.join(", ")));

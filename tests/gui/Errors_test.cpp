@@ -135,6 +135,7 @@ void TErrorsTest::AnUnprovenSeamIsAskedAboutBeforeWriting() {
   const std::vector<std::uint8_t> previous = {1, 2, 3};
   if (targetExists) {
     kit.Dir.Write("out.mpg", previous);
+    kit.Window.TargetEdit->clear();  // the name offered
     QTest::keyClicks(kit.Window.TargetEdit, Q(target));
   } else {
     kit.SetTarget(target);
@@ -269,7 +270,7 @@ void TErrorsTest::DroppedFilesAreAddedOneAfterAnother() {
   QCOMPARE(kit.Cell(0, 0), Q(a));
   QCOMPARE(kit.Cell(0, 1), Q(b));
   QVERIFY(kit.Window.SourceView->hasFocus());
-  QCOMPARE(kit.Buttons(), QString("1010"));
+  QCOMPARE(kit.Buttons(), QString("1011"));  // with the target offered
 }
 
 void TErrorsTest::DropsAreRefusedWhileASurveyRuns() {

@@ -79,7 +79,8 @@ void TLayoutTest::ElidePathKeepsTheFileName_data() {
   QTest::newRow("long folder") << "/home/anna/Videos/Sommer in der Toskana 2023/DVD/teil1.mpg" << 30
                                << "/h…/teil1.mpg";
   QTest::newRow("no folder") << "ein-sehr-langer-dateiname-ohne-ordner.mpg" << 20 << "e….mpg";
-  QTest::newRow("long name") << "/a/ein-sehr-langer-dateiname-fuer-die-zelle.mpg" << 20 << "/….mpg";
+  QTest::newRow("long name") << "/a/ein-sehr-langer-dateiname-fuer-die-zelle.mpg" << 20 << "e….mpg";
+  QTest::newRow("name alone") << "/tmp/morlint-test-ordner/teil1.mpg" << 10 << "teil1.mpg";
 }
 
 void TLayoutTest::ElidePathKeepsTheFileName() {
@@ -92,6 +93,10 @@ void TLayoutTest::ElidePathKeepsTheFileName() {
   QVERIFY2(metrics.horizontalAdvance(elided) <= pixels, qPrintable(elided));
   if (shown.isEmpty()) {
     QCOMPARE(elided, path);
+    return;
+  }
+  if (!shown.contains(QStringLiteral("…"))) {
+    QCOMPARE(elided, shown);
     return;
   }
   const QString head = shown.section(QStringLiteral("…"), 0, 0);

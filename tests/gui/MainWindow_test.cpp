@@ -320,6 +320,8 @@ void TMainWindowTest::TypingATargetAppliesTheJoinButtonRuleAtOnce() {
   TWindowKit kit;
   kit.Add(kit.PartA());
   kit.Add(kit.PartB());
+  QCOMPARE(kit.Buttons(), QString("1011"));  // with the name offered
+  kit.Window.TargetEdit->clear();
   QCOMPARE(kit.Buttons(), QString("1010"));
   const qsizetype mark = kit.Log().size();
   QTest::keyClicks(kit.Window.TargetEdit, "/tmp/typed.mpg");
@@ -352,6 +354,7 @@ void TMainWindowTest::ATypedExistingTargetIsAskedAboutBeforeTheJoinWrites() {
   kit.Add(kit.PartB());
   const std::vector<std::uint8_t> previous = {1, 2, 3};
   const std::string target = kit.Dir.Write("film.mpg", previous);
+  kit.Window.TargetEdit->clear();  // the name offered
   QTest::keyClicks(kit.Window.TargetEdit, Q(target));
   kit.Dialogs.AskAnswers = {yes};
   const qsizetype mark = kit.Log().size();
@@ -371,9 +374,9 @@ void TMainWindowTest::ATypedExistingTargetIsAskedAboutBeforeTheJoinWrites() {
   QCOMPARE(kit.LogFrom(mark).mid(0, 2), QStringList({"Zieldatei: " + Q(target), ""}));
   QCOMPARE(kit.Log().last(), QString("Größe der erstellten Datei: 185 kB"));
   QCOMPARE(FileSizeBytes(target), std::uint64_t(190000));
-  // Asked once: the next join into it goes ahead.
+  // The file is now the join's own result, which is asked about again.
   kit.Join();
-  QCOMPARE(kit.Dialogs.Questions.size(), 1);
+  QCOMPARE(kit.Dialogs.Questions.size(), 2);
 }
 
 void TMainWindowTest::RemoveLogsTheNameAndChoosesTheNextRow() {
@@ -384,7 +387,7 @@ void TMainWindowTest::RemoveLogsTheNameAndChoosesTheNextRow() {
   const qsizetype mark = kit.Log().size();
   kit.ClickCell(1, 0);
   QCOMPARE(kit.Window.SelectedIndex(), 0);
-  QCOMPARE(kit.Buttons(), QString("1110"));
+  QCOMPARE(kit.Buttons(), QString("1111"));  // the target offered
   kit.Window.RemoveButton->click();
   QCOMPARE(kit.LogFrom(mark),
            QStringList({Q(a) + " aus der Liste der Quelldateien gelöscht.", ""}));

@@ -84,6 +84,12 @@ if [ "$gui" = ON ]; then
   appstreamcli validate --no-net "share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
   grep -qx "Icon=$app_id" "share/applications/$app_id.desktop" || fail "desktop entry names another icon"
   grep -qx 'Exec=morlint -- %F' "share/applications/$app_id.desktop" || fail "desktop entry runs something else"
+  # Every container the open dialog offers: program and transport streams.
+  grep -qx 'MimeType=video/mpeg;video/mp2t;' "share/applications/$app_id.desktop" ||
+    fail "desktop entry claims other types: $(grep MimeType "share/applications/$app_id.desktop")"
+  for type in video/mpeg video/mp2t; do
+    grep -q "<mediatype>$type</mediatype>" "share/metainfo/$app_id.metainfo.xml" || fail "metainfo names no $type"
+  done
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "share/metainfo/$app_id.metainfo.xml" ||
     fail "metainfo launches another desktop entry"
   grep -q "<release version=\"$version\"" "share/metainfo/$app_id.metainfo.xml" ||
@@ -101,9 +107,18 @@ fi
 # The installed tool runs on its own.
 help=$(bin/morlint-cli --help) || fail "installed morlint-cli --help exits non-zero"
 { grep -q Aufruf <<<"$help" && grep -q join <<<"$help"; } || fail "installed morlint-cli --help prints no usage"
-# It finds its English catalog where it is installed.
-english=$(MORLINT_LOCALEDIR=share/locale LC_ALL=en_US.UTF-8 bin/morlint-cli --help | head -n 1)
-[ "$english" = "Usage:" ] || fail "installed morlint-cli speaks no English: '$english'"
+# It finds its English catalog where it is installed, beside its own folder,
+# wherever the build was configured to install: in an English locale where
+# the machine has one, otherwise in C.UTF-8 with LANGUAGE.
+if locale -a 2>/dev/null | grep -qix 'en_US.utf-\?8'; then
+  english_locale=(LC_ALL=en_US.UTF-8)
+else
+  english_locale=(LC_ALL=C.UTF-8 LANGUAGE=en)
+fi
+for tool in bin/morlint-cli "$stage/cli/usr/bin/morlint-cli"; do
+  english=$(env -u MORLINT_LOCALEDIR "${english_locale[@]}" "$tool" --help | head -n 1)
+  [ "$english" = "Usage:" ] || fail "installed $tool speaks no English in ${english_locale[*]}: '$english'"
+done
 # Checked once the tool has the option; until then it is a usage error.
 if shown=$(bin/morlint-cli --version 2>/dev/null); then
   grep -qF "$version" <<<"$shown" || fail "morlint-cli --version prints '$shown', not $version"

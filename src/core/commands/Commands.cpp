@@ -80,18 +80,6 @@ std::size_t ResurveyChangedParts(TSession& session, THost& host) {
   return changed.size();
 }
 
-std::string TargetFileName(const std::string& chosen) {
-  const std::size_t nameStart = chosen.find_last_of('/') + 1;  // 0 when there is no folder
-  const std::size_t dot = chosen.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && dot >= nameStart;
-  const std::string stem = hasExtension ? chosen.substr(0, dot) : chosen;
-  std::string extension = hasExtension ? chosen.substr(dot) : std::string();
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (extension == ".mpeg" || extension == ".mpg") return chosen;  // keeps its case
-  return stem + ".mpg";
-}
-
 void LogTargetFile(const TSession& session, THost& host) {
   host.Log(TSeverity::Detail, Sentence(Tr("Zieldatei: %s"), session.TargetFile));
   host.Log(TSeverity::Detail, "");

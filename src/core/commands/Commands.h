@@ -34,9 +34,6 @@ TSourceEntry SurveyPart(const std::string& fileName, THost& host);
 // Returns how many. TStopped passes on.
 std::size_t ResurveyChangedParts(TSession& session, THost& host);
 
-// The target name rule: an extension other than .mpg/.mpeg (any case) becomes .mpg.
-std::string TargetFileName(const std::string& chosen);
-
 // Logs "Zieldatei: " with the session's target, then an empty line.
 void LogTargetFile(const TSession& session, THost& host);
 

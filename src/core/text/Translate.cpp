@@ -6,14 +6,18 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/text/CatalogFolder.h"
+
 namespace morlint {
 
 void UseCatalog(const char* domain) {
   // Only the messages follow the locale: numbers and file names stay as the core writes them.
   std::setlocale(LC_MESSAGES, "");
-  // The tests read the catalogs from the build folder.
-  const char* folder = std::getenv("MORLINT_LOCALEDIR");
-  ::bindtextdomain(domain, folder && *folder ? folder : MORLINT_LOCALEDIR);
+  // The tests name the catalogs they read; a program finds its own beside it.
+  const char* named = std::getenv("MORLINT_LOCALEDIR");
+  const std::string folder =
+      named && *named ? named : CatalogFolder(domain, OwnExecutable(), MORLINT_LOCALEDIR).string();
+  ::bindtextdomain(domain, folder.c_str());
   ::bind_textdomain_codeset(domain, "UTF-8");
   ::textdomain(domain);
 }

@@ -10,8 +10,8 @@
 
 namespace morlint {
 
-// Chooses the program's catalog (`domain`, from the installed locale folder
-// or from $MORLINT_LOCALEDIR) and the language as gettext reads it from
+// Chooses the program's catalog (`domain`, from $MORLINT_LOCALEDIR or the
+// folder CatalogFolder finds) and the language as gettext reads it from
 // LANGUAGE, LC_ALL, LC_MESSAGES and LANG. Texts come as UTF-8 in any locale.
 void UseCatalog(const char* domain);
 

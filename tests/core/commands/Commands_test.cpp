@@ -162,28 +162,6 @@ TEST(AddSourceFile, AMissingFileIsAddedWithKein) {
   EXPECT_EQ(host.Lines[4], "Letzter Timecode: Kein bei 0");
 }
 
-TEST(TargetFileName, ReplacesEveryExtensionButMpgAndMpeg) {
-  struct TCase {
-    const char* Chosen;
-    const char* Target;
-  };
-  const TCase cases[] = {
-      {"film", "film.mpg"},
-      {"film.avi", "film.mpg"},
-      {"film.MPEG", "film.MPEG"},
-      {"film.Mpg", "film.Mpg"},
-      {"film.mpg", "film.mpg"},
-      {"film.mpeg", "film.mpeg"},
-      {"film.", "film.mpg"},
-      {"film.mpg.avi", "film.mpg.mpg"},
-      {"film.avi.mpg", "film.avi.mpg"},
-      {"/home/x.y/film", "/home/x.y/film.mpg"},  // a dot in a folder is no extension
-      {"/home/x.y/film.mp", "/home/x.y/film.mpg"},
-      {"film.MPGX", "film.mpg"},
-  };
-  for (const TCase& c : cases) EXPECT_EQ(TargetFileName(c.Chosen), c.Target) << c.Chosen;
-}
-
 TEST(LogTargetFile, LogsTheNameAndAnEmptyLineAlsoWhenThereIsNone) {
   TSession session;
   TRecordingHost host;

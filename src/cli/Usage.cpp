@@ -17,13 +17,14 @@ const char* const FindUsage = TrNoop(
     "  morlint-cli find DATEI TIMECODE       Position hinter dem GOP-Header mit diesem\n"
     "                                        Timecode (Exit-Status 1, wenn es keinen gibt)\n");
 const char* const JoinUsage = TrNoop(
-    "  morlint-cli join [--strict] [--json] -o ZIEL DATEI...\n"
+    "  morlint-cli join [--strict] [-n] [--json] -o ZIEL DATEI...\n"
     "                                        verbindet die überlappenden Teile zu ZIEL,\n"
     "                                        genau dem Pfad, der geschrieben wird; die Datei\n"
     "                                        dieses Namens ändert sich erst, wenn die\n"
     "                                        Verbindung abgeschlossen ist; mit --strict wird\n"
     "                                        nichts verbunden, wenn eine Naht nicht\n"
-    "                                        bewiesen ist (Exit-Status 1 statt 4)\n");
+    "                                        bewiesen ist (Exit-Status 1 statt 4); mit -n\n"
+    "                                        (--no-clobber) nichts, wenn ZIEL schon besteht\n");
 const char* const OtherUsage = TrNoop(
     "  morlint-cli --help | --version | -V\n"
     "Optionen:\n"

@@ -46,7 +46,7 @@ TEST(Cli, EachCommandsHelpShowsItsUsageAndExitsZero) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"survey", "morlint-cli survey [--json] DATEI..."},
       {"find", "morlint-cli find DATEI TIMECODE"},
-      {"join", "morlint-cli join [--strict] [--json] -o ZIEL DATEI..."},
+      {"join", "morlint-cli join [--strict] [-n] [--json] -o ZIEL DATEI..."},
   };
   for (const auto& [command, usage] : cases) {
     for (const std::vector<std::string>& args :

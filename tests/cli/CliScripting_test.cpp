@@ -86,7 +86,9 @@ TEST(CliScripting, RefusalsReachStandardErrorWithThePart) {
       const TCliResult r = RunCli(args);
       EXPECT_EQ(r.ExitCode, 1);
       EXPECT_EQ(r.Err, c.Err);
-      if (std::string(verbosity) == "-q") EXPECT_EQ(r.Out, "");
+      if (std::string(verbosity) == "-q") {
+        EXPECT_EQ(r.Out, "");
+      }
     }
 }
 

@@ -134,7 +134,6 @@ long PeakMemoryOfJoin(const TSparsePair& pair) {
 }  // namespace
 
 TEST(LongLoad, PeakMemoryOfAJoinDoesNotGrowWithTheFileSize) {
-  constexpr long BoundKiB = 64 * 1024;
   long small = 0, large = 0;
   {
     const TSparsePair pair(1 * GiB, 1 * GiB);
@@ -146,6 +145,12 @@ TEST(LongLoad, PeakMemoryOfAJoinDoesNotGrowWithTheFileSize) {
   }
   std::printf("peak memory of a join: %ld KiB for 2 x 1 GiB, %ld KiB for 2 x 4 GiB\n", small,
               large);
+  // It does not grow with the parts; AddressSanitizer's shadow and
+  // quarantine add their own, so the bound holds for the real build.
+  EXPECT_LT(large, small + 4 * 1024);
+#ifndef __SANITIZE_ADDRESS__
+  constexpr long BoundKiB = 64 * 1024;
   EXPECT_LT(small, BoundKiB);
   EXPECT_LT(large, BoundKiB);
+#endif
 }

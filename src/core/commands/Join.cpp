@@ -29,6 +29,7 @@ TSeamFinding FromClock(const TClockSeam& clock) {
   finding.LaterTables = clock.LaterTables;
   finding.TooShort = clock.TooShort;
   finding.FromOwnTables = clock.FromOwnTables;
+  finding.PacketsRunOn = clock.PacketsRunOn;
   return finding;
 }
 
@@ -39,6 +40,7 @@ TSeamFinding FromEnds(const TAdjacentSeam& adjacent) {
   finding.LaterFirst = adjacent.LaterFirst;
   finding.TooShort = adjacent.TooShort;
   finding.TimecodesOnly = adjacent.TimecodesOnly;
+  finding.PacketsRunOn = adjacent.PacketsRunOn;
   if (finding.Seam.Kind != TSeamKind::Gap && finding.Seam.Proof == TSeamProof::NotJoined)
     finding.Seam.Proof = TSeamProof::Proven;
   return finding;

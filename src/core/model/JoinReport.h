@@ -46,6 +46,8 @@ struct TSeamFinding {
   bool TooShort = false;       // a gap whose parts share a run too short to prove
   bool TimecodesOnly = false;  // FromEnds in a bare stream: only its time codes tell
   bool FromOwnTables = false;  // Clock: the later part joins from its own PAT and PMT
+  // The follow-on check's container rules ran on across the parts' ends.
+  bool PacketsRunOn = false;
 };
 
 // The earlier part's last byte copied before `finding`'s seam: at a GOP

@@ -22,7 +22,11 @@ constexpr std::uint8_t GopStartCode = 0xB8;
 constexpr std::uint8_t ProgramEndCode = 0xB9;
 constexpr std::uint8_t PackStartCode = 0xBA;
 constexpr std::uint8_t SystemHeaderCode = 0xBB;
-constexpr std::uint8_t FirstStreamId = 0xBC;  // PES packets, the program stream map first
+constexpr std::uint8_t FirstStreamId = 0xBC;   // PES packets, the program stream map first
+constexpr std::uint8_t PrivateStream1 = 0xBD;  // DVD audio (AC-3, DTS, LPCM) and subpictures
+constexpr std::uint8_t PrivateStream2 = 0xBF;  // DVD navigation (PCI, DSI)
+constexpr std::uint8_t FirstAudioStream = 0xC0;
+constexpr std::uint8_t LastAudioStream = 0xDF;
 constexpr std::uint8_t FirstVideoStream = 0xE0;
 constexpr std::uint8_t LastVideoStream = 0xEF;
 

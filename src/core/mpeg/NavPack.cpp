@@ -7,7 +7,6 @@ namespace morlint {
 
 namespace {
 
-constexpr std::uint8_t PrivateStream2 = 0xBF;
 constexpr std::uint8_t PciSubstream = 0x00;
 constexpr std::uint8_t DsiSubstream = 0x01;
 // Within the DSI, after its substream byte: dsi_gi's nv_pck_lbn, and vobu_sri's

@@ -8,6 +8,11 @@
 
 namespace morlint {
 
+std::int64_t SystemClockStep(std::uint64_t from, std::uint64_t to) {
+  constexpr std::uint64_t Wrap = PtsWrap * PcrPerTick;
+  return static_cast<std::int64_t>((to + Wrap - from) % Wrap);
+}
+
 namespace {
 
 // A PES header with its time stamps fits in this many bytes.

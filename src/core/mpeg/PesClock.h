@@ -17,6 +17,10 @@ namespace morlint {
 // `to - from` on the wrapping clock, taken as the nearer of forward and back.
 std::int64_t ClockDistance(std::uint64_t from, std::uint64_t to);
 
+// `to - from` forward on the 27 MHz system clock (SCR or PCR), which wraps
+// with the 33-bit clock.
+std::int64_t SystemClockStep(std::uint64_t from, std::uint64_t to);
+
 // A PES header's time stamps and where its payload begins (from data[0]).
 struct TPesHeader {
   std::size_t PayloadOffset = 0;

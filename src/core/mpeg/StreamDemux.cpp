@@ -12,9 +12,6 @@ namespace morlint {
 
 namespace {
 
-constexpr std::uint8_t PrivateStream1 = 0xBD;
-constexpr std::uint8_t FirstAudioStream = 0xC0;
-constexpr std::uint8_t LastAudioStream = 0xDF;
 // A DVD's private stream 1 begins each packet with a substream id, the count
 // of frames that begin in it and the pointer to the first (four bytes).
 constexpr std::size_t DvdAudioHeader = 4;

@@ -28,6 +28,7 @@ TAdjacentSeam FindAdjacentSeam(const TSourceEntry& earlier, const TOpenFile& ear
     return takeOverlap(TSeamProof::Proven, TUnprovenReason::None);
   CheckStop(host);
   const TFollowOn followOn = CheckFollowOn(earlierFile, laterFile);
+  result.PacketsRunOn = followOn.Packets.RunsOn();
   if (overlap.Kind == TShortOverlapKind::Short) {
     if (!followOn.RunsOn())
       return takeOverlap(TSeamProof::Unproven, TUnprovenReason::FewAgreeingBytes);

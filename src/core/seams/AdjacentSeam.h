@@ -20,6 +20,7 @@ struct TAdjacentSeam {
   std::uint64_t LaterFirst = 0;  // where the later part is copied from
   bool TooShort = false;         // kept for the join's wording; an overlap is never a gap now
   bool TimecodesOnly = false;    // a bare stream: only its time codes tell that it follows on
+  bool PacketsRunOn = false;     // the follow-on check's container rules ran on
   // Every overlap that agrees whole, longest first (for the checks of the
   // container and the decode to choose from).
   std::vector<TOverlapCandidate> Candidates;

@@ -38,6 +38,7 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
   TClockSeam result;
   TSeam& seam = result.Seam;
   const TFollowOn followOn = CheckFollowOn(earlierFile, laterFile, TFollowOnRules::PacketsAndClock);
+  result.PacketsRunOn = followOn.Packets.RunsOn();
   if (followOn.RunsOn()) {
     // Packets that repeat the earlier part's last ones run on as duplicates;
     // where they are video, they are an overlap, cut out rather than doubled.

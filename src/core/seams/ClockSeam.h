@@ -30,6 +30,7 @@ struct TClockSeam {
   bool TooShort = false;  // a gap whose parts share a run too short to prove
   // Another recorder's copy: the later part is joined from its own PAT and PMT.
   bool FromOwnTables = false;
+  bool PacketsRunOn = false;  // the follow-on check's container rules ran on
   // The overlaps found by bytes, longest first (none for a recorder's copy).
   std::vector<TOverlapCandidate> Candidates;
 };

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "core/mpeg/Mpeg.h"
 #include "core/scan/GopScanner.h"
 #include "core/seams/SeamProof.h"
 
 namespace morlint {
 
 namespace {
-
-constexpr std::uint64_t GopHeaderLength = 8;
 
 // Bytes after the seam header that both parts hold: the dropped end of the
 // earlier part against the later part from the same header on.

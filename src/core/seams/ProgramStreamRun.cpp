@@ -221,13 +221,6 @@ TRuleRun NavSectors(const TSeamWindow& w) {
   return run;
 }
 
-// The clock at full resolution steps by `bytes` at the rate; its rounding is
-// one tick of the resolution the muxer writes.
-std::int64_t ClockStep27(std::uint64_t from, std::uint64_t to) {
-  constexpr std::uint64_t Wrap = PtsWrap * PcrPerTick;
-  return static_cast<std::int64_t>((to + Wrap - from) % Wrap);
-}
-
 // Constant rate: every step between the packs of the tail is its bytes at
 // one rate (program_mux_rate, or VCD's, which counts the CD's 2,352-byte
 // sectors: the tail's own). Then the step across the cut is too.
@@ -241,7 +234,7 @@ TRuleRun MuxRate(const std::optional<TWalk>& walk, const TSeamWindow& w) {
   for (const TPackAt& p : tail) extended = extended || (p.Header.Clock % PcrPerTick) != 0;
   const double rounding = extended ? 2.0 : static_cast<double>(PcrPerTick);
   const auto fits = [&](double ticksPerByte, const TPackAt& a, const TPackAt& b) {
-    const double step = static_cast<double>(ClockStep27(a.Header.Clock, b.Header.Clock));
+    const double step = static_cast<double>(SystemClockStep(a.Header.Clock, b.Header.Clock));
     return std::abs(step - static_cast<double>(b.Index - a.Index) * ticksPerByte) <= rounding;
   };
   const auto constant = [&](double ticksPerByte) {
@@ -254,8 +247,9 @@ TRuleRun MuxRate(const std::optional<TWalk>& walk, const TSeamWindow& w) {
                                                  : static_cast<double>(ClockRate * PcrPerTick) /
                                                        (last.Header.MuxRate * 50.0);
   if (ticksPerByte == 0 || !constant(ticksPerByte)) {
-    ticksPerByte = static_cast<double>(ClockStep27(tail.front().Header.Clock, last.Header.Clock)) /
-                   static_cast<double>(last.Index - tail.front().Index);
+    ticksPerByte =
+        static_cast<double>(SystemClockStep(tail.front().Header.Clock, last.Header.Clock)) /
+        static_cast<double>(last.Index - tail.front().Index);
     if (!constant(ticksPerByte)) return run;
   }
   const TPackAt& first = head.front();
@@ -263,7 +257,7 @@ TRuleRun MuxRate(const std::optional<TWalk>& walk, const TSeamWindow& w) {
     run.Verdict = TRunVerdict::RunsOn;
     return run;
   }
-  const double step = static_cast<double>(ClockStep27(last.Header.Clock, first.Header.Clock));
+  const double step = static_cast<double>(SystemClockStep(last.Header.Clock, first.Header.Clock));
   // A step back reads as a wrap: the nearer way round.
   const double wrap = static_cast<double>(PtsWrap * PcrPerTick);
   const double signedStep = step > wrap / 2 ? step - wrap : step;

@@ -102,8 +102,8 @@ void JudgeSeam(TSeamFinding& finding, const TSourceEntry& earlier, const TOpenFi
 
   // A clock that steps too far is looked at again by the decode, but not
   // where the packets, a sector number or a constant rate show the gap.
-  const bool clockGap = seam.Kind == TSeamKind::Gap && seam.Cause == TGapCause::Time &&
-                        CheckContainerRun(earlierFile, laterFile, followOn).RunsOn();
+  const bool clockGap =
+      seam.Kind == TSeamKind::Gap && seam.Cause == TGapCause::Time && finding.PacketsRunOn;
   if (seam.Kind == TSeamKind::FollowsOn || clockGap) {
     const TSeamDecode decode = Decode(earlierFile, laterFile, followOn, host);
     if (!Silent(decode)) JudgeFollowOn(finding, decode);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/mpeg/Mpeg.h"
+#include "core/mpeg/PesClock.h"
 #include "core/mpeg/TransportStream.h"
 
 namespace morlint {
@@ -105,11 +106,6 @@ TRuleRun Continuity(const TPackets& packets, bool found, const TSeamWindow& w,
   return run;
 }
 
-std::int64_t PcrStep(std::uint64_t from, std::uint64_t to) {
-  constexpr std::uint64_t Wrap = PtsWrap * PcrPerTick;
-  return static_cast<std::int64_t>((to + Wrap - from) % Wrap);
-}
-
 // A constant-rate stream: over every PCR interval of the tail the PCR steps
 // by the same 27 MHz ticks per byte (to its rounding, a tick). Then the
 // bytes between the PCRs on either side of the cut are their step's to less
@@ -130,16 +126,17 @@ TRuleRun PcrRate(const TPackets& packets, bool found, const TSeamWindow& w,
     return static_cast<double>(b->Index - a->Index);
   };
   const double ticksPerByte =
-      static_cast<double>(PcrStep(tail.front()->Packet.Pcr, tail.back()->Packet.Pcr)) /
+      static_cast<double>(SystemClockStep(tail.front()->Packet.Pcr, tail.back()->Packet.Pcr)) /
       bytes(tail.front(), tail.back());
   constexpr double Rounding = 2.0;
   for (std::size_t i = 1; i < tail.size(); ++i) {
-    const double step = static_cast<double>(PcrStep(tail[i - 1]->Packet.Pcr, tail[i]->Packet.Pcr));
+    const double step =
+        static_cast<double>(SystemClockStep(tail[i - 1]->Packet.Pcr, tail[i]->Packet.Pcr));
     if (std::abs(step - bytes(tail[i - 1], tail[i]) * ticksPerByte) > Rounding) return run;
   }
   const TPacketAt* a = tail.back();
   const TPacketAt* b = head.front();
-  double step = static_cast<double>(PcrStep(a->Packet.Pcr, b->Packet.Pcr));
+  double step = static_cast<double>(SystemClockStep(a->Packet.Pcr, b->Packet.Pcr));
   const double wrap = static_cast<double>(PtsWrap * PcrPerTick);
   if (step > wrap / 2) step -= wrap;  // back: bytes doubled
   const double missing = step / ticksPerByte - bytes(a, b);

@@ -159,6 +159,8 @@ const char* GapCauseKey(TGapCause cause) {
       return "clock";
     case TGapCause::Decode:
       return "decode";
+    case TGapCause::VideoBytes:
+      return "video_bytes";
     case TGapCause::Unknown:
       return "unknown";
   }
@@ -213,6 +215,10 @@ void WriteSeam(TJsonWriter& json, const TSeamFinding& finding, const TSourceList
     json.Number(*seam.MissingSeconds);
   else
     json.Null();
+  json.Key("missing_video_bytes")
+      .OptionalNumber(seam.MissingVideoBytes && *seam.MissingVideoBytes > 0
+                          ? std::optional<std::uint64_t>(*seam.MissingVideoBytes)
+                          : std::nullopt);
   json.Key("later_copied_from").Number(finding.LaterFirst);
   json.Key("bytes_dropped").OptionalNumber(BytesDropped(finding, parts[index], planned));
   json.EndObject();

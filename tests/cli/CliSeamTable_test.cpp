@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -27,76 +28,38 @@ using namespace morlint;
 namespace {
 
 // The rows that fail on today's code, each with what it does instead. A fix
-// that makes a row pass removes it here; the summary names such rows.
+// that makes a row pass removes it here; the summary names such rows. A row
+// whose outcome changes fails the test, so that a worse outcome never hides
+// behind an old fault.
 const std::map<std::string, std::string> KnownFaults = {
     {"ffmpeg-vcd/split-at-packet@50%",
-     "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
-    {"mplex-dvd/overlap-1-packet@50%", "exit 0, not the original (2034 bytes)"},
-    {"mplex-vcd/split-at-packet@50%",
-     "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden."},
-    {"gst-ps/C-later-holds-one-gop",
-     "exit 1: b.mpg hat keinen Timecode, und die Systemuhr ordnet sie nicht: die Videospur trägt "
-     "keine Zeitstempel (PTS)."},
-    {"vlc-ps/C-later-holds-one-gop",
-     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"ffmpeg-ts-cbr/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
-    {"gst-ts/gap-1-video-packets@50%", "exit 0, not the original (-9024 bytes)"},
-    {"gst-ts/gap-15-video-packets@50%", "exit 0, not the original (-2820 bytes)"},
-    {"gst-ts/gap-16-video-packets@50%", "exit 0, not the original (-3008 bytes)"},
-    {"gst-ts/gap-17-video-packets@50%", "exit 0, not the original (-9024 bytes)"},
-    {"gst-ts/gap-32-video-packets@50%", "exit 0, not the original (-6016 bytes)"},
-    {"gst-ts/gap-1-video-packets@70%", "exit 0, not the original (-15040 bytes)"},
-    {"gst-ts/gap-15-video-packets@70%", "exit 0, not the original (-2820 bytes)"},
-    {"gst-ts/gap-16-video-packets@70%", "exit 0, not the original (-3008 bytes)"},
-    {"gst-ts/gap-17-video-packets@70%", "exit 0, not the original (-18048 bytes)"},
-    {"gst-ts/gap-32-video-packets@70%", "exit 0, not the original (-6016 bytes)"},
-    {"gst-ts/gap-64-video-packets@70%", "exit 0, not the original (-12032 bytes)"},
-    {"gst-ts/overlap-1-packet@50%", "exit 0, not the original (188 bytes)"},
-    {"gst-ts/duplicated-video-packet@50%", "exit 0, not the original (188 bytes)"},
-    {"gst-ts/C-earlier-holds-one-gop",
-     "exit 1: b.mpg und a.mpg lassen sich nicht verbinden: nur einer der beiden hat "
-     "GOP-Timecodes."},
-    {"vlc-ts/gap-15-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
-    {"vlc-ts/gap-16-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
-    {"vlc-ts/gap-17-video-packets@50%", "exit 0, not the original (-6204 bytes)"},
-    {"vlc-ts/gap-15-video-packets@70%", "exit 0, not the original (-2820 bytes)"},
-    {"vlc-ts/gap-16-video-packets@70%", "exit 0, not the original (-3008 bytes)"},
-    {"vlc-ts/H-overlap-100KB-before-pat@30%",
-     "exit 1: Zwischen a.mpg und b.mpg fehlt ein Stück: die Systemuhr läuft nicht weiter."},
+     "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden. Der Vorgang wird abgebrochen."},
     {"ffmpeg-vcd/overlap-1-packet@50%",
      "exit 4, not the original (2312 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
-     "fehlerfrei dekodieren."},
-    {"gst-ps/gap-1-sectors@30%",
-     "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
-    {"gst-ps/gap-2-sectors@30%",
-     "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
-    {"gst-ps/gap-3-sectors@30%",
-     "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
-    {"gst-ps/gap-8-sectors@30%",
-     "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
-    {"gst-ps/gap-16-sectors@30%",
-     "exit 4, not the original (-40024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: sie stimmen nur in 1 Byte überein."},
-    {"gst-ts/split-at-packet@50%",
+     "bewiesen: über die Naht dekodiert, melden die Ströme Fehler."},
+    {"mplex-dvd/overlap-1-packet@50%",
+     "exit 4, not the original (2034 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: über die Naht dekodiert, melden die Ströme Fehler."},
+    {"mplex-vcd/split-at-packet@50%",
+     "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden. Der Vorgang wird abgebrochen."},
+    {"gst-ps/C-later-holds-one-gop",
+     "exit 1: b.mpg hat keinen Timecode, und die Systemuhr ordnet sie nicht: die Videospur trägt "
+     "keine Zeitstempel (PTS). Der Vorgang wird abgebrochen."},
+    {"vlc-ps/C-later-holds-one-gop",
+     "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat GOP-Timecodes. "
+     "Der Vorgang wird abgebrochen."},
+    {"gst-ts/gap-32-video-packets@50%",
      "exit 4, not the original (-9024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
-     "fehlerfrei dekodieren."},
-    {"gst-ts/split-at-packet@70%",
-     "exit 4, not the original (-15040 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist "
-     "nicht bewiesen: a.mpg ist an der Naht selbst beschädigt und lässt sich dort allein nicht "
-     "fehlerfrei dekodieren."},
-    {"vlc-ts/overlap-300KB@50%",
-     "exit 4, the original: Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht bewiesen: a.mpg "
-     "ist an der Naht selbst beschädigt und lässt sich dort allein nicht fehlerfrei dekodieren."},
-    {"gst-ts/overlap-1-bytes@50%", "exit 0, not the original (-9024 bytes)"},
-    {"gst-ts/overlap-9-bytes@50%", "exit 0, not the original (-9024 bytes)"},
-    {"gst-ts/overlap-2047-bytes@50%", "exit 0, not the original (-9024 bytes)"},
+     "bewiesen: über die Naht dekodiert, melden die Ströme Fehler."},
+    {"vlc-ts/gap-16-video-packets@50%",
+     "exit 4, not the original (-6204 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: über die Naht dekodiert, melden die Ströme Fehler."},
+    {"vlc-ts/gap-17-video-packets@50%",
+     "exit 4, not the original (-6204 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: über die Naht dekodiert, melden die Ströme Fehler."},
+    {"vlc-ts/gap-15-video-packets@70%",
+     "exit 4, not the original (-3008 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
+     "bewiesen: sie stimmen nur in 188 Byte überein."},
 };
 
 // A join of these few MB takes well under a second.
@@ -256,6 +219,10 @@ TEST(CliSeamTable, EveryCutOfEveryProducerKeepsThePromise) {
         rows.push_back({producer.Name + "/" + cut.Name, cut, media[i].Path, otherFilm.Path});
   }
 
+  // MORLINT_SEAM_ROWS=text keeps only the rows whose id holds it, to look at one fault.
+  if (const char* only = std::getenv("MORLINT_SEAM_ROWS"))
+    std::erase_if(rows, [&](const TRow& r) { return r.Id.find(only) == std::string::npos; });
+
   std::vector<TResult> results(rows.size());
   InParallel(rows.size(), [&](std::size_t i) { results[i] = RunRow(rows[i]); });
 
@@ -273,9 +240,9 @@ TEST(CliSeamTable, EveryCutOfEveryProducerKeepsThePromise) {
       ++passed;
       ++unexpected;
       verdict = "passed, UNEXPECTEDLY: no longer a known fault";
-    } else if (fault != KnownFaults.end()) {
+    } else if (fault != KnownFaults.end() && fault->second == result.Outcome) {
       ++known;
-      verdict = "skipped, known fault: " + fault->second;
+      verdict = "known fault";
     } else {
       ++failed;
       verdict = "FAILED";
@@ -283,13 +250,16 @@ TEST(CliSeamTable, EveryCutOfEveryProducerKeepsThePromise) {
                   result.Outcome + "\n";
       newFaults += "    {\"" + row.Id + "\", \"" + Escaped(result.Outcome) + "\"},\n";
     }
-    std::printf("%-58s %s (%s)\n", row.Id.c_str(), verdict.c_str(), result.Outcome.c_str());
+    std::printf("%-58s %s (%s) [a: 0..%llu, b: %llu..]\n", row.Id.c_str(), verdict.c_str(),
+                result.Outcome.c_str(), static_cast<unsigned long long>(row.Cut.AEnd),
+                static_cast<unsigned long long>(row.Cut.BBegin));
   }
   std::printf(
       "Seam table: %zu rows, %d passed, %d known-failing, %d unexpectedly passing, %d failed\n",
       rows.size(), passed, known, unexpected, failed);
   for (const auto& [id, symptom] : KnownFaults)
-    if (std::none_of(rows.begin(), rows.end(), [&](const TRow& r) { return r.Id == id; }))
+    if (!std::getenv("MORLINT_SEAM_ROWS") &&
+        std::none_of(rows.begin(), rows.end(), [&](const TRow& r) { return r.Id == id; }))
       std::printf("known fault without a row here: %s\n", id.c_str());
   EXPECT_EQ(failed, 0) << "Rows that break the promise:\n"
                        << failures << "As known faults:\n"

@@ -20,6 +20,16 @@ namespace morlint {
 
 namespace {
 
+// The overlaps found by bytes that are shorter than the one taken.
+std::vector<TOverlapChoice> ShorterOverlaps(const std::vector<TOverlapCandidate>& candidates,
+                                            std::uint64_t laterFirst) {
+  std::vector<TOverlapChoice> shorter;
+  for (const TOverlapCandidate& candidate : candidates)
+    if (candidate.Agrees() && candidate.Cut.LaterBegin < laterFirst)
+      shorter.push_back({candidate.Cut.LaterBegin, candidate.VideoBytes});
+  return shorter;
+}
+
 TSeamFinding FromClock(const TClockSeam& clock) {
   TSeamFinding finding;
   finding.Finder = TSeamFinder::Clock;
@@ -30,6 +40,8 @@ TSeamFinding FromClock(const TClockSeam& clock) {
   finding.TooShort = clock.TooShort;
   finding.FromOwnTables = clock.FromOwnTables;
   finding.PacketsRunOn = clock.PacketsRunOn;
+  if (!clock.EarlierLast)
+    finding.ShorterOverlaps = ShorterOverlaps(clock.Candidates, clock.LaterFirst);
   return finding;
 }
 
@@ -41,6 +53,7 @@ TSeamFinding FromEnds(const TAdjacentSeam& adjacent) {
   finding.TooShort = adjacent.TooShort;
   finding.TimecodesOnly = adjacent.TimecodesOnly;
   finding.PacketsRunOn = adjacent.PacketsRunOn;
+  finding.ShorterOverlaps = ShorterOverlaps(adjacent.Candidates, adjacent.LaterFirst);
   if (finding.Seam.Kind != TSeamKind::Gap && finding.Seam.Proof == TSeamProof::NotJoined)
     finding.Seam.Proof = TSeamProof::Proven;
   return finding;

@@ -44,6 +44,32 @@ bool FailsAlone(const std::vector<TDemuxedStream>& streams, int id) {
   return stream != nullptr && Judge(*stream).Failed();
 }
 
+// The video stream's bytes as the decoder's buffer receives them, and where
+// the later part's share of them begins.
+TVbvAccount VbvAcross(const TDemuxedStream& stream, std::uint64_t split) {
+  if (stream.Codec != TStreamCodec::Mpeg2Video) return {};
+  std::vector<std::uint8_t> es;
+  std::optional<std::size_t> esSplit;
+  for (const TDemuxedPacket& packet : stream.Packets) {
+    const std::vector<std::uint8_t>& payload = packet.Payload;
+    if (!esSplit && !payload.empty() && packet.OffsetOf(payload.size() - 1) >= split) {
+      // The first payload byte at or after the cut: offsets grow along the payload.
+      std::size_t low = 0, high = payload.size() - 1;
+      while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (packet.OffsetOf(middle) >= split)
+          high = middle;
+        else
+          low = middle + 1;
+      }
+      esSplit = es.size() + low;
+    }
+    es.insert(es.end(), payload.begin(), payload.end());
+  }
+  if (!esSplit) return {};
+  return AccountVbv(es.data(), es.size(), *esSplit);
+}
+
 }  // namespace
 
 std::uint64_t TSeamDecode::Pictures() const {
@@ -51,6 +77,12 @@ std::uint64_t TSeamDecode::Pictures() const {
   for (const TStreamDecode& stream : Streams)
     if (stream.Kind == TStreamKind::Video) pictures += stream.Frames;
   return pictures;
+}
+
+std::int64_t TSeamDecode::MissingVideoBytes() const {
+  for (const TStreamDecode& stream : Streams)
+    if (!stream.Vbv.RunsOn) return stream.Vbv.MissingBytes;
+  return 0;
 }
 
 std::vector<std::uint64_t> TSeamDecode::AudioFrames() const {
@@ -100,6 +132,7 @@ TSeamDecode DecodeAcross(TReadFile& earlier, std::uint64_t earlierEnd, TReadFile
     decode.MissingSeconds = judged.Account.MissingSeconds;
     decode.DoubledSeconds = judged.Account.DoubledSeconds;
     decode.Messages = judged.Decoding.Messages;
+    decode.Vbv = VbvAcross(stream, split);
     std::optional<std::uint64_t> fault = judged.Decoding.FirstErrorOffset;
     if (!judged.Account.RunsOn() && (!fault || judged.Account.FirstBreakOffset < *fault))
       fault = judged.Account.FirstBreakOffset;

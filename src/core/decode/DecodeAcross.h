@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/decode/VbvAccount.h"
 #include "core/io/FileIO.h"
 #include "core/mpeg/StreamDemux.h"
 
@@ -49,7 +50,10 @@ struct TStreamDecode {
   std::optional<std::uint64_t> FaultOffset;
   bool FaultInLater = false;
   std::vector<std::string> Messages;  // what the decoder logged across the cut
-  bool Failed() const { return Errors > 0 || MissingFrames > 0 || DoubledFrames > 0; }
+  TVbvAccount Vbv;                    // a constant-rate MPEG-1 or -2 video stream's bytes
+  bool Failed() const {
+    return Errors > 0 || MissingFrames > 0 || DoubledFrames > 0 || !Vbv.RunsOn;
+  }
 };
 
 struct TSeamDecode {
@@ -63,6 +67,9 @@ struct TSeamDecode {
   std::vector<std::uint64_t> AudioFrames() const;
   // The longest time missing in any stream (0 when none).
   double MissingSeconds() const;
+  // Video bytes missing at the cut as a constant-rate stream's buffer model
+  // tells them (doubled where negative; 0 where none could tell).
+  std::int64_t MissingVideoBytes() const;
 };
 
 // The cut copies `earlier` up to `earlierEnd` (exclusive) and `later` from

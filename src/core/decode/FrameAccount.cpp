@@ -11,6 +11,27 @@ namespace {
 // A break at the first frames, before any step ran on, is where the parser
 // found its footing.
 constexpr std::size_t FalseStart = 2;
+
+bool StampedTwice(const std::vector<TDecodedFrame>& frames, std::size_t index) {
+  return frames[index].Pts && index + 1 < frames.size() &&
+         frames[index + 1].Pts == frames[index].Pts;
+}
+
+// The frame's time is off, but the next time runs on from the last one read
+// with every frame between counted: a time put on the wrong frame, not a
+// frame missing or doubled.
+bool StrayTime(const std::vector<TDecodedFrame>& frames, std::size_t index, std::uint64_t anchor,
+               double since, double lastDuration) {
+  for (std::size_t next = index; next + 1 < frames.size();) {
+    since += frames[next].Duration;
+    const TDecodedFrame& frame = frames[++next];
+    if (!frame.Pts || StampedTwice(frames, next)) continue;
+    const double step = double(ClockDistance(anchor, *frame.Pts)) - since;
+    return std::abs(step) * 2 < lastDuration;
+  }
+  return false;
+}
+
 }  // namespace
 
 TFrameAccount AccountFrames(const std::vector<TDecodedFrame>& frames) {
@@ -24,8 +45,7 @@ TFrameAccount AccountFrames(const std::vector<TDecodedFrame>& frames) {
     // A parser may give a packet's time to the frame before the one it
     // belongs to as well: the time counts once, for the later frame. A frame
     // doubled still shows, as a step back from the frames before it.
-    const bool stampedTwice =
-        frame.Pts && index + 1 < frames.size() && frames[index + 1].Pts == frame.Pts;
+    bool stampedTwice = StampedTwice(frames, index);
     if (frame.Pts && !stampedTwice && anchored && lastDuration > 0) {
       // How far this time lies from where the frames since the last one end.
       const double step = double(ClockDistance(anchor, *frame.Pts)) - since;
@@ -33,6 +53,8 @@ TFrameAccount AccountFrames(const std::vector<TDecodedFrame>& frames) {
       account.Countable = true;
       if (std::abs(step) * 2 < lastDuration) {
         ++account.RanOn;
+      } else if (StrayTime(frames, index, anchor, since, lastDuration)) {
+        stampedTwice = true;  // its time is passed over as a doubled stamp's is
       } else if (account.RanOn > 0 || index >= FalseStart) {
         if (account.RunsOn()) account.FirstBreakOffset = frame.Offset;
         const auto frameCount =

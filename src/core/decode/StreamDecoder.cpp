@@ -263,7 +263,12 @@ TStreamDecoding DecodeStream(const TDemuxedStream& stream, bool dropLast) {
   std::unique_ptr<AVPacket, TPacketFree> packet(av_packet_alloc());
   TDecoderRun run(context.get(), stream, out, sink);
   std::unique_ptr<AVCodecParserContext, TParserFree> parser(av_parser_init(codec->id));
-  const bool bare = stream.Id == 0 && stream.Codec == TStreamCodec::Mpeg2Video;
+  // A bare stream, or a multiplexed one whose video carries no PTS (GStreamer's
+  // program streams): its pictures are counted by time code and place.
+  const bool bare =
+      stream.Codec == TStreamCodec::Mpeg2Video &&
+      (stream.Id == 0 || std::none_of(stream.Packets.begin(), stream.Packets.end(),
+                                      [](const TDemuxedPacket& p) { return p.Pts.has_value(); }));
   TBarePictureClock bareClock;
 
   // Access units are handed on one behind, so that the last can be left out.

@@ -32,6 +32,13 @@ struct TGopSearch {
   std::uint64_t PassedOver = 0;    // time codes met beyond those kept in Steps
 };
 
+// Another overlap the bytes alone allow: the earlier part copied whole, the
+// later from LaterFirst on.
+struct TOverlapChoice {
+  std::uint64_t LaterFirst = 0;
+  std::uint64_t VideoBytes = 0;  // of the overlap's agreeing bytes, video bytes
+};
+
 // One seam as the join found it.
 struct TSeamFinding {
   TSeamFinder Finder = TSeamFinder::None;
@@ -48,6 +55,9 @@ struct TSeamFinding {
   bool FromOwnTables = false;  // Clock: the later part joins from its own PAT and PMT
   // The follow-on check's container rules ran on across the parts' ends.
   bool PacketsRunOn = false;
+  // Shorter overlaps that agree whole too, longest first (the earlier part's
+  // end repeats itself, as stuffing does): for the decode to choose from.
+  std::vector<TOverlapChoice> ShorterOverlaps;
 };
 
 // The earlier part's last byte copied before `finding`'s seam: at a GOP

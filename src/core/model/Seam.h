@@ -20,11 +20,12 @@ enum class TSeamKind {
 // What did not run on at a gap.
 enum class TGapCause {
   None,
-  Time,     // the clock or the time code steps too far
-  Packets,  // the packet structure breaks at the boundary
-  Clock,    // the clock does not run on (goes back or is missing)
-  Decode,   // the streams do not decode across the seam without error
-  Unknown,  // nothing in the parts tells that one continues the other
+  Time,        // the clock or the time code steps too far
+  Packets,     // the packet structure breaks at the boundary
+  Clock,       // the clock does not run on (goes back or is missing)
+  Decode,      // the streams do not decode across the seam without error
+  VideoBytes,  // a constant-rate video stream's buffer model misses bytes
+  Unknown,     // nothing in the parts tells that one continues the other
 };
 
 enum class TSeamProof {
@@ -79,7 +80,8 @@ struct TSeam {
   // Two recorders' copies: the packets of picture and sound compared instead.
   std::uint64_t AgreeingPackets = 0;
   TGapCause Cause = TGapCause::None;
-  std::optional<double> MissingSeconds;  // a gap's missing time, where the clock tells it
+  std::optional<double> MissingSeconds;           // a gap's missing time, where the clock tells it
+  std::optional<std::int64_t> MissingVideoBytes;  // VideoBytes: as the buffer model counts them
   TUnprovenReason Unproven = TUnprovenReason::None;  // Proof == Unproven: why
   TDecodedCounts Decoded;                            // what the decode across it showed
 };

@@ -1,5 +1,10 @@
 #include "core/seams/SeamJudge.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "core/decode/DecodeAcross.h"
 #include "core/seams/ContainerRun.h"
 
@@ -49,6 +54,27 @@ void LeaveUnproven(TSeam& seam, const TSeamDecode& decode) {
   seam.Unproven = ReasonOf(decode);
 }
 
+// A gap with what tells its size best: the time the frames miss, the video
+// bytes a constant rate misses, or the rule that broke.
+void MarkGap(TSeam& seam, const TSeamDecode& decode, const TContainerRun& run) {
+  seam.Kind = TSeamKind::Gap;
+  seam.Proof = TSeamProof::NotJoined;
+  seam.Unproven = TUnprovenReason::None;
+  seam.MissingVideoBytes.reset();
+  const double missing = decode.MissingSeconds();
+  if (missing > 0) {
+    seam.Cause = TGapCause::Time;
+    seam.MissingSeconds = missing;
+  } else if (decode.MissingVideoBytes() > 0) {
+    seam.Cause = TGapCause::VideoBytes;
+    seam.MissingVideoBytes = decode.MissingVideoBytes();
+  } else if (run.Verdict == TRunVerdict::Breaks) {
+    seam.Cause = TGapCause::Packets;
+  } else if (seam.Cause == TGapCause::None) {
+    seam.Cause = TGapCause::Decode;
+  }
+}
+
 // Parts that follow on, or should: bytes missing or doubled at the cut show
 // as a decode that fails or frames that do not run on.
 void JudgeFollowOn(TSeamFinding& finding, const TSeamDecode& decode) {
@@ -65,15 +91,18 @@ void JudgeFollowOn(TSeamFinding& finding, const TSeamDecode& decode) {
     if (seam.Kind == TSeamKind::FollowsOn) LeaveUnproven(seam, decode);
     return;
   }
-  seam.Kind = TSeamKind::Gap;
-  seam.Proof = TSeamProof::NotJoined;
-  const double missing = decode.MissingSeconds();
-  if (missing > 0) {
-    seam.Cause = TGapCause::Time;
-    seam.MissingSeconds = missing;
-  } else if (seam.Cause == TGapCause::None) {
-    seam.Cause = TGapCause::Decode;
+  // Frames or bytes that come twice and none missing: an overlap no finder
+  // saw, never a gap.
+  const bool doubledOnly =
+      decode.MissingSeconds() == 0 && decode.MissingVideoBytes() <= 0 &&
+      std::any_of(decode.Streams.begin(), decode.Streams.end(), [](const TStreamDecode& s) {
+        return s.DoubledFrames > 0 || s.Vbv.MissingBytes < 0;
+      });
+  if (doubledOnly) {
+    if (seam.Kind == TSeamKind::FollowsOn) LeaveUnproven(seam, decode);
+    return;
   }
+  MarkGap(seam, decode, {});
 }
 
 // A candidate passes when its packets run on, as far as they tell, and it
@@ -87,6 +116,90 @@ bool Passes(const TOpenFile& earlierFile, const TOpenFile& laterFile, TSeamCut c
 
 bool IsOverlap(TSeamKind kind) {
   return kind == TSeamKind::OverlapAtGopHeader || kind == TSeamKind::OverlapAfterLastHeader;
+}
+
+// Each way to join costs a decode; the container's rules, read first, are
+// cheap and rule out most.
+constexpr std::size_t MaxOverlapChoices = 64;
+constexpr std::size_t MaxDecodedChoices = 8;
+
+void TakeOverlap(TSeamFinding& finding, const TOverlapChoice& choice) {
+  finding.LaterFirst = choice.LaterFirst;
+  finding.EarlierLast.reset();
+  TSeam& seam = finding.Seam;
+  seam.AgreeingBytes = choice.LaterFirst;
+  seam.AgreeingVideoBytes = choice.VideoBytes;
+  seam.Kind = choice.LaterFirst == 0 ? TSeamKind::FollowsOn : TSeamKind::OverlapAfterLastHeader;
+}
+
+// The earlier part's end repeats itself (stuffing, null packets, padding), so
+// overlaps of several lengths agree whole and the bytes cannot choose. Each
+// must run on by the container's rules and decode clean; following on is
+// tried only where no overlap passes. One that passes alone is taken; where
+// several pass and differ only outside the video stream, the longest; else
+// the longest, unproven.
+void ChooseAmongOverlaps(TSeamFinding& finding, const TOpenFile& earlierFile,
+                         const TOpenFile& laterFile, THost& host) {
+  TSeam& seam = finding.Seam;
+  const std::uint64_t earlierSize = earlierFile.OpenedAs().Size;
+  std::vector<TOverlapChoice> choices{{finding.LaterFirst, seam.AgreeingVideoBytes}};
+  for (const TOverlapChoice& shorter : finding.ShorterOverlaps)
+    if (choices.size() < MaxOverlapChoices && shorter.LaterFirst > 0) choices.push_back(shorter);
+
+  std::vector<std::pair<TOverlapChoice, TSeamDecode>> passing;
+  std::optional<TSeamDecode> firstFailure;
+  bool allBroken = true;   // every overlap fails as a cut that does not fit, none as damage
+  bool undecided = false;  // more ways run on than were decoded
+  std::size_t decoded = 0;
+  for (const TOverlapChoice& choice : choices) {
+    const TSeamCut cut{earlierSize, choice.LaterFirst};
+    const TRunVerdict run = CheckContainerRun(earlierFile, laterFile, cut).Verdict;
+    if (run == TRunVerdict::Breaks || run == TRunVerdict::Doubled) continue;
+    if (decoded++ == MaxDecodedChoices) {
+      undecided = true;
+      break;
+    }
+    TSeamDecode decode = Decode(earlierFile, laterFile, cut, host);
+    if (Silent(decode)) return;  // nothing the decode can say: the finder's verdict stands
+    if (Clean(decode)) {
+      passing.emplace_back(choice, std::move(decode));
+      continue;
+    }
+    allBroken = allBroken && decode.Verdict == TDecodeVerdict::Broken;
+    if (!firstFailure) firstFailure = std::move(decode);
+  }
+  if (!passing.empty()) {
+    const TOverlapChoice& longest = passing.front().first;
+    TakeOverlap(finding, longest);
+    const bool alike = std::all_of(passing.begin(), passing.end(), [&](const auto& p) {
+      return p.first.VideoBytes == longest.VideoBytes;
+    });
+    if (alike && !undecided) {
+      Prove(seam, passing.front().second);
+    } else {
+      seam.Proof = TSeamProof::Unproven;
+      seam.Unproven = TUnprovenReason::SeveralCandidates;
+    }
+    return;
+  }
+  const TSeamCut followOn{earlierSize, 0};
+  const TSeamDecode across = Decode(earlierFile, laterFile, followOn, host);
+  const TContainerRun run = CheckContainerRun(earlierFile, laterFile, followOn);
+  if (Passes(earlierFile, laterFile, followOn, across) && !undecided) {
+    TakeOverlap(finding, {0, 0});
+    Prove(seam, across);
+    return;
+  }
+  // No overlap fits and following on misses bytes: the agreeing ends are
+  // stuffing that both sides of a gap hold.
+  if (allBroken && !undecided &&
+      (across.Verdict == TDecodeVerdict::Broken || run.Verdict == TRunVerdict::Breaks)) {
+    TakeOverlap(finding, {0, 0});
+    MarkGap(seam, across, run);
+    return;
+  }
+  seam.Proof = TSeamProof::Unproven;
+  seam.Unproven = firstFailure ? ReasonOf(*firstFailure) : TUnprovenReason::SeveralCandidates;
 }
 
 }  // namespace
@@ -110,6 +223,12 @@ void JudgeSeam(TSeamFinding& finding, const TSourceEntry& earlier, const TOpenFi
     return;
   }
   if (!IsOverlap(seam.Kind)) return;
+
+  const bool earlierWhole = !finding.EarlierLast && finding.Finder != TSeamFinder::GopHeaderOverlap;
+  if (earlierWhole && !finding.ShorterOverlaps.empty()) {
+    ChooseAmongOverlaps(finding, earlierFile, laterFile, host);
+    return;
+  }
 
   const TSeamCut cut{EarlierLastCopied(finding, earlier, earlierSize) + 1, finding.LaterFirst};
   const TSeamDecode decode = Decode(earlierFile, laterFile, cut, host);

@@ -108,8 +108,9 @@ TRuleRun Continuity(const TPackets& packets, bool found, const TSeamWindow& w,
 
 // A constant-rate stream: over every PCR interval of the tail the PCR steps
 // by the same 27 MHz ticks per byte (to its rounding, a tick). Then the
-// bytes between the PCRs on either side of the cut are their step's to less
-// than a packet; a variable rate tells nothing here.
+// bytes between the PCRs on either side of the cut are their step's: whole
+// packets missing or doubled, so anything under half a packet is the clock's
+// rounding; a variable rate tells nothing here.
 TRuleRun PcrRate(const TPackets& packets, bool found, const TSeamWindow& w,
                  std::size_t packetSize) {
   TRuleRun run{TRunRule::PcrRate, TRunVerdict::CannotTell, 0, std::nullopt};
@@ -140,7 +141,7 @@ TRuleRun PcrRate(const TPackets& packets, bool found, const TSeamWindow& w,
   const double wrap = static_cast<double>(PtsWrap * PcrPerTick);
   if (step > wrap / 2) step -= wrap;  // back: bytes doubled
   const double missing = step / ticksPerByte - bytes(a, b);
-  if (std::abs(missing) < static_cast<double>(packetSize)) {
+  if (std::abs(missing) < static_cast<double>(packetSize) / 2) {
     run.Verdict = TRunVerdict::RunsOn;
     return run;
   }

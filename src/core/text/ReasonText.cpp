@@ -117,6 +117,13 @@ std::string GapText(const std::string& earlier, const std::string& later, const 
     case TGapCause::Decode:
       what = Tr("über die Naht dekodiert, melden die Ströme Fehler");
       break;
+    case TGapCause::VideoBytes: {
+      const std::uint64_t bytes = static_cast<std::uint64_t>(seam.MissingVideoBytes.value_or(0));
+      what =
+          Sentence(TrPlural("etwa %s Byte des Videostroms", "etwa %s Byte des Videostroms", bytes),
+                   std::to_string(bytes));
+      break;
+    }
     case TGapCause::None:
     case TGapCause::Unknown:
       what = Tr("nichts zeigt, dass die Teile aneinander anschließen");

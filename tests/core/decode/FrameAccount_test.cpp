@@ -35,6 +35,8 @@ TEST(FrameAccount, CountsWhatIsMissingOrDoubled) {
       {"rounding of the clock", {0, 3601, 7199, 10800}, 0, 0, 0},
       // A parser that picks a stream up mid-frame may misplace its first times.
       {"a false start", {0, 7200, 10800, 14400}, 0, 0, 0},
+      // One time on the wrong frame, the next one running on from the last.
+      {"a stray time", {0, 3600, 7200, 21600, 14400, 18000}, 0, 0, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -207,6 +207,7 @@ class TDecoderRun {
     if (!mJudgeFrom) mFooting.reset();
     if (!Judged(index)) return;
     if (mOut.Errors++ == 0) mOut.FirstErrorOffset = mOrigins[index];
+    mOut.ErrorOffsets.push_back(mOrigins[index]);
   }
 
   AVCodecContext* mContext;

@@ -42,8 +42,8 @@ std::uint64_t FailingAt(const TWindow& window, TContainer container,
   for (const TDemuxedStream& stream :
        DemuxStreams(window.Bytes.data(), window.Bytes.size(), window.From, container, program)) {
     const TStreamDecoding decoded = DecodeStream(stream, true);
-    std::vector<std::uint64_t> starts;
-    for (const TDemuxedPacket& packet : stream.Packets) starts.push_back(packet.Offset);
+    std::vector<std::uint64_t> starts = decoded.AccessUnitOffsets;
+    std::sort(starts.begin(), starts.end());
     for (const std::uint64_t origin : decoded.ErrorOffsets) {
       const auto next = std::upper_bound(starts.begin(), starts.end(), origin);
       const std::uint64_t end = next == starts.end() ? windowEnd : *next;

@@ -128,6 +128,7 @@ TRepairReport RepairCopies(const std::vector<std::string>& names, const std::str
       return finish(TRepairOutcome::Failed);
     }
     if (!ReadKind(copies)) return finish(TRepairOutcome::Unsupported);
+    report.Sectors = !copies.Layout.Transport;
 
     host.Progress(0, 0);
     const TCopyAlignment alignment = AlignCopies(copies.Views, copies.Layout, host);

@@ -46,6 +46,7 @@ enum class TRepairOutcome {
 
 struct TRepairReport {
   std::vector<std::string> Copies;
+  bool Sectors = false;              // the copies are program streams, lined up by sectors
   std::vector<TRepairPlace> Places;  // in the order of the recording
   // Different: where the copies part, in the first copy.
   std::optional<TRepairPlace> PartedAt;

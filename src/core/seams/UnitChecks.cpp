@@ -25,12 +25,18 @@ void TUnitChecks::Observe(std::uint64_t index, const std::uint8_t* unit) {
 }
 
 void TUnitChecks::ObservePacket(std::uint64_t index, const std::uint8_t* packet) {
+  TTsPacket header;
+  const bool parsed = ParseTsPacket(packet, header);
   if (packet[1] & 0x80) {
     mFaults.push_back({TUnitFaultKind::ErrorIndicator, index, index});
-    return;  // its header may be wrong too: its counter tells nothing
+    // Its header may be wrong too: its counter is not checked, only taken
+    // on, so that the stream's next packet is not a second fault.
+    const auto last = mCounters.find(header.Pid);
+    if (parsed && last != mCounters.end() && header.HasPayload)
+      last->second = {header.Continuity, index};
+    return;
   }
-  TTsPacket header;
-  if (!ParseTsPacket(packet, header) || header.Pid == NullPid) return;
+  if (!parsed || header.Pid == NullPid) return;
   if (header.HasPcr) Clock(index, header.Pcr);
   const auto last = mCounters.find(header.Pid);
   if (last != mCounters.end() && !header.Discontinuity && header.HasPayload) {

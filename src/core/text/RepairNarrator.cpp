@@ -28,14 +28,15 @@ std::string WhereText(const TRepairReport& report, const TRepairPlace& place) {
                   RepairTimeText(place.Seconds), Decimal(place.Offset), report.Copies[place.Copy]);
 }
 
-// "b.ts: 2 Pakete gemeldet, 1 Bild oder Tonrahmen fehlerhaft"
+// "b.ts: 2 Pakete gemeldet, 1 Fehler beim Dekodieren"
 std::string FaultsText(const TRepairReport& report, std::size_t copy, const TRepairPlace& place) {
   std::string text = report.Copies[copy] + ": ";
   const std::uint64_t flagged = place.Flagged[copy], failing = place.Failing[copy];
   if (flagged > 0)
-    text += Sentence(
-        TrPlural("%s Paket oder Sektor gemeldet", "%s Pakete oder Sektoren gemeldet", flagged),
-        Decimal(flagged));
+    text +=
+        Sentence(report.Sectors ? TrPlural("%s Sektor gemeldet", "%s Sektoren gemeldet", flagged)
+                                : TrPlural("%s Paket gemeldet", "%s Pakete gemeldet", flagged),
+                 Decimal(flagged));
   if (flagged > 0 && failing > 0) text += ", ";
   if (failing > 0)
     text += Sentence(TrPlural("%s Fehler beim Dekodieren", "%s Fehler beim Dekodieren", failing),

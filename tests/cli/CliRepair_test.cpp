@@ -61,6 +61,8 @@ struct TRepairCase {
   std::vector<std::vector<TDamage>> Copies;
 };
 
+void PrintTo(const TRepairCase& c, std::ostream* out) { *out << c.Name; }
+
 const std::vector<TRepairCase>& Cases() {
   static const std::vector<TRepairCase> cases = {
       {"dvb_dropped_flagged_flipped",
@@ -81,6 +83,11 @@ const std::vector<TRepairCase>& Cases() {
        H264Stream,
        {{{K::FlipPayload, 0.3, 1, 0x100}, {K::DropPackets, 0.7, 4}},
         {{K::FlagPacket, 0.5, 3}, {K::FlipPayload, 0.85, 1, 0x100}}}},
+      // Each copy holds only part of the recording.
+      {"dvb_copies_of_parts",
+       DvbStream,
+       {{{K::FlipPayload, 0.6, 1, 0x100}, {K::EndsSooner, 0.8}},
+        {{K::BeginsLater, 0.3}, {K::FlagPacket, 0.5, 2}}}},
       {"dvd_zero_sectors",
        DvdStream,
        {{{K::ZeroSectors, 0.25, 3}, {K::FlipInSector, 0.8}},
@@ -128,6 +135,18 @@ TEST(RepairCopies, DamageEveryCopyHoldsIsNamedAndLeftWithExitFour) {
   EXPECT_NE(r.Out.find("von " + copies[1] + ")"), std::string::npos) << r.Out;
   EXPECT_NE(r.Out.find("Reparatur abgeschlossen, doch 1 Stelle bleibt"), std::string::npos)
       << r.Out;
+}
+
+TEST(RepairCopies, DamageEveryCopyHoldsAlikeIsNamedAsLeft) {
+  TTempDir dir;
+  // The same packets flagged in both copies: where they agree, only the flags tell.
+  const std::vector<uint8_t> flagged = Damaged(ReadAll(DvbStream()), {{K::FlagPacket, 0.4, 1}});
+  const std::string a = dir.Write("a.ts", Damaged(flagged, {{K::DropPackets, 0.7, 2}}));
+  const std::string b = dir.Write("b.ts", flagged);
+  const TCliResult r = RunCli({"repair", "--json", "-o", dir.File("repaired.ts"), a, b});
+  EXPECT_EQ(r.ExitCode, 4) << r.Out << r.Err;
+  EXPECT_NE(r.Out.find("\"verdict\":\"shared_damage\""), std::string::npos) << r.Out;
+  EXPECT_TRUE(ReadAll(dir.File("repaired.ts")) == flagged);
 }
 
 TEST(RepairCopies, TwoCopiesThatDifferWithoutAnyCheckAreUndecided) {

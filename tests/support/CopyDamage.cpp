@@ -66,6 +66,12 @@ std::vector<std::uint8_t> Damaged(std::vector<std::uint8_t> bytes,
         std::fill(bytes.begin() + std::ptrdiff_t(at),
                   bytes.begin() + std::ptrdiff_t(at + count * Sector), 0);
         break;
+      case TDamageKind::BeginsLater:
+        bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(at));
+        break;
+      case TDamageKind::EndsSooner:
+        bytes.resize(at);
+        break;
       case TDamageKind::FlipInSector:
         Scramble(bytes, VideoSector(bytes, at) + 600, 400, d.Seed);
         break;

@@ -17,6 +17,8 @@ enum class TDamageKind {
   FlipPayload,   // bits flipped in the payload of the PID's next packet (no PES start)
   ZeroSectors,   // `Count` sectors of 2,048 bytes filled with zeros
   FlipInSector,  // bits flipped in a sector's video bytes
+  BeginsLater,   // the copy begins at the place (a recording started late)
+  EndsSooner,    // and ends there
 };
 
 struct TDamage {

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::size_t WindowBytes = std::size_t{4} << 20;
 constexpr std::size_t PeekBuffer = 4096;
+// How far a run that agrees is followed to a unit that tells its time.
+constexpr std::uint64_t MaxRunToTime = 4096;
 
 // A copy's units through a window of its bytes; reading on in order reads
 // each byte once.
@@ -63,6 +65,19 @@ bool Telling(const std::uint8_t* unit, const TUnitLayout& layout) {
   const std::uint8_t* checked = unit + layout.Prefix;
   if (layout.Transport) return ((checked[1] & 0x1F) << 8 | checked[2]) != NullPid;
   return std::any_of(unit, unit + layout.Size, [](std::uint8_t b) { return b != 0; });
+}
+
+// A unit that holds a time of its own: a PES header (with its time stamps)
+// or a clock reference; every DVD sector begins with a pack header and its clock.
+bool Timed(const std::uint8_t* unit, const TUnitLayout& layout) {
+  const std::uint8_t* packet = unit + layout.Prefix;
+  if (!layout.Transport) return unit[0] == 0 && unit[1] == 0 && unit[2] == 1;
+  TTsPacket header;
+  if (!ParseTsPacket(packet, header)) return false;
+  const std::uint8_t* payload = packet + header.PayloadOffset;
+  const bool pes = header.PayloadStart && header.PayloadOffset + 3 <= TsPacketSize &&
+                   payload[0] == 0 && payload[1] == 0 && payload[2] == 1;
+  return pes || header.HasPcr;
 }
 
 std::size_t HashOf(const std::uint8_t* unit, std::size_t size) {
@@ -167,15 +182,20 @@ class TAligner {
     return true;
   }
 
-  // RunToMeet units agree from x and y on, or all up to the end of both.
+  // RunToMeet units agree from x and y on, and on up to one that tells its
+  // time (a sound that repeats, a still picture, repeats its packets too); or
+  // all up to the end of either.
   bool RunAgrees(std::size_t a, std::uint64_t x, std::size_t b, std::uint64_t y) {
     const std::uint64_t left = std::min(mReaders[a].Units() - std::min(x, mReaders[a].Units()),
                                         mReaders[b].Units() - std::min(y, mReaders[b].Units()));
-    const std::uint64_t run = std::min(RunToMeet, left);
-    if (run == 0) return false;
-    for (std::uint64_t t = 0; t < run; ++t)
+    if (left == 0) return false;
+    bool timed = false;
+    for (std::uint64_t t = 0; t < std::min(left, RunToMeet + MaxRunToTime); ++t) {
       if (!Same(a, x + t, b, y + t)) return false;
-    return true;
+      timed = timed || Timed(mReaders[a].Unit(x + t), mOut.Layout);
+      if (timed && t + 1 >= RunToMeet) return true;
+    }
+    return left <= RunToMeet + MaxRunToTime;
   }
 
   // Where copy `other` meets the first copy again from its `skipFrom`-th unit

@@ -14,8 +14,14 @@ rounds=${3:-5}
 cli=$build/src/cli/morlint-cli
 [[ -x $cli ]] || { echo "no $cli; build first" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/morlint-repair-vs-cat-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# KEEP=DIR keeps the copies there for other measures.
+if [[ -n ${KEEP:-} ]]; then
+  work=$KEEP
+  mkdir -p "$work"
+else
+  work=$(mktemp -d "${TMPDIR:-/tmp}/morlint-repair-vs-cat-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+fi
 
 # A piece of 20 s, larger than the window in which copies are lined up again,
 # repeated: every repetition is a counter jump both copies hold alike.

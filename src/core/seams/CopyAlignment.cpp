@@ -134,7 +134,10 @@ class TAligner {
         for (std::size_t k = 0; k < n; ++k) Observe(k, at[k]++);
         ++mOut.AgreedUnits;
         head = false;
-        if (++steps % 4096 == 0) CheckStop(mHost);
+        if (++steps % 4096 == 0) {
+          CheckStop(mHost);
+          mHost.Progress(at[0] * mOut.Layout.Size, mOut.Units[0] * mOut.Layout.Size);
+        }
         continue;
       }
       const std::optional<std::vector<std::uint64_t>> met = Meet(at);

@@ -33,9 +33,10 @@ TStretchEvidence GatherEvidence(const TCopyAlignment& alignment, const TCopyStre
                                 const std::vector<const TOpenFile*>& copies,
                                 const TCopyStreams& streams);
 
-// Bytes decoded before and after a place: enough for a random-access point
-// before it and the pictures that refer to it after.
-constexpr std::uint64_t DecodeBefore = std::uint64_t{3} << 20;
-constexpr std::uint64_t DecodeAfter = std::uint64_t{1} << 20;
+// Bytes decoded before a place, at first and at most: a random-access point
+// must lie before it; and after it, to the end of the access units it holds.
+constexpr std::uint64_t DecodeBefore = std::uint64_t{512} << 10;
+constexpr std::uint64_t MaxDecodeBefore = std::uint64_t{8} << 20;
+constexpr std::uint64_t DecodeAfter = std::uint64_t{512} << 10;
 
 }  // namespace morlint

@@ -12,6 +12,7 @@
 #include "support/CopyDamage.h"
 #include "support/DecodeMedia.h"
 #include "support/MediaMaker.h"
+#include "support/RecorderCopy.h"
 #include "support/TempDir.h"
 
 using namespace morlint;
@@ -170,6 +171,28 @@ TEST(RepairCopies, CopiesOfTwoBroadcastsAreRefused) {
   EXPECT_NE(r.Out.find("\"outcome\":\"different_recordings\""), std::string::npos) << r.Out;
   EXPECT_NE(r.Err.find("keine Kopien einer Aufnahme"), std::string::npos) << r.Err;
   EXPECT_FALSE(std::filesystem::exists(dir.File("repaired.ts")));
+}
+
+TEST(RepairCopies, ACopyWithPidsOfItsOwnIsNotRepairedYet) {
+  TTempDir dir;
+  const std::string original = DvbStream();
+  const std::string own = dir.File("own.ts");
+  WriteRecorderCopy(original, 0, std::filesystem::file_size(original) / 188 * 188,
+                    {{{0x100, 0x200}, {0x101, 0x201}, {0x102, 0x202}}}, own);
+  const TCliResult r = RunCli({"repair", "--json", "-o", dir.File("repaired.ts"), original, own});
+  EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
+  EXPECT_NE(r.Out.find("\"outcome\":\"unsupported\""), std::string::npos) << r.Out;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("repaired.ts")));
+}
+
+TEST(RepairCopies, TheTargetIsNeverOneOfTheCopies) {
+  TTempDir dir;
+  const std::vector<std::string> copies =
+      WriteCopies(dir, DvbStream(), {{{K::FlagPacket, 0.3, 1}}, {{K::FlagPacket, 0.6, 1}}});
+  const std::vector<std::uint8_t> before = ReadAll(copies[1]);
+  const TCliResult r = RunCli({"repair", "-o", copies[1], copies[0], copies[1]});
+  EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
+  EXPECT_TRUE(ReadAll(copies[1]) == before);
 }
 
 }  // namespace

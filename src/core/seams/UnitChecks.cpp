@@ -14,6 +14,7 @@ constexpr std::size_t SectorSize = 2048;
 constexpr std::uint64_t Ticks27PerSecond = ClockRate * PcrPerTick;
 constexpr std::uint64_t CounterReach = std::uint64_t{1} << 16;
 constexpr double ClockStep = 0.1;  // seconds between the samples kept
+constexpr std::uint64_t MaxClockStep = 2 * Ticks27PerSecond;
 
 }  // namespace
 
@@ -59,14 +60,16 @@ void TUnitChecks::ObserveSector(std::uint64_t index, const std::uint8_t* sector)
 }
 
 void TUnitChecks::Clock(std::uint64_t index, std::uint64_t ticks27) {
+  // The time runs on by the clock's steps; a step back or a leap (the 33-bit
+  // wrap, a clock set anew) counts as none.
   constexpr std::uint64_t wrap = PtsWrap * PcrPerTick;
-  if (mLastTicks && ticks27 + mWrapped + wrap / 2 < *mLastTicks) mWrapped += wrap;
-  const std::uint64_t now = ticks27 + mWrapped;
-  if (!mFirstTicks) mFirstTicks = now;
-  mLastTicks = now;
-  const double seconds = now >= *mFirstTicks ? double(now - *mFirstTicks) / Ticks27PerSecond : 0;
-  if (mClock.empty() || seconds >= mClock.back().second + ClockStep)
-    mClock.emplace_back(index, seconds);
+  if (mLastTicks) {
+    const std::uint64_t step = (ticks27 + wrap - *mLastTicks) % wrap;
+    if (step < MaxClockStep) mSeconds += double(step) / Ticks27PerSecond;
+  }
+  mLastTicks = ticks27;
+  if (mClock.empty() || mSeconds >= mClock.back().second + ClockStep)
+    mClock.emplace_back(index, mSeconds);
 }
 
 std::uint64_t TUnitChecks::FaultsWithin(std::uint64_t first, std::uint64_t end) const {

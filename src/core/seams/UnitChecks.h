@@ -49,8 +49,8 @@ class TUnitChecks {
   std::map<int, std::pair<int, std::uint64_t>> mCounters;
   // The clock as (unit, seconds since the first reference), a tenth of a second apart.
   std::vector<std::pair<std::uint64_t, double>> mClock;
-  std::optional<std::uint64_t> mFirstTicks, mLastTicks;
-  std::uint64_t mWrapped = 0;  // 27 MHz ticks added for wraps of the 33-bit base
+  std::optional<std::uint64_t> mLastTicks;
+  double mSeconds = 0;  // since the first reference
 };
 
 }  // namespace morlint

@@ -44,6 +44,24 @@ std::string OtherBroadcast() {
   return MakeStreamWithFfmpeg("repair-dvb-other", DvbInputs("testsrc2", 550));
 }
 
+// Ten seconds at 8 Mbit/s: a copy can begin more than 4 MB later.
+std::string LongDvbStream() {
+  return MakeStreamWithFfmpeg(
+      "repair-dvb-long",
+      {"-f",       "lavfi",
+       "-i",       "testsrc2=size=352x288:rate=25:duration=10,noise=alls=30:allf=t",
+       "-f",       "lavfi",
+       "-i",       "sine=frequency=440:sample_rate=48000:duration=10",
+       "-flags:a", "+bitexact",
+       "-c:v",     "mpeg2video",
+       "-b:v",     "8M",
+       "-minrate", "8M",
+       "-maxrate", "8M",
+       "-bufsize", "2M",
+       "-c:a",     "mp2",
+       "-f",       "mpegts"});
+}
+
 std::string MediaNamed(const std::string& name) {
   for (const TDecodeMedia& media : DecodeMediaTable())
     if (media.Name == name) return MakeDecodeMedia(media);
@@ -89,6 +107,11 @@ const std::vector<TRepairCase>& Cases() {
        DvbStream,
        {{{K::FlipPayload, 0.6, 1, 0x100}, {K::EndsSooner, 0.8}},
         {{K::BeginsLater, 0.3}, {K::FlagPacket, 0.5, 2}}}},
+      // One recording begun seconds after the other, further than copies are
+      // looked for when they part.
+      {"dvb_begun_much_later",
+       LongDvbStream,
+       {{{K::BeginsLater, 0.6}, {K::FlagPacket, 0.3, 1}}, {{K::FlipPayload, 0.8, 1, 0x100}}}},
       {"dvd_zero_sectors",
        DvdStream,
        {{{K::ZeroSectors, 0.25, 3}, {K::FlipInSector, 0.8}},

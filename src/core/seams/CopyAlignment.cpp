@@ -140,7 +140,8 @@ class TAligner {
         }
         continue;
       }
-      const std::optional<std::vector<std::uint64_t>> met = Meet(at);
+      std::optional<std::vector<std::uint64_t>> met = Meet(at);
+      if (!met && head) met = MeetAtHead();
       if (!met) {
         bool nearEnd = false;
         for (std::size_t k = 0; k < n; ++k)
@@ -253,6 +254,53 @@ class TAligner {
       skipFrom = skip + 1;
     }
     return std::nullopt;
+  }
+
+  // The first unit from `from` on in the copy that tells its place and time.
+  std::optional<std::uint64_t> FirstTimed(std::size_t copy) {
+    for (std::uint64_t j = 0; j < mSearch; ++j) {
+      const std::uint8_t* unit = mReaders[copy].Unit(j);
+      if (!unit) break;
+      if (Telling(unit, mOut.Layout) && Timed(unit, mOut.Layout)) return j;
+    }
+    return std::nullopt;
+  }
+
+  // Where copy `in` holds copy `of`'s first timed unit, searched through all of `in`.
+  std::optional<TMeeting> Find(std::size_t of, std::size_t in) {
+    const std::optional<std::uint64_t> first = FirstTimed(of);
+    if (!first) return std::nullopt;
+    const std::uint8_t* unit = mReaders[of].Unit(*first);
+    const std::vector<std::uint8_t> key(unit, unit + mOut.Layout.Size);
+    for (std::uint64_t i = 0; i < mReaders[in].Units(); ++i) {
+      if (std::memcmp(mReaders[in].Unit(i), key.data(), key.size()) != 0) continue;
+      if (RunAgrees(in, i, of, *first)) return TMeeting{i, *first};
+      if (i % 65536 == 0) CheckStop(mHost);
+    }
+    return std::nullopt;
+  }
+
+  // Copies that begin far apart (one recording started later): each other
+  // copy's first timed unit looked for through the whole of the first copy,
+  // or the first copy's through it.
+  std::optional<std::vector<std::uint64_t>> MeetAtHead() {
+    std::vector<TMeeting> meetings(mReaders.size());
+    std::uint64_t skip = 0;
+    for (std::size_t k = 1; k < mReaders.size(); ++k) {
+      std::optional<TMeeting> meeting = Find(k, 0);
+      if (!meeting)
+        if (const std::optional<TMeeting> back = Find(0, k))
+          meeting = TMeeting{back->Other, back->Skip};
+      if (!meeting) return std::nullopt;
+      meetings[k] = *meeting;
+      skip = std::max(skip, meeting->Skip);
+    }
+    std::vector<std::uint64_t> met(mReaders.size(), skip);
+    for (std::size_t k = 1; k < mReaders.size(); ++k) {
+      met[k] = meetings[k].Other + (skip - meetings[k].Skip);
+      if (!RunAgrees(0, met[0], k, met[k])) return std::nullopt;
+    }
+    return met;
   }
 
   THost& mHost;

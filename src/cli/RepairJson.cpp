@@ -19,6 +19,8 @@ const char* VerdictKey(TPlaceVerdict verdict) {
       return "all_damaged";
     case TPlaceVerdict::Shared:
       return "shared_damage";
+    case TPlaceVerdict::NoSwitch:
+      return "no_switch";
     case TPlaceVerdict::Covered:
       break;
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -196,16 +197,26 @@ TEST(RepairCopies, CopiesOfTwoBroadcastsAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("repaired.ts")));
 }
 
-TEST(RepairCopies, ACopyWithPidsOfItsOwnIsNotRepairedYet) {
+// A second receiver's copy: PIDs and tables of its own, counters counted afresh.
+TEST(RepairCopies, ACopyWithPidsOfItsOwnRepairsAtAPictureToBeginWith) {
   TTempDir dir;
   const std::string original = DvbStream();
+  const std::vector<std::uint8_t> bytes = ReadAll(original);
+  const std::string first =
+      dir.Write("first.ts", Damaged(bytes, {{K::FlagPacket, 0.3, 2}, {K::DropPackets, 0.75, 3}}));
+  const std::string damaged =
+      dir.Write("damaged.ts", Damaged(bytes, {{K::FlipPayload, 0.55, 1, 0x100}}));
   const std::string own = dir.File("own.ts");
-  WriteRecorderCopy(original, 0, std::filesystem::file_size(original) / 188 * 188,
+  WriteRecorderCopy(damaged, 0, std::filesystem::file_size(damaged) / 188 * 188,
                     {{{0x100, 0x200}, {0x101, 0x201}, {0x102, 0x202}}}, own);
-  const TCliResult r = RunCli({"repair", "--json", "-o", dir.File("repaired.ts"), original, own});
-  EXPECT_EQ(r.ExitCode, 1) << r.Out << r.Err;
-  EXPECT_NE(r.Out.find("\"outcome\":\"unsupported\""), std::string::npos) << r.Out;
-  EXPECT_FALSE(std::filesystem::exists(dir.File("repaired.ts")));
+  const TCliResult r = RunCli({"repair", "--json", "-o", dir.File("repaired.ts"), first, own});
+  EXPECT_EQ(r.ExitCode, 0) << r.Out << r.Err;
+  // Every picture and sound packet of the original once and in order, whichever copy's PID.
+  const std::map<int, int> streams = {{0x100, 0}, {0x101, 1}, {0x102, 2}};
+  const std::map<int, int> both = {{0x100, 0}, {0x200, 0}, {0x101, 1},
+                                   {0x201, 1}, {0x102, 2}, {0x202, 2}};
+  EXPECT_TRUE(StreamPackets(dir.File("repaired.ts"), both) == StreamPackets(original, streams));
+  EXPECT_EQ(FfprobeVideoPictures(dir.File("repaired.ts")), FfprobeVideoPictures(original));
 }
 
 TEST(RepairCopies, TheTargetIsNeverOneOfTheCopies) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "core/commands/Copier.h"
@@ -12,6 +13,7 @@
 #include "core/mpeg/VideoPayload.h"
 #include "core/seams/CopyAlignment.h"
 #include "core/seams/DamageMap.h"
+#include "core/seams/RecorderCopies.h"
 #include "core/seams/RepairChoice.h"
 #include "core/seams/RepairPlan.h"
 #include "core/text/ErrorText.h"
@@ -31,8 +33,23 @@ struct TCopies {
   TUnitLayout Layout;
 };
 
+// Copies with PIDs of their own: each one's streams paired with the first
+// copy's, by type and order, as two recorders' copies are.
+bool PairStreams(TCopies& copies) {
+  std::map<int, int> first;
+  for (std::size_t k = 1; k < copies.Views.size(); ++k) {
+    const TSharedStreams shared = ReadSharedStreams(*copies.Views[0], *copies.Views[k]);
+    if (shared.Pairs.empty()) return false;
+    copies.Layout.FirstPids.resize(copies.Views.size());
+    copies.Layout.FirstPids[k] = shared.Pairs;
+    for (const int pid : shared.EarlierPids) first[pid] = pid;
+  }
+  copies.Layout.FirstPids[0] = first;
+  return true;
+}
+
 // The copies' kind of stream, when they share one that can be lined up and,
-// for transport streams, the same PIDs.
+// for transport streams, the same PIDs or streams that pair.
 bool ReadKind(TCopies& copies) {
   std::optional<TContainer> kind;
   for (const TOpenFile* file : copies.Views) {
@@ -43,7 +60,9 @@ bool ReadKind(TCopies& copies) {
     if (container == TContainer::TransportStream188 ||
         container == TContainer::TransportStream192) {
       reader.Seek(0);
-      copies.Streams.Programs.push_back(ReadProgramMap(reader, PacketSizeOf(container)).Streams);
+      const TProgramMap map = ReadProgramMap(reader, PacketSizeOf(container));
+      copies.Streams.Programs.push_back(map.Streams);
+      copies.Streams.PmtPids.push_back(map.PmtPid);
     }
   }
   copies.Streams.Container = *kind;
@@ -57,9 +76,10 @@ bool ReadKind(TCopies& copies) {
         for (const TStreamInfo& stream : program) out.push_back(stream.Pid);
         return out;
       };
+      bool samePids = true;
       for (const std::vector<TStreamInfo>& program : copies.Streams.Programs)
-        if (pids(program) != pids(copies.Streams.Programs.front())) return false;
-      return true;
+        samePids = samePids && pids(program) == pids(copies.Streams.Programs.front());
+      return samePids || PairStreams(copies);
     }
     case TContainer::ProgramStream:
       copies.Layout = {SectorSize, 0, false};
@@ -156,6 +176,7 @@ TRepairReport RepairCopies(const std::vector<std::string>& names, const std::str
             std::max(place.Bytes, (stretch.End[k] - stretch.Begin[k]) * alignment.Layout.Size);
       chosen.push_back(place);
     }
+    report.Plan = PlanRepair(alignment, chosen, copies.Views, copies.Streams);
     for (const TRepairPlace& place : chosen)
       if (place.Verdict != TPlaceVerdict::Covered) report.Places.push_back(place);
     for (const TRepairPlace& place : SharedDamage(alignment)) report.Places.push_back(place);
@@ -164,7 +185,6 @@ TRepairReport RepairCopies(const std::vector<std::string>& names, const std::str
         [](const TRepairPlace& a, const TRepairPlace& b) { return a.Seconds < b.Seconds; });
     for (const TRepairPlace& place : report.Places) LogRepairPlace(report, place, host);
 
-    report.Plan = PlanRepair(alignment, chosen, copies.Views);
     TJoinReport copied;
     host.Progress(0, PlannedBytes(report.Plan));
     if (CopyRanges(report.Plan, target, host, copied) != TJoinOutcome::Completed) {

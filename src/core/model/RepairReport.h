@@ -21,6 +21,8 @@ enum class TPlaceVerdict {
   AllDamaged,  // every copy is damaged: the one with the fewest faults is taken
   Shared,      // flagged alike in every copy, where they hold the same bytes
   Covered,     // at the head or tail: only some copies hold it, and these alike
+  NoSwitch,    // another copy is undamaged there, but no picture to begin with lies before
+               // the place since the last one: the damaged copy's bytes stay
 };
 
 struct TRepairPlace {
@@ -59,7 +61,7 @@ struct TRepairReport {
   bool DamageLeft() const {
     for (const TRepairPlace& place : Places)
       if (place.Verdict == TPlaceVerdict::Undecided || place.Verdict == TPlaceVerdict::AllDamaged ||
-          place.Verdict == TPlaceVerdict::Shared)
+          place.Verdict == TPlaceVerdict::Shared || place.Verdict == TPlaceVerdict::NoSwitch)
         return true;
     return false;
   }

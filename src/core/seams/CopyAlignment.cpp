@@ -60,6 +60,8 @@ class TUnitReader {
   std::uint64_t mFirst = 0, mHeld = 0;
 };
 
+int PidOf(const std::uint8_t* packet) { return (packet[1] & 0x1F) << 8 | packet[2]; }
+
 // A unit that tells its place: not a null packet, not a sector of zeros.
 bool Telling(const std::uint8_t* unit, const TUnitLayout& layout) {
   const std::uint8_t* checked = unit + layout.Prefix;
@@ -84,10 +86,20 @@ std::size_t HashOf(const std::uint8_t* unit, std::size_t size) {
   return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(unit), size));
 }
 
+constexpr std::size_t PayloadBytes = TsPacketSize - 4;
+
 struct TMeeting {
   std::uint64_t Skip = 0;   // units of the first copy passed over
   std::uint64_t Other = 0;  // and of the other
 };
+
+}  // namespace
+
+bool TUnitLayout::LinedUp(std::size_t copy, const std::uint8_t* unit) const {
+  return !OwnPids() || FirstPids[copy].count(PidOf(unit + Prefix)) > 0;
+}
+
+namespace {
 
 class TAligner {
  public:
@@ -119,6 +131,9 @@ class TAligner {
     bool head = true;
     std::uint64_t steps = 0;
     while (true) {
+      // Packets that are not lined up (each recorder's tables) go along.
+      for (std::size_t k = 0; k < n; ++k)
+        for (const std::uint64_t next = Next(k, at[k]); at[k] < next;) Observe(k, at[k]++);
       bool allEnded = true, anyEnded = false;
       for (std::size_t k = 0; k < n; ++k) {
         const bool ended = at[k] >= mReaders[k].Units();
@@ -177,7 +192,52 @@ class TAligner {
   bool Same(std::size_t a, std::uint64_t x, std::size_t b, std::uint64_t y) {
     const std::uint8_t* first = mReaders[a].Unit(x);
     const std::uint8_t* second = mReaders[b].Unit(y);
-    return first && second && std::memcmp(first, second, mOut.Layout.Size) == 0;
+    if (!first || !second) return false;
+    if (!mOut.Layout.OwnPids()) return std::memcmp(first, second, mOut.Layout.Size) == 0;
+    // Two recorders' packets of one stream: alike but for PID and counter.
+    first += mOut.Layout.Prefix;
+    second += mOut.Layout.Prefix;
+    return FirstPid(a, first) == FirstPid(b, second) && (first[1] & 0xE0) == (second[1] & 0xE0) &&
+           (first[3] & 0xF0) == (second[3] & 0xF0) &&
+           std::memcmp(first + 4, second + 4, PayloadBytes) == 0;
+  }
+
+  int FirstPid(std::size_t copy, const std::uint8_t* packet) const {
+    const auto pid = mOut.Layout.FirstPids[copy].find(PidOf(packet));
+    return pid == mOut.Layout.FirstPids[copy].end() ? -1 : pid->second;
+  }
+
+  std::size_t Hash(std::size_t copy, const std::uint8_t* unit) const {
+    if (!mOut.Layout.OwnPids()) return HashOf(unit, mOut.Layout.Size);
+    const std::uint8_t* packet = unit + mOut.Layout.Prefix;
+    return HashOf(packet + 4, PayloadBytes) ^ std::size_t(FirstPid(copy, packet));
+  }
+
+  bool Anchor(std::size_t copy, const std::uint8_t* unit) const {
+    return Telling(unit, mOut.Layout) && mOut.Layout.LinedUp(copy, unit);
+  }
+
+  // The first unit from `index` on that is lined up; Units() when none.
+  std::uint64_t Next(std::size_t copy, std::uint64_t index) {
+    if (!mOut.Layout.OwnPids()) return std::min(index, mReaders[copy].Units());
+    for (; index < mReaders[copy].Units(); ++index)
+      if (mOut.Layout.LinedUp(copy, mReaders[copy].Unit(index))) return index;
+    return index;
+  }
+
+  // The unit `count` lined-up units on from `index` (a lined-up one).
+  std::uint64_t Step(std::size_t copy, std::uint64_t index, std::uint64_t count) {
+    if (!mOut.Layout.OwnPids()) return index + count;
+    for (; count > 0 && index < mReaders[copy].Units(); --count) index = Next(copy, index + 1);
+    return index;
+  }
+
+  // Lined-up units in [from, to).
+  std::uint64_t Count(std::size_t copy, std::uint64_t from, std::uint64_t to) {
+    if (!mOut.Layout.OwnPids()) return to - from;
+    std::uint64_t count = 0;
+    for (std::uint64_t index = Next(copy, from); index < to; index = Next(copy, index + 1)) ++count;
+    return count;
   }
 
   bool AllAgree(const std::vector<std::uint64_t>& at) {
@@ -190,16 +250,18 @@ class TAligner {
   // time (a sound that repeats, a still picture, repeats its packets too); or
   // all up to the end of either.
   bool RunAgrees(std::size_t a, std::uint64_t x, std::size_t b, std::uint64_t y) {
-    const std::uint64_t left = std::min(mReaders[a].Units() - std::min(x, mReaders[a].Units()),
-                                        mReaders[b].Units() - std::min(y, mReaders[b].Units()));
-    if (left == 0) return false;
     bool timed = false;
-    for (std::uint64_t t = 0; t < std::min(left, RunToMeet + MaxRunToTime); ++t) {
-      if (!Same(a, x + t, b, y + t)) return false;
-      timed = timed || Timed(mReaders[a].Unit(x + t), mOut.Layout);
+    for (std::uint64_t t = 0; t < RunToMeet + MaxRunToTime; ++t) {
+      x = Next(a, x);
+      y = Next(b, y);
+      if (x >= mReaders[a].Units() || y >= mReaders[b].Units()) return t > 0;
+      if (!Same(a, x, b, y)) return false;
+      timed = timed || Timed(mReaders[a].Unit(x), mOut.Layout);
       if (timed && t + 1 >= RunToMeet) return true;
+      ++x;
+      ++y;
     }
-    return left <= RunToMeet + MaxRunToTime;
+    return false;
   }
 
   // Where copy `other` meets the first copy again from its `skipFrom`-th unit
@@ -212,7 +274,7 @@ class TAligner {
     for (std::uint64_t j = 0; j < mSearch; ++j) {
       const std::uint8_t* unit = reader.Unit(at[other] + j);
       if (!unit) break;
-      if (Telling(unit, mOut.Layout)) places.emplace(HashOf(unit, mOut.Layout.Size), j);
+      if (Anchor(other, unit)) places.emplace(Hash(other, unit), j);
     }
     mReaders[0].Hold(at[0] + skipFrom, mSearch + RunToMeet);
     std::optional<TMeeting> best;
@@ -220,8 +282,8 @@ class TAligner {
       if (best && i > std::max(best->Skip, best->Other)) break;
       const std::uint8_t* unit = mReaders[0].Unit(at[0] + i);
       if (!unit) break;
-      if (!Telling(unit, mOut.Layout)) continue;
-      const auto [from, to] = places.equal_range(HashOf(unit, mOut.Layout.Size));
+      if (!Anchor(0, unit)) continue;
+      const auto [from, to] = places.equal_range(Hash(0, unit));
       for (auto place = from; place != to; ++place) {
         const std::uint64_t j = place->second;
         if (best && std::max(i, j) >= std::max(best->Skip, best->Other)) continue;
@@ -229,6 +291,17 @@ class TAligner {
       }
     }
     return best;
+  }
+
+  // Each copy's place where the first copy is `skip` units on from `at`: as
+  // many lined-up units past its own meeting as the first copy is past its.
+  std::vector<std::uint64_t> Combine(const std::vector<std::uint64_t>& at,
+                                     const std::vector<TMeeting>& meetings, std::uint64_t skip) {
+    std::vector<std::uint64_t> met(at.size());
+    met[0] = at[0] + skip;
+    for (std::size_t k = 1; k < at.size(); ++k)
+      met[k] = Step(k, at[k] + meetings[k].Other, Count(0, at[0] + meetings[k].Skip, at[0] + skip));
+    return met;
   }
 
   // The next place from `at` on where every copy holds the same units again.
@@ -243,13 +316,9 @@ class TAligner {
         meetings[k] = *meeting;
         skip = std::max(skip, meeting->Skip);
       }
-      std::vector<std::uint64_t> met(at.size());
-      met[0] = at[0] + skip;
+      std::vector<std::uint64_t> met = Combine(at, meetings, skip);
       bool all = true;
-      for (std::size_t k = 1; k < at.size(); ++k) {
-        met[k] = at[k] + meetings[k].Other + (skip - meetings[k].Skip);
-        all = all && RunAgrees(0, met[0], k, met[k]);
-      }
+      for (std::size_t k = 1; k < at.size(); ++k) all = all && RunAgrees(0, met[0], k, met[k]);
       if (all) return met;
       skipFrom = skip + 1;
     }
@@ -261,7 +330,7 @@ class TAligner {
     for (std::uint64_t j = 0; j < mSearch; ++j) {
       const std::uint8_t* unit = mReaders[copy].Unit(j);
       if (!unit) break;
-      if (Telling(unit, mOut.Layout) && Timed(unit, mOut.Layout)) return j;
+      if (Anchor(copy, unit) && Timed(unit, mOut.Layout)) return j;
     }
     return std::nullopt;
   }
@@ -270,12 +339,12 @@ class TAligner {
   std::optional<TMeeting> Find(std::size_t of, std::size_t in) {
     const std::optional<std::uint64_t> first = FirstTimed(of);
     if (!first) return std::nullopt;
-    const std::uint8_t* unit = mReaders[of].Unit(*first);
-    const std::vector<std::uint8_t> key(unit, unit + mOut.Layout.Size);
+    const std::size_t key = Hash(of, mReaders[of].Unit(*first));
     for (std::uint64_t i = 0; i < mReaders[in].Units(); ++i) {
-      if (std::memcmp(mReaders[in].Unit(i), key.data(), key.size()) != 0) continue;
-      if (RunAgrees(in, i, of, *first)) return TMeeting{i, *first};
       if (i % 65536 == 0) CheckStop(mHost);
+      const std::uint8_t* unit = mReaders[in].Unit(i);
+      if (!Anchor(in, unit) || Hash(in, unit) != key) continue;
+      if (RunAgrees(in, i, of, *first)) return TMeeting{i, *first};
     }
     return std::nullopt;
   }
@@ -295,11 +364,10 @@ class TAligner {
       meetings[k] = *meeting;
       skip = std::max(skip, meeting->Skip);
     }
-    std::vector<std::uint64_t> met(mReaders.size(), skip);
-    for (std::size_t k = 1; k < mReaders.size(); ++k) {
-      met[k] = meetings[k].Other + (skip - meetings[k].Skip);
+    const std::vector<std::uint64_t> met =
+        Combine(std::vector<std::uint64_t>(mReaders.size(), 0), meetings, skip);
+    for (std::size_t k = 1; k < mReaders.size(); ++k)
       if (!RunAgrees(0, met[0], k, met[k])) return std::nullopt;
-    }
     return met;
   }
 

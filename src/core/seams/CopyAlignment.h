@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,14 @@ struct TUnitLayout {
   std::size_t Size = 188;  // bytes per unit
   std::size_t Prefix = 0;  // bytes before the part the checks read (an M2TS packet's 4)
   bool Transport = true;
+  // Copies with PIDs of their own: per copy, its PID of each stream the copies
+  // share -> the first copy's. Then only those streams' packets are lined up,
+  // alike but for their PIDs and counters; empty when every copy has the
+  // first one's PIDs, and all units are lined up byte for byte.
+  std::vector<std::map<int, int>> FirstPids;
+  bool OwnPids() const { return !FirstPids.empty(); }
+  // The unit is one that is lined up.
+  bool LinedUp(std::size_t copy, const std::uint8_t* unit) const;
 };
 
 // Where the copies differ: each copy's units [Begin, End), End == Begin where

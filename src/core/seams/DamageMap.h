@@ -26,6 +26,7 @@ struct TStretchEvidence {
 struct TCopyStreams {
   TContainer Container = TContainer::TransportStream188;
   std::vector<std::vector<TStreamInfo>> Programs;  // per copy; empty for a program stream
+  std::vector<int> PmtPids;                        // per copy, for a transport stream
 };
 
 // TError passes on.

@@ -55,9 +55,9 @@ std::string DamagedCopiesText(const TRepairReport& report, const TRepairPlace& p
 std::size_t Count(const TRepairReport& report, bool left) {
   std::size_t count = 0;
   for (const TRepairPlace& place : report.Places) {
-    const bool isLeft = place.Verdict == TPlaceVerdict::Undecided ||
-                        place.Verdict == TPlaceVerdict::AllDamaged ||
-                        place.Verdict == TPlaceVerdict::Shared;
+    const bool isLeft =
+        place.Verdict == TPlaceVerdict::Undecided || place.Verdict == TPlaceVerdict::AllDamaged ||
+        place.Verdict == TPlaceVerdict::Shared || place.Verdict == TPlaceVerdict::NoSwitch;
     if (isLeft == left) ++count;
   }
   return count;
@@ -92,6 +92,10 @@ std::string RepairPlaceText(const TRepairReport& report, const TRepairPlace& pla
           DamagedCopiesText(report, place), where);
     case TPlaceVerdict::Shared:
       return Sentence(Tr("In allen Kopien gleich beschädigt: %s."), where);
+    case TPlaceVerdict::NoSwitch:
+      return Sentence(Tr("Nicht ausgebessert: %s; seit der Stelle davor beginnt dort kein Bild, "
+                         "mit dem ein Decoder in die unbeschädigte Kopie wechseln kann (%s)."),
+                      where, DamagedCopiesText(report, place));
     case TPlaceVerdict::Covered:
       break;
   }
@@ -99,9 +103,9 @@ std::string RepairPlaceText(const TRepairReport& report, const TRepairPlace& pla
 }
 
 void LogRepairPlace(const TRepairReport& report, const TRepairPlace& place, THost& host) {
-  const bool left = place.Verdict == TPlaceVerdict::Undecided ||
-                    place.Verdict == TPlaceVerdict::AllDamaged ||
-                    place.Verdict == TPlaceVerdict::Shared;
+  const bool left =
+      place.Verdict == TPlaceVerdict::Undecided || place.Verdict == TPlaceVerdict::AllDamaged ||
+      place.Verdict == TPlaceVerdict::Shared || place.Verdict == TPlaceVerdict::NoSwitch;
   host.Log(left ? TSeverity::Warning : TSeverity::Info, RepairPlaceText(report, place));
 }
 
@@ -127,8 +131,8 @@ std::string RepairEndText(const TRepairReport& report) {
     }
     case TRepairOutcome::Unsupported:
       return Tr(
-          "Die Kopien sind keine Transport- oder Programmströme einer Art mit denselben "
-          "PIDs. Der Vorgang wird abgebrochen.");
+          "Die Kopien sind keine Transport- oder Programmströme einer Art mit gemeinsamen Bild- "
+          "und Tonspuren. Der Vorgang wird abgebrochen.");
     case TRepairOutcome::Different: {
       const TRepairPlace place = report.PartedAt.value_or(TRepairPlace{});
       return Sentence(Tr("Die Dateien sind keine Kopien einer Aufnahme: sie unterscheiden sich ab "

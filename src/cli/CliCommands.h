@@ -16,5 +16,6 @@ class TUsageError : public std::runtime_error {
 int RunSurveyCommand(const std::vector<std::string>& args);
 int RunFindCommand(const std::vector<std::string>& args);
 int RunJoinCommand(const std::vector<std::string>& args);
+int RunRepairCommand(const std::vector<std::string>& args);
 
 }  // namespace morlint

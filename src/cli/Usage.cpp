@@ -25,6 +25,12 @@ const char* const JoinUsage = TrNoop(
     "                                        nichts verbunden, wenn eine Naht nicht\n"
     "                                        bewiesen ist (Exit-Status 1 statt 4); mit -n\n"
     "                                        (--no-clobber) nichts, wenn ZIEL schon besteht\n");
+const char* const RepairUsage = TrNoop(
+    "  morlint-cli repair [--json] -o ZIEL KOPIE KOPIE...\n"
+    "                                        eine Aufnahme aus zwei oder mehr Kopien: jede\n"
+    "                                        Stelle, an der sie sich unterscheiden, aus einer\n"
+    "                                        Kopie, die dort unbeschädigt ist (Exit-Status 4,\n"
+    "                                        wenn ein Schaden bleibt oder unentschieden ist)\n");
 const char* const OtherUsage = TrNoop(
     "  morlint-cli --help | --version | -V\n"
     "Optionen:\n"
@@ -56,6 +62,7 @@ std::string UsageText(const std::string& command) {
   if (command.empty() || command == "survey") text += Tr(SurveyUsage);
   if (command.empty() || command == "find") text += Tr(FindUsage);
   if (command.empty() || command == "join") text += Tr(JoinUsage);
+  if (command.empty() || command == "repair") text += Tr(RepairUsage);
   if (command.empty()) text += Tr(OtherUsage);
   return text + Tr(ExitCodes);
 }

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     if (command == "survey") return RunSurveyCommand(rest);
     if (command == "find") return RunFindCommand(rest);
     if (command == "join") return RunJoinCommand(rest);
+    if (command == "repair") return RunRepairCommand(rest);
     throw TUsageError(Sentence(Tr("unbekannter Befehl „%s“"), Escaped(command)));
   } catch (const TUsageError& e) {
     // One line and the way to the help, as coreutils do.

@@ -133,6 +133,7 @@ class TDecoderRun {
     mOrigins.push_back(origin);
     if (mVideo && randomAccess && !mJudgeFrom) mJudgeFrom = index;
     ++mOut.AccessUnits;
+    mOut.AccessUnitOffsets.push_back(origin);
     packet->pos = static_cast<std::int64_t>(index);
     const std::uint64_t errorLines = mSink.ErrorLines;
     const int sent = avcodec_send_packet(mContext, packet);
@@ -207,6 +208,7 @@ class TDecoderRun {
     if (!mJudgeFrom) mFooting.reset();
     if (!Judged(index)) return;
     if (mOut.Errors++ == 0) mOut.FirstErrorOffset = mOrigins[index];
+    mOut.ErrorOffsets.push_back(mOrigins[index]);
   }
 
   AVCodecContext* mContext;

@@ -26,8 +26,10 @@ struct TStreamDecoding {
   // damaged frames and the decoder's own error messages.
   std::uint64_t Errors = 0;
   std::optional<std::uint64_t> FirstErrorOffset;  // of the access unit fed before the first error
+  std::vector<std::uint64_t> ErrorOffsets;        // the same for every error, in order
   std::vector<std::string> Messages;              // the decoder's log, as it wrote it
   std::uint64_t AccessUnits = 0;                  // fed to the decoder
+  std::vector<std::uint64_t> AccessUnitOffsets;   // where each began, in the order fed
 };
 
 // Decodes the stream's packets in order on one thread. The last access unit

@@ -48,18 +48,6 @@ const std::map<std::string, std::string> KnownFaults = {
     {"vlc-ps/C-later-holds-one-gop",
      "exit 1: a.mpg und b.mpg lassen sich nicht verbinden: nur einer der beiden hat GOP-Timecodes. "
      "Der Vorgang wird abgebrochen."},
-    {"gst-ts/gap-32-video-packets@50%",
-     "exit 4, not the original (-9024 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: über die Naht dekodiert, melden die Ströme Fehler."},
-    {"vlc-ts/gap-16-video-packets@50%",
-     "exit 4, not the original (-6204 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: über die Naht dekodiert, melden die Ströme Fehler."},
-    {"vlc-ts/gap-17-video-packets@50%",
-     "exit 4, not the original (-6204 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: über die Naht dekodiert, melden die Ströme Fehler."},
-    {"vlc-ts/gap-15-video-packets@70%",
-     "exit 4, not the original (-3008 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: sie stimmen nur in 188 Byte überein."},
 };
 
 // A join of these few MB takes well under a second.

@@ -54,6 +54,14 @@ void LeaveUnproven(TSeam& seam, const TSeamDecode& decode) {
   seam.Unproven = ReasonOf(decode);
 }
 
+// Bytes or frames that come twice across a cut and none missing.
+bool DoubledOnly(const TSeamDecode& decode) {
+  return decode.MissingSeconds() == 0 && decode.MissingVideoBytes() <= 0 &&
+         std::any_of(decode.Streams.begin(), decode.Streams.end(), [](const TStreamDecode& s) {
+           return s.DoubledFrames > 0 || s.Vbv.MissingBytes < 0;
+         });
+}
+
 // A gap with what tells its size best: the time the frames miss, the video
 // bytes a constant rate misses, or the rule that broke.
 void MarkGap(TSeam& seam, const TSeamDecode& decode, const TContainerRun& run) {
@@ -93,12 +101,7 @@ void JudgeFollowOn(TSeamFinding& finding, const TSeamDecode& decode) {
   }
   // Frames or bytes that come twice and none missing: an overlap no finder
   // saw, never a gap.
-  const bool doubledOnly =
-      decode.MissingSeconds() == 0 && decode.MissingVideoBytes() <= 0 &&
-      std::any_of(decode.Streams.begin(), decode.Streams.end(), [](const TStreamDecode& s) {
-        return s.DoubledFrames > 0 || s.Vbv.MissingBytes < 0;
-      });
-  if (doubledOnly) {
+  if (DoubledOnly(decode)) {
     if (seam.Kind == TSeamKind::FollowsOn) LeaveUnproven(seam, decode);
     return;
   }
@@ -130,6 +133,30 @@ void TakeOverlap(TSeamFinding& finding, const TOverlapChoice& choice) {
   seam.AgreeingBytes = choice.LaterFirst;
   seam.AgreeingVideoBytes = choice.VideoBytes;
   seam.Kind = choice.LaterFirst == 0 ? TSeamKind::FollowsOn : TSeamKind::OverlapAfterLastHeader;
+}
+
+// The overlap's bytes agree but no cut of it fits (`fitsNowhere`: each failed
+// as a cut, not as damage): following on passes, or shows what is missing, a
+// gap whose two sides hold alike stuffing. True when it decided the seam.
+bool FallBackToFollowOn(TSeamFinding& finding, const TOpenFile& earlierFile,
+                        const TOpenFile& laterFile, bool fitsNowhere, THost& host) {
+  const TSeamCut followOn{earlierFile.OpenedAs().Size, 0};
+  const TSeamDecode across = Decode(earlierFile, laterFile, followOn, host);
+  const TContainerRun run = CheckContainerRun(earlierFile, laterFile, followOn);
+  const bool runs = run.Verdict == TRunVerdict::RunsOn || run.Verdict == TRunVerdict::CannotTell;
+  if (Clean(across) && runs) {
+    TakeOverlap(finding, {0, 0});
+    Prove(finding.Seam, across);
+    return true;
+  }
+  const bool missing = across.Verdict == TDecodeVerdict::Broken && !DoubledOnly(across);
+  if ((fitsNowhere && (missing || run.Verdict == TRunVerdict::Breaks)) ||
+      (missing && across.MissingSeconds() > 0)) {
+    TakeOverlap(finding, {0, 0});
+    MarkGap(finding.Seam, across, run);
+    return true;
+  }
+  return false;
 }
 
 // The earlier part's end repeats itself (stuffing, null packets, padding), so
@@ -182,22 +209,7 @@ void ChooseAmongOverlaps(TSeamFinding& finding, const TOpenFile& earlierFile,
     }
     return;
   }
-  const TSeamCut followOn{earlierSize, 0};
-  const TSeamDecode across = Decode(earlierFile, laterFile, followOn, host);
-  const TContainerRun run = CheckContainerRun(earlierFile, laterFile, followOn);
-  if (Passes(earlierFile, laterFile, followOn, across) && !undecided) {
-    TakeOverlap(finding, {0, 0});
-    Prove(seam, across);
-    return;
-  }
-  // No overlap fits and following on misses bytes: the agreeing ends are
-  // stuffing that both sides of a gap hold.
-  if (allBroken && !undecided &&
-      (across.Verdict == TDecodeVerdict::Broken || run.Verdict == TRunVerdict::Breaks)) {
-    TakeOverlap(finding, {0, 0});
-    MarkGap(seam, across, run);
-    return;
-  }
+  if (!undecided && FallBackToFollowOn(finding, earlierFile, laterFile, allBroken, host)) return;
   seam.Proof = TSeamProof::Unproven;
   seam.Unproven = firstFailure ? ReasonOf(*firstFailure) : TUnprovenReason::SeveralCandidates;
 }
@@ -234,10 +246,16 @@ void JudgeSeam(TSeamFinding& finding, const TSourceEntry& earlier, const TOpenFi
   const TSeamDecode decode = Decode(earlierFile, laterFile, cut, host);
   if (Silent(decode)) return;
   if (seam.Proof == TSeamProof::Proven) {
-    if (Clean(decode))
+    if (Clean(decode)) {
       Prove(seam, decode);
-    else
-      LeaveUnproven(seam, decode);
+      return;
+    }
+    // Video bytes that agree, yet the cut does not fit though each part is
+    // sound: they agree by chance (stuffing), and the parts may follow on.
+    const bool broken = decode.Verdict == TDecodeVerdict::Broken;
+    if (broken && earlierWhole && FallBackToFollowOn(finding, earlierFile, laterFile, true, host))
+      return;
+    LeaveUnproven(seam, decode);
     return;
   }
   // An overlap found by its bytes that agree wholly but in too few video
@@ -253,25 +271,10 @@ void JudgeSeam(TSeamFinding& finding, const TSourceEntry& earlier, const TOpenFi
   }
   // The later part holds the earlier's last GOP header: it cannot follow on.
   if (finding.Finder == TSeamFinder::GopHeaderOverlap) return;
-  // A few bytes that agree by chance: following on passes, or shows the
-  // time that is missing.
-  const TSeamDecode across = Decode(earlierFile, laterFile, followOn, host);
-  if (Passes(earlierFile, laterFile, followOn, across)) {
-    finding.LaterFirst = 0;
-    finding.EarlierLast.reset();
-    seam.Kind = TSeamKind::FollowsOn;
-    seam.AgreeingBytes = 0;
-    seam.AgreeingVideoBytes = 0;
-    Prove(seam, across);
-  } else if (across.Verdict == TDecodeVerdict::Broken && across.MissingSeconds() > 0) {
-    finding.LaterFirst = 0;
-    finding.EarlierLast.reset();
-    seam.Kind = TSeamKind::Gap;
-    seam.Proof = TSeamProof::NotJoined;
-    seam.Unproven = TUnprovenReason::None;
-    seam.Cause = TGapCause::Time;
-    seam.MissingSeconds = across.MissingSeconds();
-  }
+  // A few bytes that agree by chance: following on passes, or shows what is
+  // missing.
+  FallBackToFollowOn(finding, earlierFile, laterFile, decode.Verdict == TDecodeVerdict::Broken,
+                     host);
 }
 
 }  // namespace morlint

@@ -159,9 +159,14 @@ void TMainWindow::CreateControls() {
   SeamView->setWordWrap(false);
   SeamView->setTabKeyNavigation(false);
   SeamView->verticalHeader()->hide();
-  SeamView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  SeamView->horizontalHeader()->setStretchLastSection(true);
-  SeamView->horizontalHeader()->setHighlightSections(false);
+  // Kind and proof share the width and are cut short; each row's tooltip holds them whole.
+  SeamView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SeamView->setTextElideMode(Qt::ElideRight);
+  QHeaderView* seamHeader = SeamView->horizontalHeader();
+  seamHeader->setSectionResizeMode(QHeaderView::ResizeToContents);
+  seamHeader->setSectionResizeMode(TSeamListModel::KindColumn, QHeaderView::Stretch);
+  seamHeader->setSectionResizeMode(TSeamListModel::ProofColumn, QHeaderView::Stretch);
+  seamHeader->setHighlightSections(false);
   SeamView->verticalHeader()->setDefaultSectionSize(SeamView->fontMetrics().height() + 6);
   // As high as the picture beside it; more seams scroll.
   SeamView->setFixedHeight(Timeline->sizeHint().height());

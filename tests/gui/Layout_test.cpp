@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "WindowKit.h"
+#include "gui/GaugeWidget.h"
 #include "gui/ListColours.h"
 #include "gui/PathDelegate.h"
 #include "gui/PathElide.h"
@@ -166,6 +167,10 @@ void TLayoutTest::LightPaletteKeepsTheRowColoursAndADarkOneGetsItsOwn() {
     QVERIFY(Contrast(list.color(QPalette::Text), list.color(ground)) >= 4.5);
   QVERIFY(Contrast(list.color(QPalette::HighlightedText), list.color(QPalette::Highlight)) >= 3);
   QVERIFY(IsDarkPalette(kit.Window.palette()));
+  // The gauge's percentage reads on its ground and on its bar.
+  const TGaugeWidget* gauge = kit.Window.ProgressGauge;
+  QVERIFY(Contrast(gauge->TextOnGround(), gauge->palette().color(QPalette::Base)) >= 4.5);
+  QVERIFY(Contrast(gauge->TextOnBar(), GaugeColour(gauge->palette())) >= 4.5);
 
   // Back to light: the described colours again.
   QApplication::setPalette(light);

@@ -162,11 +162,10 @@ QString ManPageHtml(const QString& roff) {
                (macro.size() == 1 || QStringLiteral("BIR").contains(macro[1]))) {
       // .B and .I set all their words in one font; .BR and the like alternate, unspaced.
       QString piece;
-      for (qsizetype i = 0; i < args.size(); ++i) {
-        const QChar font = macro.size() == 1 ? macro[0] : macro[i % 2];
-        if (macro.size() == 1 && i > 0) piece += QLatin1Char(' ');
-        piece += text.Html(args[i], font);
-      }
+      if (macro.size() == 1)
+        piece = text.Html(args.join(QLatin1Char(' ')), macro[0]);
+      else
+        for (qsizetype i = 0; i < args.size(); ++i) piece += text.Html(args[i], macro[i % 2]);
       if (!piece.isEmpty()) put(piece);
     }
     // .TH, comments and the rest carry nothing the help shows.

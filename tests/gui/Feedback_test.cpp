@@ -223,9 +223,10 @@ void TFeedbackTest::TheManPageBecomesRichText_data() {
   QTest::addColumn<QString>("html");
   QTest::newRow("section and text") << ".TH X 1\n.SH NAME\nmorlint \\- joins\nparts"
                                     << "<h3>NAME</h3>\n<p>morlint - joins parts</p>\n";
-  QTest::newRow("fonts") << ".B morlint\n.BR \\-\\-help \" | \" \\-V\n\\fIFILE\\fR <x> & y"
-                         << "<p><b>morlint</b> <b>--help</b> | <b>-V</b> <i>FILE</i> &lt;x&gt; "
-                            "&amp; y</p>\n";
+  QTest::newRow("fonts")
+      << ".B Alle entfernen\n.BR \\-\\-help \" | \" \\-V\n\\fIFILE\\fR <x> & y"
+      << "<p><b>Alle entfernen</b> <b>--help</b> | <b>-V</b> <i>FILE</i> &lt;x&gt; "
+         "&amp; y</p>\n";
   QTest::newRow("tagged paragraph")
       << ".TP\n.B Esc\nStops it.\n.PP\n\\(lqA\\(rq\\[u2026]\\&"
       << "<dl><dt><b>Esc</b></dt><dd>Stops it.</dd></dl>\n<p>“A”…</p>\n";

@@ -63,11 +63,12 @@ class TMainWindow : public QMainWindow, public THost {
   QLineEdit* TargetEdit;
   QPushButton* TargetButton;
   QPushButton* JoinButton;
-  QPlainTextEdit* LogPane;
-  TGaugeWidget* ProgressGauge;
-  TTimelineStrip* Timeline;
   // The seams beside the picture, as a list the keyboard reaches.
   QTableView* SeamView;
+  QPlainTextEdit* LogPane;
+  // Not visited: the gauge and the picture.
+  TGaugeWidget* ProgressGauge;
+  TTimelineStrip* Timeline;
   // The list above, the target, the join, the picture and the log below.
   QSplitter* Splitter;
 

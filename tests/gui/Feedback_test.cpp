@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "ReadGate.h"
 #include "WindowKit.h"
@@ -40,6 +42,7 @@ class TFeedbackTest : public QObject {
  private slots:
   void TheSeamListIsReachedByTabAndHoldsTheSeams();
   void TheStatusBarShowsTheResultOfAJoin();
+  void TheStatusBarShowsThePaceDuringACopy();
   void ThePaceAndTheTimeLeftOfACopy_data();
   void ThePaceAndTheTimeLeftOfACopy();
   void AListStillBeingAddedToLogsNoGap();
@@ -96,6 +99,29 @@ void TFeedbackTest::TheStatusBarShowsTheResultOfAJoin() {
   kit.Join();
   QCOMPARE(kit.Dialogs.Questions.size(), 1);
   QCOMPARE(kit.Window.statusBar()->currentMessage(), QString("Nicht verbunden."));
+}
+
+void TFeedbackTest::TheStatusBarShowsThePaceDuringACopy() {
+  TWindowKit kit;
+  const std::string a = kit.PartA();
+  kit.Add(a);
+  kit.Add(kit.PartB());
+  kit.SetTarget(kit.Dir.File("film.mpg"));
+  QSignalSpy messages(kit.Window.statusBar(), &QStatusBar::messageChanged);
+  {
+    TReadGate gate(kit, a, 0, "Kopieren");  // the copy's first read
+    kit.Window.JoinButton->click();
+    QVERIFY(gate.WaitHeld());
+    QTest::qWait(700);  // long enough for a pace
+  }
+  kit.WaitIdle();
+  QStringList shown;
+  for (const QList<QVariant>& message : messages) shown << message.constFirst().toString();
+  const QRegularExpression pace(R"(^Kopieren: \S+ MB/s – noch \d+:\d\d$)");
+  QVERIFY2(std::any_of(shown.begin(), shown.end(),
+                       [&](const QString& text) { return pace.match(text).hasMatch(); }),
+           qPrintable(shown.join('\n')));
+  QVERIFY(shown.last().startsWith("Verbunden."));
 }
 
 void TFeedbackTest::ThePaceAndTheTimeLeftOfACopy_data() {

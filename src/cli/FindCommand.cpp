@@ -5,16 +5,18 @@
 #include "cli/CliCommands.h"
 #include "cli/ConsoleHost.h"
 #include "cli/Escape.h"
+#include "cli/ReportJson.h"
 #include "cli/Usage.h"
 #include "core/io/Error.h"
 #include "core/scan/GopScanner.h"
+#include "core/text/ErrorText.h"
 #include "core/text/JoinNarrator.h"
 #include "core/text/Translate.h"
 
 namespace morlint {
 
 int RunFindCommand(const std::vector<std::string>& args) {
-  const TCommandLine line = ParseCommandLine(args, "find", false);
+  const TCommandLine line = ParseCommandLine(args, "find", false, false, true);
   if (line.Help) {
     std::fputs(UsageText("find").c_str(), stdout);
     return 0;
@@ -39,13 +41,23 @@ int RunFindCommand(const std::vector<std::string>& args) {
     found = search.Position;
   } catch (const TError& error) {
     // The result stays a number; why there is none goes to standard error.
-    if (!quiet) std::printf("0\n");
+    if (line.Json)
+      std::fputs(FindJson(name, *wanted, std::nullopt, ErrorText(error), 1).c_str(), stdout);
+    else if (!quiet)
+      std::printf("0\n");
     std::fflush(stdout);
     ReportError(error);
     return 1;
   }
-  if (!quiet) std::printf("%llu\n", static_cast<unsigned long long>(found));
-  return found != 0 ? 0 : 1;
+  const int exitCode = found != 0 ? 0 : 1;
+  if (line.Json)
+    std::fputs(FindJson(name, *wanted, found != 0 ? std::optional(found) : std::nullopt,
+                        std::nullopt, exitCode)
+                   .c_str(),
+               stdout);
+  else if (!quiet)
+    std::printf("%llu\n", static_cast<unsigned long long>(found));
+  return exitCode;
 }
 
 }  // namespace morlint

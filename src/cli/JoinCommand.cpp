@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -71,6 +72,7 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   const auto host = HostFor(line);
   TSession session;
   session.TargetFile = line.Target;
+  session.KeepExistingTarget = line.NoClobber;
   for (const std::string& file : line.Operands) {
     const TAddOutcome added = AddSourceFile(session, file, *host);
     if (added == TAddOutcome::Stopped)
@@ -81,7 +83,8 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   }
   LogTargetFile(session, *host);
   host->Phase("search");
-  // --strict and --no-clobber decide after the plan, before anything is written.
+  // --strict and --no-clobber decide after the plan, before anything is written;
+  // a target that comes during the copy is kept by the rename itself.
   bool targetExists = false;
   const TGoAhead goAhead = [&](const TJoinReport& planned) {
     struct stat st {};
@@ -92,6 +95,9 @@ int RunJoinCommand(const std::vector<std::string>& args) {
   };
   try {
     const TJoinReport report = JoinSession(session, *host, goAhead);
+    targetExists =
+        targetExists || (line.NoClobber && report.Outcome == TJoinOutcome::CopyFailed &&
+                         report.CopyFailure && report.CopyFailure->Code() == SystemError(EEXIST));
     if (targetExists)
       return Finish(line, session, &report, "target_exists",
                     {Sentence(Tr("%s existiert bereits; nichts wurde verbunden (--no-clobber)"),

@@ -236,6 +236,23 @@ std::string SurveyJson(const TSourceList& parts) {
   return json.Text();
 }
 
+std::string FindJson(const std::string& path, const TTimecode& wanted,
+                     std::optional<std::uint64_t> position, const std::optional<std::string>& error,
+                     int exitCode) {
+  TJsonWriter json;
+  json.BeginObject();
+  json.Key("schema_version").Number(std::uint64_t(JsonSchemaVersion));
+  json.Key("command").String("find");
+  PathMember(json, "path", path);
+  TimecodeMember(json, "timecode", wanted);
+  json.Key("found").Bool(position.has_value());
+  json.Key("position").OptionalNumber(position);
+  json.Key("error").OptionalString(error);
+  json.Key("exit_code").Number(std::uint64_t(exitCode));
+  json.EndObject();
+  return json.Text();
+}
+
 std::string JoinJson(const TSession& session, const TJoinReport* report,
                      const std::string& outcomeKey, const std::vector<std::string>& messages,
                      int exitCode) {

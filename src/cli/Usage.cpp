@@ -14,7 +14,8 @@ const char* const SurveyUsage = TrNoop(
     "                                        Timecode, seine Position, letzter Timecode,\n"
     "                                        seine Position)\n");
 const char* const FindUsage = TrNoop(
-    "  morlint-cli find DATEI TIMECODE       Position hinter dem GOP-Header mit diesem\n"
+    "  morlint-cli find [--json] DATEI TIMECODE\n"
+    "                                        Position hinter dem GOP-Header mit diesem\n"
     "                                        Timecode (Exit-Status 1, wenn es keinen gibt)\n");
 const char* const JoinUsage = TrNoop(
     "  morlint-cli join [--strict] [-n] [--json] -o ZIEL DATEI...\n"
@@ -36,7 +37,8 @@ const char* const OtherUsage = TrNoop(
     "Optionen:\n"
     "  -v, --verbose       das ganze Protokoll, wie das Fenster es zeigt\n"
     "  -q, --quiet         nichts außer Fehlern (auf der Standardfehlerausgabe)\n"
-    "  --json              survey und join als ein JSON-Objekt auf der Standardausgabe\n"
+    "  --json              survey, find und join als ein JSON-Objekt auf der\n"
+    "                      Standardausgabe (bei einer falschen Befehlszeile keines)\n"
     "  --progress[=DATEI]  Fortschritt als Zeilen „schlüssel=wert“ auf der\n"
     "                      Standardfehlerausgabe oder in DATEI\n"
     "Optionen enden bei „--“. Steuerzeichen und „\\“ in Dateinamen werden maskiert "

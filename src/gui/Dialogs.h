@@ -22,12 +22,16 @@ class TDialogs {
   virtual bool SaveFile(QWidget* owner, const QString& folder, QString& fileName) = 0;
   // A modal question with "Ja" and "Nein"; true for "Ja".
   virtual bool Ask(QWidget* owner, const QString& caption, const QString& text) = 0;
+  // Closes the question that is open, if any, as "Nein": what it asked about is over.
+  virtual void Withdraw() = 0;
   // A modal message box with the stop icon and an OK button.
   virtual void ShowError(QWidget* owner, const QString& caption, const QString& text) = 0;
   // A modal message box with the warning icon and an OK button.
   virtual void ShowWarning(QWidget* owner, const QString& caption, const QString& text) = 0;
   // The program's about box: its name, version, licence and address.
   virtual void ShowAbout(QWidget* owner, const QString& caption, const QString& text) = 0;
+  // The short help (F1), a page of rich text that the user closes.
+  virtual void ShowHelp(QWidget* owner, const QString& caption, const QString& html) = 0;
 };
 
 }  // namespace morlint

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "gui/ListColours.h"
+
 namespace morlint {
 
 TGaugeWidget::TGaugeWidget(QWidget* parent) : QWidget(parent) {
@@ -37,6 +39,14 @@ int TGaugeWidget::PercentDone() const { return static_cast<int>(Scaled(100)); }
 
 int TGaugeWidget::BarWidth() const { return static_cast<int>(Scaled(std::max(0, width() - 2))); }
 
+// On a light ground the bar's blue as it always was; a dark theme's highlight
+// may be too dark to read on its ground, so the ground's own text is used.
+QColor TGaugeWidget::TextOnGround() const {
+  return IsDarkPalette(palette()) ? palette().color(QPalette::Text) : mForeColor;
+}
+
+QColor TGaugeWidget::TextOnBar() const { return InkOn(mForeColor); }
+
 QSize TGaugeWidget::sizeHint() const {
   return {10 * fontMetrics().averageCharWidth(), fontMetrics().height() + 8};
 }
@@ -54,14 +64,13 @@ void TGaugeWidget::paintEvent(QPaintEvent*) {
   const QRect bar(inner.left(), inner.top(), mShownBar, inner.height());
   painter.fillRect(bar, mForeColor);
 
-  // The text reads in the bar's colour on the ground and in the ground's colour on the bar.
   const QString text = QString::number(mShownPercent) + QLatin1Char('%');
   painter.setFont(font());
   painter.setClipRect(inner.adjusted(mShownBar, 0, 0, 0));
-  painter.setPen(mForeColor);
+  painter.setPen(TextOnGround());
   painter.drawText(inner, Qt::AlignCenter, text);
   painter.setClipRect(bar);
-  painter.setPen(back);
+  painter.setPen(TextOnBar());
   painter.drawText(inner, Qt::AlignCenter, text);
 }
 

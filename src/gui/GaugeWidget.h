@@ -28,6 +28,9 @@ class TGaugeWidget : public QWidget {
   int PercentDone() const;
   // Width in pixels of the bar inside the border.
   int BarWidth() const;
+  // The percentage's colour on the ground and on the bar: each reads on its own.
+  QColor TextOnGround() const;
+  QColor TextOnBar() const;
   QSize sizeHint() const override;
 
  protected:

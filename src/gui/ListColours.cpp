@@ -1,5 +1,7 @@
 #include "gui/ListColours.h"
 
+#include <cmath>
+
 namespace morlint {
 
 namespace {
@@ -33,6 +35,20 @@ QPalette ListPalette(const QPalette& window) {
 
 QColor GaugeColour(const QPalette& window) {
   return IsDarkPalette(window) ? window.color(QPalette::Highlight) : QColor(Qt::blue);
+}
+
+}  // namespace morlint
+
+namespace morlint {
+
+QColor InkOn(const QColor& ground) {
+  // The relative luminance of sRGB; 0.179 is where black and white read equally well.
+  const auto linear = [](double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+  };
+  const double luminance = 0.2126 * linear(ground.redF()) + 0.7152 * linear(ground.greenF()) +
+                           0.0722 * linear(ground.blueF());
+  return luminance > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 }  // namespace morlint

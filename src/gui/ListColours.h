@@ -18,4 +18,7 @@ QPalette ListPalette(const QPalette& window);
 // The gauge's bar: blue on a light palette, the highlight on a dark one.
 QColor GaugeColour(const QPalette& window);
 
+// Black or white, whichever reads better on `ground`.
+QColor InkOn(const QColor& ground);
+
 }  // namespace morlint

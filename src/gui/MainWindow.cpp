@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,9 +45,11 @@
 #include "gui/GaugeWidget.h"
 #include "gui/JoinReadiness.h"
 #include "gui/ListColours.h"
+#include "gui/ManPageHtml.h"
 #include "gui/Notification.h"
 #include "gui/PathDelegate.h"
 #include "gui/RelayHost.h"
+#include "gui/SeamListModel.h"
 #include "gui/SeamPreviewer.h"
 #include "gui/Settings.h"
 #include "gui/SourceModel.h"
@@ -57,8 +60,10 @@ namespace morlint {
 
 namespace {
 
-// The window's start size, which is also its smallest.
-constexpr QSize StartSize(549, 338);
+// The window's smallest size, and the size it starts at: room for a part's
+// file name and its folder beside the time codes.
+constexpr QSize SmallestSize(549, 338);
+constexpr QSize StartSize(800, 500);
 
 constexpr int MaxLogLines = 10000;
 
@@ -85,6 +90,7 @@ TMainWindow::TMainWindow(TApplication& application, QWidget* parent)
     : QMainWindow(parent),
       mApplication(application),
       mModel(new TSourceModel(this)),
+      mSeamModel(new TSeamListModel(this)),
       mWorker(new TWorker(this)),
       mPreviewer(new TSeamPreviewer([this](const TSeamList& seams) { SeamsRead(seams); }, this)) {
   setWindowTitle(WindowTitle);
@@ -107,17 +113,21 @@ TMainWindow::~TMainWindow() {
 void TMainWindow::CreateControls() {
   SourceView = new QTableView;
   SourceView->setModel(mModel);
-  SourceView->setItemDelegateForColumn(TSourceModel::FileColumn, new TPathDelegate(SourceView));
+  SourceView->setItemDelegateForColumn(TSourceModel::FolderColumn, new TPathDelegate(SourceView));
   SourceView->setSelectionBehavior(QAbstractItemView::SelectRows);
   SourceView->setSelectionMode(QAbstractItemView::SingleSelection);
   SourceView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   SourceView->setAlternatingRowColors(true);
   SourceView->setWordWrap(false);
+  // A long name keeps its start and its extension.
+  SourceView->setTextElideMode(Qt::ElideMiddle);
   SourceView->setTabKeyNavigation(false);
   SourceView->verticalHeader()->hide();
   QHeaderView* header = SourceView->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // The name and the folder share what the time codes leave.
   header->setSectionResizeMode(TSourceModel::FileColumn, QHeaderView::Stretch);
+  header->setSectionResizeMode(TSourceModel::FolderColumn, QHeaderView::Stretch);
   header->setHighlightSections(false);
   SourceView->verticalHeader()->setDefaultSectionSize(SourceView->fontMetrics().height() + 6);
   // A header and two rows: the splitter gives the list the rest.
@@ -126,6 +136,7 @@ void TMainWindow::CreateControls() {
 
   AddButton = new QPushButton(tr("Hin&zufügen"));
   RemoveButton = new QPushButton(tr("&Löschen"));
+  RemoveButton->setToolTip(tr("Nimmt den gewählten Teil aus der Liste; die Datei selbst bleibt."));
   TargetEdit = new QLineEdit;
   // A dropped file is a part to add (the window takes it), not text to paste.
   TargetEdit->setAcceptDrops(false);
@@ -140,6 +151,28 @@ void TMainWindow::CreateControls() {
     button->setAutoDefault(true);
 
   Timeline = new TTimelineStrip;
+  SeamView = new QTableView;
+  SeamView->setModel(mSeamModel);
+  SeamView->setSelectionBehavior(QAbstractItemView::SelectRows);
+  SeamView->setSelectionMode(QAbstractItemView::SingleSelection);
+  SeamView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  SeamView->setWordWrap(false);
+  SeamView->setTabKeyNavigation(false);
+  SeamView->verticalHeader()->hide();
+  // Kind and proof share the width and are cut short; each row's tooltip holds them whole.
+  SeamView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SeamView->setTextElideMode(Qt::ElideRight);
+  QHeaderView* seamHeader = SeamView->horizontalHeader();
+  seamHeader->setSectionResizeMode(QHeaderView::ResizeToContents);
+  seamHeader->setSectionResizeMode(TSeamListModel::KindColumn, QHeaderView::Stretch);
+  seamHeader->setSectionResizeMode(TSeamListModel::ProofColumn, QHeaderView::Stretch);
+  seamHeader->setHighlightSections(false);
+  SeamView->verticalHeader()->setDefaultSectionSize(SeamView->fontMetrics().height() + 6);
+  // As high as the picture beside it; more seams scroll.
+  SeamView->setFixedHeight(Timeline->sizeHint().height());
+  SeamView->setAccessibleName(tr("Nähte"));
+  connect(Timeline, &TTimelineStrip::SeamsChanged, this,
+          [this] { mSeamModel->SetRows(Timeline->SeamRows()); });
 
   LogPane = new QPlainTextEdit;
   LogPane->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -176,7 +209,10 @@ void TMainWindow::CreateControls() {
   targetLayout->addWidget(ProgressGauge, 1, 0, 1, 2);
   targetLayout->addWidget(JoinButton, 1, 2);
   lowerLayout->addLayout(targetLayout);
-  lowerLayout->addWidget(Timeline);
+  auto* seamLayout = new QHBoxLayout;
+  seamLayout->addWidget(Timeline, 1);
+  seamLayout->addWidget(SeamView, 1);
+  lowerLayout->addLayout(seamLayout);
   lowerLayout->addWidget(LogPane, 1);
   // The buttons of both panels one width, so that they line up.
   const int buttonWidth = std::max({AddButton->sizeHint().width(), RemoveButton->sizeHint().width(),
@@ -203,7 +239,8 @@ void TMainWindow::CreateControls() {
   QWidget::setTabOrder(RemoveButton, TargetEdit);
   QWidget::setTabOrder(TargetEdit, TargetButton);
   QWidget::setTabOrder(TargetButton, JoinButton);
-  QWidget::setTabOrder(JoinButton, LogPane);
+  QWidget::setTabOrder(JoinButton, SeamView);
+  QWidget::setTabOrder(SeamView, LogPane);
   AddButton->setFocus();
 
   connect(AddButton, &QPushButton::clicked, this, &TMainWindow::AddClicked);
@@ -243,12 +280,13 @@ void TMainWindow::CreateMenus() {
   RemoveAllAction = edit->addAction(tr("&Alle entfernen"), this, &TMainWindow::RemoveAllClicked);
 
   QMenu* help = menuBar()->addMenu(tr("&Hilfe"));
+  HelpAction = help->addAction(tr("&Hilfe zu Morlint"), this, &TMainWindow::HelpClicked);
+  HelpAction->setShortcut(QKeySequence(Qt::Key_F1));
   AboutAction = help->addAction(tr("Ü&ber Morlint"), this, &TMainWindow::AboutClicked);
-  AboutAction->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 void TMainWindow::PlaceAtStart() {
-  setMinimumSize(StartSize);
+  setMinimumSize(SmallestSize);
   if (restoreGeometry(WindowGeometry())) return;
   resize(StartSize);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -293,10 +331,7 @@ void TMainWindow::StartCommand(bool join, std::function<void(THost&)> command,
   mHost = std::make_unique<TRelayHost>(
       this, TRelayHost::TShow{
                 [this](TSeverity severity, const std::string& line) { Log(severity, line); },
-                [this](std::uint64_t done, std::uint64_t total) {
-                  ProgressGauge->SetProgress(done, total);
-                  ShowProgressInTitle();
-                },
+                [this](std::uint64_t done, std::uint64_t total) { ShowProgress(done, total); },
                 [this](const TSeamList& seams) { ShowSeams(seams); },
             });
   SetBusy(true, join);
@@ -309,6 +344,8 @@ void TMainWindow::StartCommand(bool join, std::function<void(THost&)> command,
                  SetBusy(false, false);
                  done(error);
                  if (Busy()) return;  // the next file is surveyed
+                 // A question whether to stop what has ended asks about nothing.
+                 if (mAskingToClose) mApplication.Dialogs().Withdraw();
                  if (mCloseRequested) close();
                  mPreviewer->Hold(false);
                  if (!SeamsPending()) emit Idle();
@@ -328,11 +365,21 @@ void TMainWindow::SetBusy(bool busy, bool join) {
   // Off until the button rule gives it back, also during an error report.
   JoinButton->setEnabled(busy);
   statusBar()->clearMessage();
+  mCopyRate.Reset();
   if (busy && join) mJoinClock.start();
   if (busy && join)
     ShowProgressInTitle();
   else
     setWindowTitle(WindowTitle);
+}
+
+void TMainWindow::ShowProgress(std::uint64_t done, std::uint64_t total) {
+  ProgressGauge->SetProgress(done, total);
+  ShowProgressInTitle();
+  if (!mJoining || !mHost || mHost->StopRequested()) return;  // a stop keeps its message
+  mCopyRate.Add(done, total, std::chrono::milliseconds(mJoinClock.elapsed()));
+  const QString pace = mCopyRate.Text();
+  statusBar()->showMessage(pace.isEmpty() ? tr("Kopieren …") : tr("Kopieren: %1").arg(pace));
 }
 
 void TMainWindow::ShowProgressInTitle() {
@@ -567,6 +614,7 @@ void TMainWindow::JoinEnded(const TJoinReport& report, const QString& error) {
     failure = FromCore(CopyFailureText(report));
   }
   const QString last = FromCore(WrittenSizeLine(report));
+  statusBar()->showMessage(ResultText(report, failure));
   if (!failure.isEmpty()) mApplication.ShowException(this, failure);
   ApplyButtonRule();
   // A declined join ended at the user's own answer.
@@ -575,6 +623,29 @@ void TMainWindow::JoinEnded(const TJoinReport& report, const QString& error) {
     NotifyDesktop(
         tr("Morlint: Verbinden beendet"),
         failure.isEmpty() ? last + QLatin1Char('\n') + FromCore(mSession.TargetFile) : failure);
+}
+
+QString TMainWindow::ResultText(const TJoinReport& report, const QString& failure) const {
+  if (!failure.isEmpty()) return tr("Fehlgeschlagen: %1").arg(failure);
+  switch (report.Outcome) {
+    case TJoinOutcome::Completed:
+      return tr("Verbunden. %1").arg(FromCore(WrittenSizeLine(report)));
+    case TJoinOutcome::CompletedUnproven:
+      return tr("Verbunden, mit einer nicht bewiesenen Naht. %1")
+          .arg(FromCore(WrittenSizeLine(report)));
+    case TJoinOutcome::Stopped:
+      return tr("Abgebrochen; die Zieldatei ist unverändert.");
+    case TJoinOutcome::Declined:
+      return tr("Nicht verbunden.");
+    case TJoinOutcome::NotAChain:
+    case TJoinOutcome::SeamNotFound:
+    case TJoinOutcome::Gap:
+    case TJoinOutcome::TargetRefused:
+    case TJoinOutcome::PartChanged:
+    case TJoinOutcome::CopyFailed:
+      break;
+  }
+  return tr("Nicht verbunden; das Protokoll sagt, warum.");
 }
 
 void TMainWindow::RequestStop() {
@@ -604,6 +675,10 @@ void TMainWindow::AboutClicked() {
          "<p>Lizenz: GNU General Public License, Version 3 oder später.</p>"
          "<p><a href=\"%2\">%2</a></p>")
           .arg(QStringLiteral(MORLINT_VERSION), QStringLiteral(MORLINT_HOMEPAGE)));
+}
+
+void TMainWindow::HelpClicked() {
+  mApplication.Dialogs().ShowHelp(this, tr("Hilfe zu Morlint"), WindowHelpHtml(CatalogLanguage()));
 }
 
 void TMainWindow::ShowSources(int selectRow) {
@@ -656,7 +731,9 @@ void TMainWindow::ApplyJoinButtonRule() {
   JoinButton->setToolTip(blocker.Text);
   JoinButton->setEnabled(blocker.Text.isEmpty());
   JoinAction->setEnabled(blocker.Text.isEmpty());
-  // A fault of the parts is logged once, when it first shows.
+  // A fault of the parts is logged once, when it first shows; a list still
+  // being added to is not the user's yet.
+  if (!mPendingFiles.isEmpty()) return;
   if (!blocker.Fault.isEmpty() && blocker.Fault != mLoggedFault) {
     AppendLog(blocker.Fault);
     AppendLog(QString());

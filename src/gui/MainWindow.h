@@ -18,6 +18,7 @@
 #include "core/model/Seam.h"
 #include "core/model/Session.h"
 #include "gui/Application.h"
+#include "gui/CopyRate.h"
 
 class QAction;
 class QLabel;
@@ -31,6 +32,7 @@ namespace morlint {
 
 class TGaugeWidget;
 class TRelayHost;
+class TSeamListModel;
 class TSeamPreviewer;
 class TSourceModel;
 class TTimelineStrip;
@@ -61,7 +63,10 @@ class TMainWindow : public QMainWindow, public THost {
   QLineEdit* TargetEdit;
   QPushButton* TargetButton;
   QPushButton* JoinButton;
+  // The seams beside the picture, as a list the keyboard reaches.
+  QTableView* SeamView;
   QPlainTextEdit* LogPane;
+  // Not visited: the gauge and the picture.
   TGaugeWidget* ProgressGauge;
   TTimelineStrip* Timeline;
   // The list above, the target, the join, the picture and the log below.
@@ -74,6 +79,7 @@ class TMainWindow : public QMainWindow, public THost {
   QAction* QuitAction;
   QAction* RemoveAction;
   QAction* RemoveAllAction;
+  QAction* HelpAction;
   QAction* AboutAction;
 
   const TSession& Session() const { return mSession; }
@@ -103,6 +109,8 @@ class TMainWindow : public QMainWindow, public THost {
   // "Kopieren" starts the join; while a command runs the button reads "Abbrechen" and stops it.
   void JoinClicked();
   void AboutClicked();
+  // F1: the window's man page, in the window's language.
+  void HelpClicked();
 
  signals:
   // A survey, a join or the preview of the seams has ended and nothing else runs.
@@ -127,6 +135,9 @@ class TMainWindow : public QMainWindow, public THost {
   void SetBusy(bool busy, bool join);
   void AddNextFile();
   void JoinEnded(const TJoinReport& report, const QString& error);
+  // The join's outcome in a few words, for the status bar.
+  QString ResultText(const TJoinReport& report, const QString& failure) const;
+  void ShowProgress(std::uint64_t done, std::uint64_t total);
   // Asked with Esc, the stop button or by closing; the core sees it at its next step.
   void RequestStop();
   // The first stop signal arrived: the window closes, after the command that runs.
@@ -157,6 +168,7 @@ class TMainWindow : public QMainWindow, public THost {
   TSession mSession;
   std::optional<TSeamList> mSeams;  // of the list as it is, before a join; nothing while read
   TSourceModel* mModel;
+  TSeamListModel* mSeamModel;
   TWorker* mWorker;
   TSeamPreviewer* mPreviewer;
   std::unique_ptr<TRelayHost> mHost;  // the running command's
@@ -170,6 +182,7 @@ class TMainWindow : public QMainWindow, public THost {
   std::string mLoggedTarget;     // the target the log named last
   QString mLoggedFault;          // the fault of the parts or the target when the rule last ran
   QElapsedTimer mJoinClock;
+  TCopyRate mCopyRate;
 };
 
 }  // namespace morlint

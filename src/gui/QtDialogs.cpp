@@ -1,8 +1,12 @@
 #include "gui/QtDialogs.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 
 #include "core/target/TargetName.h"
 
@@ -36,7 +40,15 @@ bool TQtDialogs::SaveFile(QWidget* owner, const QString& folder, QString& fileNa
 bool TQtDialogs::Ask(QWidget* owner, const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
   box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  QPointer<QMessageBox> outer = mQuestion;
+  mQuestion = &box;
+  const bool yes = box.exec() == QMessageBox::Yes;
+  mQuestion = outer;
+  return yes;
+}
+
+void TQtDialogs::Withdraw() {
+  if (mQuestion) mQuestion->done(QMessageBox::No);
 }
 
 void TQtDialogs::ShowError(QWidget* owner, const QString& caption, const QString& text) {
@@ -51,6 +63,23 @@ void TQtDialogs::ShowWarning(QWidget* owner, const QString& caption, const QStri
 
 void TQtDialogs::ShowAbout(QWidget* owner, const QString& caption, const QString& text) {
   QMessageBox::about(owner, caption, text);
+}
+
+void TQtDialogs::ShowHelp(QWidget* owner, const QString& caption, const QString& html) {
+  QDialog dialog(owner);
+  dialog.setWindowTitle(caption);
+  auto* page = new QTextBrowser;
+  page->setOpenExternalLinks(true);
+  page->setHtml(html);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(page);
+  layout->addWidget(buttons);
+  // About a screen's third: the page reads without scrolling sideways.
+  const QFontMetrics metrics = page->fontMetrics();
+  dialog.resize(72 * metrics.averageCharWidth(), 30 * metrics.lineSpacing());
+  dialog.exec();
 }
 
 }  // namespace morlint

@@ -1,6 +1,10 @@
 #include "gui/SourceModel.h"
 
+#include <QApplication>
+#include <QStyle>
+
 #include "core/model/Sources.h"
+#include "core/text/ReasonText.h"
 #include "core/text/TimecodeText.h"
 #include "gui/FileNames.h"
 
@@ -8,11 +12,29 @@ namespace morlint {
 
 namespace {
 
-// A position means something only beside the GOP header it follows.
+// A position means something only beside the GOP header it follows, or for
+// a part ordered by its clock, beside the packet whose PTS it shows.
 QVariant Position(const TSourceEntry& entry, const std::optional<TTimecode>& timecode,
                   std::uint64_t position) {
-  if (!timecode || entry.Status != TSurveyStatus::Read || OrderedByClock(entry)) return {};
+  if (entry.Status != TSurveyStatus::Read || (!timecode && !OrderedByClock(entry))) return {};
   return QString::number(position);
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A time code the survey could not tell, where the reason stands instead.
+QString FirstTimecodeShown(const TSourceEntry& entry) {
+  const std::string text = FirstTimecodeText(entry);
+  if (!text.empty()) return ShownText(text);
+  return ShownText(SurveyProblemLine(entry));
 }
 }  // namespace
 
@@ -39,9 +61,11 @@ QVariant TSourceModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole) {
     switch (column) {
       case FileColumn:
-        return ShownText(entry.FileName);
+        return ShownText(NameOf(entry.FileName));
+      case FolderColumn:
+        return ShownText(FolderOf(entry.FileName));
       case FirstTimecodeColumn:
-        return ShownText(FirstTimecodeText(entry));
+        return FirstTimecodeShown(entry);
       case FirstPosColumn:
         return Position(entry, entry.FirstTimecode, entry.FirstPos);
       case LastTimecodeColumn:
@@ -52,7 +76,16 @@ QVariant TSourceModel::data(const QModelIndex& index, int role) const {
         return {};
     }
   }
-  if (role == Qt::ToolTipRole && column == FileColumn) return ShownText(entry.FileName);
+  if (role == PathRole) return ShownText(entry.FileName);
+  if (role == Qt::ToolTipRole) {
+    const std::string problem = SurveyProblemLine(entry);
+    return problem.empty() ? ShownText(entry.FileName)
+                           : ShownText(entry.FileName) + QLatin1Char('\n') + ShownText(problem);
+  }
+  // A part the join cannot take is marked where the eye starts reading.
+  if (role == Qt::DecorationRole && column == FileColumn &&
+      SurveyProblemOf(entry) != TSurveyProblem::None)
+    return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
   if (role == Qt::TextAlignmentRole) {
     if (column == FirstPosColumn || column == LastPosColumn)
       return QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -74,6 +107,8 @@ QVariant TSourceModel::headerData(int section, Qt::Orientation orientation, int 
     case FirstPosColumn:
     case LastPosColumn:
       return tr("Position");
+    case FolderColumn:
+      return tr("Ordner");
     default:
       return {};
   }

@@ -1,5 +1,8 @@
 #pragma once
-// The source list as a table model: one row per part, in join order.
+// The source list as a table model: one row per part, in join order. The
+// file column shows the file's name, the folder column its folder, the
+// tooltip the whole path and, for a part the survey found no stream or no
+// time code in, why.
 
 #include <QAbstractTableModel>
 
@@ -17,8 +20,11 @@ class TSourceModel : public QAbstractTableModel {
     FirstPosColumn,
     LastTimecodeColumn,
     LastPosColumn,
+    FolderColumn,
     ColumnCount
   };
+  // The whole path as shown, in any column.
+  static constexpr int PathRole = Qt::UserRole;
 
   explicit TSourceModel(QObject* parent = nullptr);
 

@@ -56,11 +56,13 @@ void TTimelineStrip::SetParts(const TSourceList& sources, const TSeamList& seams
   }
   mSeams = seams;
   update();
+  emit SeamsChanged();
 }
 
 void TTimelineStrip::SetSeams(const TSeamList& seams) {
   mSeams = seams;
   update();
+  emit SeamsChanged();
 }
 
 double TTimelineStrip::LaneHeight() const { return fontMetrics().height() * 1.2; }
@@ -84,54 +86,70 @@ QSize TTimelineStrip::minimumSizeHint() const {
   return {10 * fontMetrics().averageCharWidth(), sizeHint().height()};
 }
 
-QString TTimelineStrip::SeamText(const TTimelineSeam& seam) const {
+TSeamRow TTimelineStrip::RowOf(const TTimelineSeam& seam) const {
   const auto name = [&](int part) { return mParts[static_cast<std::size_t>(part)].Name; };
-  QString kind;
+  TSeamRow row;
+  row.Pair = tr("%1 → %2").arg(seam.Before + 1).arg(seam.Before + 2);
+  row.Names = tr("%1 → %2").arg(name(seam.Before), name(seam.Before + 1));
   switch (seam.Seam.Kind) {
     case TSeamKind::OverlapAtGopHeader:
-      kind = tr("Überlappung an einem GOP-Header");
+      row.Kind = tr("Überlappung an einem GOP-Header");
       break;
     case TSeamKind::OverlapAfterLastHeader:
-      kind = tr("Überlappung nach dem letzten GOP-Header");
+      row.Kind = tr("Überlappung nach dem letzten GOP-Header");
       break;
     case TSeamKind::FollowsOn:
-      kind = tr("Schließt lückenlos an");
+      row.Kind = tr("Schließt lückenlos an");
       break;
     case TSeamKind::Gap:
-      kind = tr("Lücke: %1 s fehlen").arg(SecondsText(seam.MissingSeconds.value_or(0)));
+      row.Kind = tr("Lücke");
+      row.Time = tr("%1 s fehlen").arg(SecondsText(seam.MissingSeconds.value_or(0)));
       break;
     case TSeamKind::Unknown:
-      kind = tr("Naht noch nicht bestimmt");
+      row.Kind = tr("Naht noch nicht bestimmt");
       break;
   }
-  QString proof;
   switch (seam.Seam.Proof) {
     case TSeamProof::NotJoined:
-      proof = tr("Noch nicht verbunden");
+      row.Proof = tr("Noch nicht verbunden");
       break;
     case TSeamProof::Proven:
-      proof = seam.Seam.AgreeingPackets > 0
-                  ? tr("Bewiesen: %1 Pakete von Bild und Ton stimmen überein")
-                        .arg(seam.Seam.AgreeingPackets)
-              : seam.Seam.AgreeingBytes > 0
-                  ? tr("Bewiesen: %1 Byte stimmen überein").arg(seam.Seam.AgreeingBytes)
-                  : tr("Bewiesen");
+      row.Proof = seam.Seam.AgreeingPackets > 0
+                      ? tr("Bewiesen: %1 Pakete von Bild und Ton stimmen überein")
+                            .arg(seam.Seam.AgreeingPackets)
+                  : seam.Seam.AgreeingBytes > 0
+                      ? tr("Bewiesen: %1 Byte stimmen überein").arg(seam.Seam.AgreeingBytes)
+                      : tr("Bewiesen");
       break;
     case TSeamProof::Unproven:
-      proof = seam.Seam.AgreeingBytes > 0
-                  ? tr("Nicht bewiesen: nur %1 Byte stimmen überein").arg(seam.Seam.AgreeingBytes)
-                  : tr("Nicht bewiesen");
+      row.Proof =
+          seam.Seam.AgreeingBytes > 0
+              ? tr("Nicht bewiesen: nur %1 Byte stimmen überein").arg(seam.Seam.AgreeingBytes)
+              : tr("Nicht bewiesen");
       break;
   }
-  QString text = tr("%1 → %2").arg(name(seam.Before), name(seam.Before + 1)) + QLatin1Char('\n') +
-                 kind + QLatin1Char('\n') + proof;
-  if (!seam.Overlap.isEmpty()) {
-    const TTimelineLayout layout = Layout();
-    const double seconds =
-        layout.Seconds(seam.Overlap.right()) - layout.Seconds(seam.Overlap.left());
-    text += QLatin1Char('\n') + tr("Überlappung: %1 s").arg(SecondsText(seconds));
-  }
-  return text;
+  // The time both parts cover, from their time codes.
+  const std::optional<TTimeSpan>& earlier = mSpans[static_cast<std::size_t>(seam.Before)];
+  const std::optional<TTimeSpan>& later = mSpans[static_cast<std::size_t>(seam.Before) + 1];
+  if (!seam.Overlap.isEmpty() && earlier && later)
+    row.Time = tr("Überlappung: %1 s").arg(SecondsText(earlier->Last - later->First));
+  return row;
+}
+
+QString SeamRowText(const TSeamRow& row) {
+  QStringList lines{row.Names, row.Kind, row.Proof};
+  if (!row.Time.isEmpty()) lines << row.Time;
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString TTimelineStrip::SeamText(const TTimelineSeam& seam) const {
+  return SeamRowText(RowOf(seam));
+}
+
+QList<TSeamRow> TTimelineStrip::SeamRows() const {
+  QList<TSeamRow> rows;
+  for (const TTimelineSeam& seam : Layout().Seams) rows << RowOf(seam);
+  return rows;
 }
 
 QString TTimelineStrip::ToolTipAt(QPoint point) const {

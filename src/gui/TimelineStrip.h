@@ -12,6 +12,19 @@
 
 namespace morlint {
 
+// One seam in words: the pair, its kind, its proof and the time that overlaps
+// or is missing; the tooltip and the seam list show the same.
+struct TSeamRow {
+  QString Pair;   // the parts' numbers, as the bars show them
+  QString Names;  // the parts' names
+  QString Kind;
+  QString Proof;
+  QString Time;  // empty where the parts neither overlap nor leave a gap
+};
+
+// The row as lines, for a tooltip.
+QString SeamRowText(const TSeamRow& row);
+
 class TTimelineStrip : public QWidget {
   Q_OBJECT
 
@@ -28,9 +41,15 @@ class TTimelineStrip : public QWidget {
   TTimelineLayout Layout() const;
   // The text shown when the pointer rests at `point`; empty over nothing.
   QString ToolTipAt(QPoint point) const;
+  // Every seam the strip marks, in list order.
+  QList<TSeamRow> SeamRows() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+
+ signals:
+  // The parts or the seams have changed.
+  void SeamsChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -44,6 +63,7 @@ class TTimelineStrip : public QWidget {
   };
 
   double LaneHeight() const;
+  TSeamRow RowOf(const TTimelineSeam& seam) const;
   QString SeamText(const TTimelineSeam& seam) const;
   void PaintAxis(QPainter& painter, const TTimelineLayout& layout) const;
   void PaintSeam(QPainter& painter, const TTimelineSeam& seam) const;

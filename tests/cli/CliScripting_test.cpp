@@ -98,7 +98,11 @@ TEST(CliScripting, AUsageErrorIsOneLineAndTheWayToTheHelp) {
       {"join", "--frobnicate", "-o", "x", "a.mpg"},
       {"find", "a.mpg", "00:09:99.00"},
       {"find", "a.mpg", "Kein"},
-      {"survey", "--progress=/no/such/folder/p", "a.mpg"}};
+      {"survey", "--progress=/no/such/folder/p", "a.mpg"},
+      // --json prints no object for a command line it could not take.
+      {"find", "--json", "a.mpg", "00:09:99.00"},
+      {"join", "--json", "-o"},
+      {"survey", "--json"}};
   for (const auto& args : cases) {
     const TCliResult r = RunCli(args);
     EXPECT_EQ(r.ExitCode, 2) << args[0];
@@ -226,4 +230,41 @@ TEST(CliScripting, JsonOfATransportStreamGivesItsClock) {
                         " in range(2*90000, 3*90000+1)"),
             0)
       << r.Out;
+}
+
+TEST(CliScripting, JsonOfFindParsesWithThePositionOrWhyThereIsNone) {
+  TParts p;
+  const std::string missing = p.Dir.File("missing.mpg");
+  struct TCase {
+    std::vector<std::string> Args;
+    int ExitCode;
+    std::string Check;
+    std::string Err;
+  };
+  const TCase cases[] = {
+      {{"find", "--json", p.A, "00:01:02.00"},
+       0,
+       "d['schema_version']==1 and d['command']=='find' and d['path']=='" + p.A +
+           "' and d['timecode']=={'hours':0,'minutes':1,'seconds':2,'pictures':0,"
+           "'drop_frame':False} and d['found'] and d['position']==" +
+           std::to_string(2 * 50000 + 123 + 8 + 1) +
+           " and d['error'] is None and d['exit_code']==0",
+       ""},
+      {{"find", "--json", p.A, "00:00:02.00"},
+       1,
+       "not d['found'] and d['position'] is None and d['error'] is None and d['exit_code']==1",
+       ""},
+      {{"find", "--json", missing, "00:00:02.00"},
+       1,
+       "not d['found'] and d['position'] is None and 'nicht gefunden' in d['error']"
+       " and d['exit_code']==1",
+       "morlint-cli: " + missing + ": Datei nicht gefunden\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args[2] + " " + c.Args[3]);
+    const TCliResult r = RunCli(c.Args);
+    EXPECT_EQ(r.ExitCode, c.ExitCode);
+    EXPECT_EQ(r.Err, c.Err);
+    EXPECT_EQ(PythonCheck(p.Dir, r.Out, c.Check), 0) << r.Out;
+  }
 }

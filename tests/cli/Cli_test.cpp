@@ -45,7 +45,7 @@ TEST(Cli, HelpListsTheExitCodes) {
 TEST(Cli, EachCommandsHelpShowsItsUsageAndExitsZero) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"survey", "morlint-cli survey [--json] DATEI..."},
-      {"find", "morlint-cli find DATEI TIMECODE"},
+      {"find", "morlint-cli find [--json] DATEI TIMECODE"},
       {"join", "morlint-cli join [--strict] [-n] [--json] -o ZIEL DATEI..."},
   };
   for (const auto& [command, usage] : cases) {

@@ -66,8 +66,8 @@ void TChooseTest::SeveralFilesFromOneDialogAreAddedInTurn() {
   const QString folder = Q(many.Dir.Path());
   QCOMPARE(many.Log().join('\n').replace(folder, "DIR"),
            single.Log().join('\n').replace(Q(single.Dir.Path()), "DIR"));
-  QCOMPARE(many.Cell(0, 0), Q(a));
-  QCOMPARE(many.Cell(0, 1), Q(b));
+  QCOMPARE(many.PathAt(0), Q(a));
+  QCOMPARE(many.PathAt(1), Q(b));
   QCOMPARE(many.Dialogs.OpenFolders.size(), 1);  // one dialog for both
   QCOMPARE(many.Window.focusWidget(), many.Window.SourceView);
   QCOMPARE(many.Buttons(), single.Buttons());
@@ -82,7 +82,7 @@ void TChooseTest::FilesGivenToTheWindowAreAddedAsAddWould() {
   // The part without time codes goes to the end of the list; the log says why it blocks.
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(3));
-  QCOMPARE(kit.Cell(0, 2), Q(missing));
+  QCOMPARE(kit.PathAt(2), Q(missing));
   QVERIFY(kit.Log().contains(Q(missing) + " hat keinen Timecode: Die Datei existiert nicht."));
   QCOMPARE(kit.Dialogs.OpenFolders.size(), 0);
 }

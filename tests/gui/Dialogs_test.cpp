@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <functional>
 
@@ -43,6 +44,8 @@ class TDialogsTest : public QObject {
   void OpenDialogTakesSeveralExistingFilesWithAnMpegFilter();
   void SaveDialogStartsInTheFolderAndLeavesTheQuestionToTheWindow();
   void CancelledDialogsReturnFalse();
+  void AWithdrawnQuestionClosesAsNein();
+  void TheHelpIsAPageWithAClosingButton();
 };
 
 void TDialogsTest::initTestCase() { QVERIFY(InstallTranslations(*qApp)); }
@@ -159,6 +162,32 @@ void TDialogsTest::CancelledDialogsReturnFalse() {
   QVERIFY(!dialogs.SaveFile(nullptr, QDir::tempPath(), chosen));
   QCOMPARE(chosenFiles, QStringList({"unverändert"}));
   QCOMPARE(chosen, QString("unverändert"));
+}
+
+void TDialogsTest::AWithdrawnQuestionClosesAsNein() {
+  TQtDialogs dialogs;
+  bool shown = false;
+  WhenShown<QMessageBox>([&](QMessageBox*) {
+    shown = true;
+    dialogs.Withdraw();
+  });
+  QVERIFY(!dialogs.Ask(nullptr, "Morlint", "Abbrechen und beenden?"));
+  QVERIFY(shown);
+  dialogs.Withdraw();  // none open: nothing happens
+}
+
+void TDialogsTest::TheHelpIsAPageWithAClosingButton() {
+  TQtDialogs dialogs;
+  QString caption, page;
+  WhenShown<QDialog>([&](QDialog* dialog) {
+    caption = dialog->windowTitle();
+    if (const auto* browser = dialog->findChild<QTextBrowser*>()) page = browser->toPlainText();
+    dialog->reject();
+  });
+  dialogs.ShowHelp(nullptr, "Hilfe zu Morlint",
+                   "<h3>TASTEN</h3><p><b>F1</b> zeigt diese Seite.</p>");
+  QCOMPARE(caption, QString("Hilfe zu Morlint"));
+  QVERIFY2(page.contains("TASTEN") && page.contains("F1 zeigt diese Seite."), qPrintable(page));
 }
 
 QTEST_MAIN(TDialogsTest)

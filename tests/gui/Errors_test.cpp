@@ -70,8 +70,8 @@ void TErrorsTest::APartWithoutTimecodesIsRefusedInTheLogNotInADialog() {
   kit.SetTarget(kit.Dir.File("out.mpg"));
   const QString why = Q(none) + " hat keinen Timecode: Die Datei existiert nicht.";
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
-  QCOMPARE(kit.Cell(0, 0), Q(a));
-  QCOMPARE(kit.Cell(0, 1), Q(none));
+  QCOMPARE(kit.PathAt(0), Q(a));
+  QCOMPARE(kit.PathAt(1), Q(none));
   QCOMPARE(kit.Window.JoinButton->toolTip(), why);
   QCOMPARE(kit.Log().count(why), 1);
   QCOMPARE(kit.Buttons(), QString("1010"));
@@ -267,8 +267,8 @@ void TErrorsTest::DroppedFilesAreAddedOneAfterAnother() {
     if (line.startsWith("Quelldatei: ")) added.append(line);
   QCOMPARE(added, QStringList({"Quelldatei: " + Q(b), "Quelldatei: " + Q(a)}));
   QCOMPARE(kit.Log().size(), 12);  // two whole Add commands
-  QCOMPARE(kit.Cell(0, 0), Q(a));
-  QCOMPARE(kit.Cell(0, 1), Q(b));
+  QCOMPARE(kit.PathAt(0), Q(a));
+  QCOMPARE(kit.PathAt(1), Q(b));
   QVERIFY(kit.Window.SourceView->hasFocus());
   QCOMPARE(kit.Buttons(), QString("1011"));  // with the target offered
 }

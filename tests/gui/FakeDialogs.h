@@ -2,9 +2,11 @@
 // Dialogs for tests: the answers are queued beforehand, the folders the file
 // dialogs start in, the questions and the error reports are recorded.
 
+#include <QEventLoop>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -35,6 +37,11 @@ class TFakeDialogs : public TDialogs {
   QList<TReport> Reports;
   QList<TReport> Warnings;
   QList<TReport> Abouts;
+  QList<TReport> Helps;
+  // While true, a question stays open (the event loop runs) until withdrawn,
+  // and is then answered "Nein".
+  bool HoldQuestions = false;
+  int Withdrawn = 0;
   // Runs while a report is shown, before the user presses OK.
   std::function<void()> OnReport;
 
@@ -56,7 +63,20 @@ class TFakeDialogs : public TDialogs {
   }
   bool Ask(QWidget*, const QString& caption, const QString& text) override {
     Questions.append({caption, text});
+    if (HoldQuestions) {
+      QEventLoop loop;
+      mQuestion = &loop;
+      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+      loop.exec();
+      mQuestion = nullptr;
+      return false;
+    }
     return !AskAnswers.isEmpty() && AskAnswers.takeFirst();
+  }
+  void Withdraw() override {
+    if (!mQuestion) return;
+    ++Withdrawn;
+    mQuestion->quit();
   }
   void ShowError(QWidget*, const QString& caption, const QString& text) override {
     Reports.append({caption, text});
@@ -68,6 +88,12 @@ class TFakeDialogs : public TDialogs {
   void ShowAbout(QWidget*, const QString& caption, const QString& text) override {
     Abouts.append({caption, text});
   }
+  void ShowHelp(QWidget*, const QString& caption, const QString& html) override {
+    Helps.append({caption, html});
+  }
+
+ private:
+  QEventLoop* mQuestion = nullptr;
 };
 
 }  // namespace morlint

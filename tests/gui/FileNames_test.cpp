@@ -57,7 +57,7 @@ void TFileNamesTest::APartWithSuchANameIsSurveyedAndShownEscaped() {
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(1));
   QCOMPARE(kit.Window.Session().Sources[0].FileName, raw);
   QCOMPARE(kit.Cell(1, 0), QString("00:00:00.00"));
-  QCOMPARE(kit.Cell(0, 0), QString::fromStdString(kit.Dir.Path()) + "/teil\\xe4.mpg");
+  QCOMPARE(kit.PathAt(0), QString::fromStdString(kit.Dir.Path()) + "/teil\\xe4.mpg");
   QVERIFY(kit.Log().contains("Quelldatei: " + QString::fromStdString(kit.Dir.Path()) +
                              "/teil\\xe4.mpg"));
 }

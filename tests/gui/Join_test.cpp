@@ -39,7 +39,7 @@ void TJoinTest::JoiningCutPartsGivesTheFilmBack() {
   for (const std::string& part : cut) kit.Add(part);
   kit.SetTarget(kit.Dir.File("film"));
   QCOMPARE(kit.Buttons(), QString("1011"));
-  QCOMPARE(kit.Cell(0, 0), QString::fromStdString(kit.Dir.File("teil1.mpg")));
+  QCOMPARE(kit.PathAt(0), QString::fromStdString(kit.Dir.File("teil1.mpg")));
   if (!timecode.isEmpty()) QVERIFY(kit.Cell(1, 0).startsWith(timecode.left(6)));
 
   kit.Join();

@@ -1,5 +1,6 @@
 // The window speaks the language of the locale: its own words, the core's
-// log and the list; German in a German locale and in C, English in an English one.
+// log, the list and the help; German in a German locale and in C, English in
+// an English one.
 
 #include <QApplication>
 #include <QMenuBar>
@@ -24,12 +25,14 @@ void TLanguageTest::WindowFollowsTheLocale_data() {
   QTest::addColumn<QString>("locale");
   QTest::addColumn<QString>("language");
   QTest::addColumn<QStringList>("shown");
-  const QStringList german = {QStringLiteral("Hin&zufügen"), QStringLiteral("&Datei"),
-                              QStringLiteral("Datei"), QStringLiteral("Kein"),
-                              QStringLiteral("Quelldatei: ")};
-  const QStringList english = {QStringLiteral("&Add"), QStringLiteral("&File"),
-                               QStringLiteral("File"), QStringLiteral("None"),
-                               QStringLiteral("Source file: ")};
+  const QStringList german = {
+      QStringLiteral("Hin&zufügen"),  QStringLiteral("&Datei"),
+      QStringLiteral("Datei"),        QStringLiteral("Kein"),
+      QStringLiteral("Quelldatei: "), QStringLiteral("<h3>BESCHREIBUNG</h3>")};
+  const QStringList english = {
+      QStringLiteral("&Add"),          QStringLiteral("&File"),
+      QStringLiteral("File"),          QStringLiteral("None"),
+      QStringLiteral("Source file: "), QStringLiteral("<h3>DESCRIPTION</h3>")};
   QTest::newRow("C") << "LC_ALL"
                      << "C" << QString() << german;
   QTest::newRow("C, LANGUAGE=en") << "LC_ALL"
@@ -64,6 +67,10 @@ void TLanguageTest::WindowFollowsTheLocale() {
   kit.Add(missing);
   QCOMPARE(kit.Cell(1, 0), shown[3]);
   QVERIFY(kit.Log().contains(shown[4] + QString::fromStdString(missing)));
+  // The help is the man page of the window's language.
+  kit.Window.HelpAction->trigger();
+  QCOMPARE(kit.Dialogs.Helps.size(), 1);
+  QVERIFY(kit.Dialogs.Helps[0].Text.contains(shown[5]));
 }
 
 QTEST_MAIN(TLanguageTest)

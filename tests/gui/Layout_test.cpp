@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "WindowKit.h"
+#include "gui/GaugeWidget.h"
 #include "gui/ListColours.h"
 #include "gui/PathDelegate.h"
 #include "gui/PathElide.h"
@@ -116,21 +117,32 @@ void TLayoutTest::LongPathShowsItsFileNameAndWholeAsTooltip() {
       (folder.mid(Q(kit.Dir.Path()).size() + 1) + "/Toskana 2023 Teil 1.mpg").toStdString(), 20000,
       {{0, "00:00:00.00"}, {10000, "00:00:15.00"}});
   kit.Add(path);
-  QCOMPARE(kit.Cell(0, 0), Q(path));  // the model holds the whole path
-  const QModelIndex cell = kit.Window.SourceModel().index(0, 0);
+  QCOMPARE(kit.Cell(TSourceModel::FileColumn, 0), QString("Toskana 2023 Teil 1.mpg"));
+  QCOMPARE(kit.Cell(TSourceModel::FolderColumn, 0), folder);
+  QCOMPARE(kit.PathAt(0), Q(path));
 
+  // At the start size the name is whole and the folder shows its last folder's ends.
+  QTableView* view = kit.Window.SourceView;
+  const QFontMetrics metrics = view->fontMetrics();
+  QVERIFY2(view->columnWidth(TSourceModel::FileColumn) >
+               metrics.horizontalAdvance("Toskana 2023 Teil 1.mpg"),
+           qPrintable(QString::number(view->columnWidth(TSourceModel::FileColumn))));
+  const QModelIndex folderCell = kit.Window.SourceModel().index(0, TSourceModel::FolderColumn);
   const TShownPath delegate;
-  const QFontMetrics metrics = kit.Window.SourceView->fontMetrics();
+  const QString shownFolder =
+      delegate.Shown(folderCell, view->columnWidth(TSourceModel::FolderColumn), view);
+  QVERIFY2(shownFolder.startsWith("DVD-Sicher") && shownFolder.endsWith(" Rekorder"),
+           qPrintable(shownFolder));
   for (const int width : {250, 400, 2000}) {
-    const QString shown = delegate.Shown(cell, width, kit.Window.SourceView);
-    QVERIFY2(shown.endsWith("/Toskana 2023 Teil 1.mpg"), qPrintable(shown));
-    QCOMPARE(shown == Q(path), width >= 2000);
+    const QString shown = delegate.Shown(folderCell, width, view);
+    QCOMPARE(shown == folder, width >= 2000);
     QVERIFY(metrics.horizontalAdvance(shown) <= width);
   }
 
   // Resting on the cell shows the whole path.
-  const QPoint point = kit.Window.SourceView->visualRect(cell).center();
-  QWidget* viewport = kit.Window.SourceView->viewport();
+  const QModelIndex cell = kit.Window.SourceModel().index(0, TSourceModel::FileColumn);
+  const QPoint point = view->visualRect(cell).center();
+  QWidget* viewport = view->viewport();
   QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
   QCoreApplication::sendEvent(viewport, &help);
   QCOMPARE(QToolTip::text(), Q(path));
@@ -155,6 +167,10 @@ void TLayoutTest::LightPaletteKeepsTheRowColoursAndADarkOneGetsItsOwn() {
     QVERIFY(Contrast(list.color(QPalette::Text), list.color(ground)) >= 4.5);
   QVERIFY(Contrast(list.color(QPalette::HighlightedText), list.color(QPalette::Highlight)) >= 3);
   QVERIFY(IsDarkPalette(kit.Window.palette()));
+  // The gauge's percentage reads on its ground and on its bar.
+  const TGaugeWidget* gauge = kit.Window.ProgressGauge;
+  QVERIFY(Contrast(gauge->TextOnGround(), gauge->palette().color(QPalette::Base)) >= 4.5);
+  QVERIFY(Contrast(gauge->TextOnBar(), GaugeColour(gauge->palette())) >= 4.5);
 
   // Back to light: the described colours again.
   QApplication::setPalette(light);

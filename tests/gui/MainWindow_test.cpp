@@ -38,7 +38,7 @@ class TMainWindowTest : public QObject {
   void ButtonsAndListHaveTheirCaptionsAndHeaders();
   void MenusHoldTheCommandsWithTheirKeys_data();
   void MenusHoldTheCommandsWithTheirKeys();
-  void StartSizeIsTheSmallestAndTheSizeLeftIsRemembered();
+  void StartSizeAndSmallestSizeAndTheSizeLeftIsRemembered();
   void TabVisitsTheControlsInTheLayoutsOrder();
   void EnterAndSpaceOnAFocusedButtonPressIt_data();
   void EnterAndSpaceOnAFocusedButtonPressIt();
@@ -73,8 +73,10 @@ void TMainWindowTest::ButtonsAndListHaveTheirCaptionsAndHeaders() {
   const QAbstractItemModel& model = kit.Window.SourceModel();
   for (int column = 0; column < model.columnCount(); ++column)
     headers << model.headerData(column, Qt::Horizontal).toString();
-  QCOMPARE(headers,
-           QStringList({"Datei", "Erster Timecode", "Position", "Letzter Timecode", "Position"}));
+  QCOMPARE(headers, QStringList({"Datei", "Erster Timecode", "Position", "Letzter Timecode",
+                                 "Position", "Ordner"}));
+  // The button takes a part off the list; its tooltip says the file stays.
+  QVERIFY(kit.Window.RemoveButton->toolTip().contains("die Datei selbst bleibt"));
   QVERIFY(!kit.Window.SourceView->horizontalHeader()->isHidden());
   QCOMPARE(kit.Rows(), 0);
   // The desktop's font, not one of the window's own.
@@ -98,8 +100,10 @@ void TMainWindowTest::MenusHoldTheCommandsWithTheirKeys_data() {
                           << "Entfernen" << QKeySequence(Qt::Key_Delete);
   QTest::newRow("remove all") << "Bearbeiten"
                               << "Alle entfernen" << QKeySequence();
+  QTest::newRow("help") << "Hilfe"
+                        << "Hilfe zu Morlint" << QKeySequence(Qt::Key_F1);
   QTest::newRow("about") << "Hilfe"
-                         << "Über Morlint" << QKeySequence(Qt::Key_F1);
+                         << "Über Morlint" << QKeySequence();
 }
 
 void TMainWindowTest::MenusHoldTheCommandsWithTheirKeys() {
@@ -116,7 +120,7 @@ void TMainWindowTest::MenusHoldTheCommandsWithTheirKeys() {
   QCOMPARE(found->shortcut(), key);
 }
 
-void TMainWindowTest::StartSizeIsTheSmallestAndTheSizeLeftIsRemembered() {
+void TMainWindowTest::StartSizeAndSmallestSizeAndTheSizeLeftIsRemembered() {
   const TSettingsHome home;
   {
     TFakeDialogs dialogs;
@@ -124,7 +128,7 @@ void TMainWindowTest::StartSizeIsTheSmallestAndTheSizeLeftIsRemembered() {
     TMainWindow window(application);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.size(), QSize(549, 338));
+    QCOMPARE(window.size(), QSize(800, 500));
     QCOMPARE(window.minimumSize(), QSize(549, 338));
     window.resize(300, 200);
     QCOMPARE(window.size(), QSize(549, 338));
@@ -144,7 +148,7 @@ void TMainWindowTest::TabVisitsTheControlsInTheLayoutsOrder() {
   const QList<QWidget*> order = {kit.Window.SourceView,   kit.Window.AddButton,
                                  kit.Window.RemoveButton, kit.Window.TargetEdit,
                                  kit.Window.TargetButton, kit.Window.JoinButton,
-                                 kit.Window.LogPane};
+                                 kit.Window.SeamView,     kit.Window.LogPane};
   for (qsizetype i = 0; i + 1 < order.size(); ++i) {
     QWidget* next = order[i]->nextInFocusChain();
     while (next->focusPolicy() == Qt::NoFocus || !order.contains(next))
@@ -195,7 +199,7 @@ void TMainWindowTest::KeysRunTheCommands() {
   kit.Window.SourceView->setFocus();
   QTest::keyClick(kit.Window.SourceView, Qt::Key_Delete);
   QCOMPARE(kit.Rows(), 1);
-  QCOMPARE(kit.Cell(0, 0), Q(a));
+  QCOMPARE(kit.PathAt(0), Q(a));
 
   QTest::keyClick(&kit.Window, Qt::Key_Q, Qt::ControlModifier);
   QVERIFY(!kit.Window.isVisible());
@@ -260,9 +264,12 @@ void TMainWindowTest::AddLogsTheSurveyAndFillsTheList() {
                                    "Erster Timecode : 00:00:00.00 bei 8",
                                    "Letzter Timecode: 00:00:20.00 bei 90008", ""}));
   QCOMPARE(kit.Rows(), 1);
-  const QStringList row = {kit.Cell(0, 0), kit.Cell(1, 0), kit.Cell(2, 0), kit.Cell(3, 0),
-                           kit.Cell(4, 0)};
-  QCOMPARE(row, QStringList({Q(a), "00:00:00.00", "8", "00:00:20.00", "90008"}));
+  QStringList row;
+  for (int column = 0; column < kit.Window.SourceModel().columnCount(); ++column)
+    row << kit.Cell(column, 0);
+  QCOMPARE(row,
+           QStringList({"a.mpg", "00:00:00.00", "8", "00:00:20.00", "90008", Q(kit.Dir.Path())}));
+  QCOMPARE(kit.PathAt(0), Q(a));
   QVERIFY(kit.Window.SourceView->hasFocus());
 
   // A later part added first is sorted behind the earlier one.
@@ -270,8 +277,8 @@ void TMainWindowTest::AddLogsTheSurveyAndFillsTheList() {
   const std::string b = sorted.PartB();
   sorted.Add(b);
   sorted.Add(sorted.PartA());
-  QCOMPARE(sorted.Cell(0, 0), Q(sorted.PartA()));
-  QCOMPARE(sorted.Cell(0, 1), Q(b));
+  QCOMPARE(sorted.PathAt(0), Q(sorted.PartA()));
+  QCOMPARE(sorted.PathAt(1), Q(b));
 }
 
 void TMainWindowTest::CancelledAddLogsNothingAndFocusesTheList() {
@@ -392,7 +399,7 @@ void TMainWindowTest::RemoveLogsTheNameAndChoosesTheNextRow() {
   QCOMPARE(kit.LogFrom(mark),
            QStringList({Q(a) + " aus der Liste der Quelldateien gelöscht.", ""}));
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(1));
-  QCOMPARE(kit.Cell(0, 0), Q(b));
+  QCOMPARE(kit.PathAt(0), Q(b));
   QCOMPARE(kit.Rows(), 1);
   // The part that moved up is chosen next.
   QCOMPARE(kit.Window.SelectedIndex(), 0);

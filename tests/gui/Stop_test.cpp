@@ -93,7 +93,8 @@ void TStopTest::StopDuringABlockedReadOfTheSearchLeavesThePreviousTarget() {
   QCOMPARE(kit.Files(), QStringList({"a.mpg", "b.mpg", "film.mpg"}));
   QCOMPARE(kit.Buttons(), QString("1011"));
   QCOMPARE(kit.Window.JoinButton->text().remove('&'), QString("Kopieren"));
-  QCOMPARE(kit.Window.statusBar()->currentMessage(), QString());
+  QCOMPARE(kit.Window.statusBar()->currentMessage(),
+           QString("Abgebrochen; die Zieldatei ist unverändert."));
   QCOMPARE(kit.Dialogs.Reports.size(), 0);
 
   // The next join is not stopped by the last one's request.

@@ -131,6 +131,11 @@ class TWindowKit {
     const QAbstractItemModel& model = Window.SourceModel();
     return model.data(model.index(row, col)).toString();
   }
+  // The whole path of the part in the row, as the list shows it.
+  QString PathAt(int row) const {
+    const QAbstractItemModel& model = Window.SourceModel();
+    return model.data(model.index(row, 0), TSourceModel::PathRole).toString();
+  }
   int Rows() const { return Window.SourceModel().rowCount(); }
 
   // A stream of `size` bytes with GOP headers (offset, time code).

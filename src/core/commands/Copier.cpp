@@ -150,9 +150,9 @@ TRangeCopied CopyRange(TTargetFile& target, THost& host, const TCopyRange& range
 }  // namespace
 
 TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host,
-                        TJoinReport& report) {
+                        TJoinReport& report, bool keepExisting) {
   // Until Finish, any end (a failure, an error, a stop) leaves the old file as it was.
-  TTargetFile target(targetFile);
+  TTargetFile target(targetFile, keepExisting);
   const TCopyRange* cutShort = nullptr;  // a part that ended before its range did
   const TCopyRange* changed = nullptr;   // a part that changed during the join
   TCopyProgress progress{0, PlannedBytes(plan)};

@@ -18,8 +18,9 @@ namespace morlint {
 // far as the progress, the stop checks and the range ends are concerned, but reads and writes large
 // spans; the progress counts the bytes written against PlannedBytes. The target is written whole or
 // not at all (TTargetFile). Logs each range as it begins; after a failed copy keeps its cause in
-// `report`, with the file. TError and TStopped pass on.
+// `report`, with the file. TError and TStopped pass on. With `keepExisting` a
+// file of the target's name found at the end is kept and the copy fails with EEXIST.
 TJoinOutcome CopyRanges(const TJoinPlan& plan, const std::string& targetFile, THost& host,
-                        TJoinReport& report);
+                        TJoinReport& report, bool keepExisting = false);
 
 }  // namespace morlint

@@ -166,7 +166,8 @@ const TJoinReport& TJoin::Copy() {
   mReport.Stage = TJoinStage::Copied;
   mHost.Progress(0, mReport.ExpectedBytes);
   try {
-    const TJoinOutcome copied = CopyRanges(mReport.Plan, mTarget, mHost, mReport);
+    const TJoinOutcome copied =
+        CopyRanges(mReport.Plan, mTarget, mHost, mReport, mSession.KeepExistingTarget);
     if (copied != TJoinOutcome::Completed) {
       mReport.Outcome = copied;  // nothing was created
       return mReport;

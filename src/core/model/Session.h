@@ -11,6 +11,9 @@ namespace morlint {
 struct TSession {
   TSourceList Sources;
   std::string TargetFile;
+  // A file that has the target's name when the join puts its own there is
+  // kept and the join fails (the tool's --no-clobber); else it is replaced.
+  bool KeepExistingTarget = false;
 };
 
 }  // namespace morlint

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string_view>
@@ -181,13 +182,15 @@ TTargetFile::TOpened TTargetFile::Open(const std::string& name) {
   ThrowSystemError(EEXIST, name);
 }
 
-TTargetFile::TTargetFile(const std::string& name) : TTargetFile(name, Open(name)) {}
+TTargetFile::TTargetFile(const std::string& name, bool keepExisting)
+    : TTargetFile(name, Open(name), keepExisting) {}
 
-TTargetFile::TTargetFile(const std::string& name, TOpened opened)
+TTargetFile::TTargetFile(const std::string& name, TOpened opened, bool keepExisting)
     : mName(name),
       mPath(std::move(opened.Path)),
       mTemporary(std::move(opened.Temporary)),
       mHandle(opened.Fd),
+      mKeepExisting(keepExisting),
       mFile(::dup(opened.Fd), name) {
   if (!mFile.IsOpen()) {
     const int err = errno;
@@ -229,11 +232,29 @@ bool TTargetFile::GiveRights(bool replacing) {
   ThrowSystemError(EEXIST, mName);
 }
 
+int TTargetFile::Rename(int folder) {
+  const char* from = mTemporary.c_str();
+  const char* to = mPath.Name.c_str();
+  if (mKeepExisting) {
+    // Atomic where the file system offers it: a file that came since the check stays.
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // Elsewhere (some network and FUSE file systems) the check just made must do.
+    struct stat st {};
+    if (::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  }
+  return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
+}
+
 bool TTargetFile::Finish(const std::function<void()>& beforeRename) {
   const int folder = mPath.Folder.Fd();
   struct stat st {};
   const bool replacing =
       ::fstatat(folder, mPath.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  if (mKeepExisting && replacing) {
+    mError = EEXIST;
+    return false;
+  }
   if (!GiveRights(replacing)) return false;
   // Unflushed, a power cut after the rename could leave an empty file where
   // the old film was. A new name puts nothing at stake and is not slowed.
@@ -246,8 +267,11 @@ bool TTargetFile::Finish(const std::function<void()>& beforeRename) {
   }
   if (!mFile.Close()) return false;
   if (beforeRename) beforeRename();
-  if (::renameat(folder, mTemporary.c_str(), folder, mPath.Name.c_str()) != 0) {
-    const int err = errno;
+  if (const int err = Rename(folder); err != 0) {
+    if (err == EEXIST) {
+      mError = err;
+      return false;
+    }
     if (!IsDiskFullErrno(err)) ThrowSystemError(err, mName);
     mError = err;
     return false;

@@ -22,8 +22,9 @@ class TTargetFile {
   // finally name; that file is replaced and the links kept. Hidden files of
   // ours that a killed join left in that folder are removed. Raises TError
   // (naming `name`) when the file cannot be created or the name is taken by
-  // something else than a regular file.
-  explicit TTargetFile(const std::string& name);
+  // something else than a regular file. With `keepExisting` a file that has
+  // the name when Finish renames is never replaced: Finish fails with EEXIST.
+  explicit TTargetFile(const std::string& name, bool keepExisting = false);
   // Removes the temporary file unless Finish put it in place.
   ~TTargetFile();
   TTargetFile(const TTargetFile&) = delete;
@@ -48,7 +49,9 @@ class TTargetFile {
     int Fd = -1;
   };
   static TOpened Open(const std::string& name);
-  TTargetFile(const std::string& name, TOpened opened);
+  TTargetFile(const std::string& name, TOpened opened, bool keepExisting);
+  // The rename that puts the file in place; errno's value, 0 when done.
+  int Rename(int folder);
   bool GiveRights(bool replacing);
   void RemoveTemporary();
 
@@ -58,6 +61,7 @@ class TTargetFile {
   // Held open until the rename: it keeps the lock that tells a later join
   // that this file is still being written, and takes the rights.
   int mHandle = -1;
+  bool mKeepExisting = false;
   TWriteFile mFile;
   int mError = 0;
 };

@@ -389,3 +389,33 @@ TEST(TargetFile, ADeviceIsRefusedAndStaysADevice) {
   for (const auto& e : fs::directory_iterator("/dev"))
     EXPECT_FALSE(e.path().filename().string().starts_with(".null.")) << e.path();
 }
+
+// --no-clobber: a file that takes the name while the join writes is kept,
+// whether it came before the last check or between that and the rename.
+TEST(TargetFile, KeepingAnExistingTargetRefusesAFileThatCameMeanwhile) {
+  enum class TComes { Never, BeforeFinish, JustBeforeTheRename };
+  for (const TComes comes : {TComes::Never, TComes::BeforeFinish, TComes::JustBeforeTheRename}) {
+    SCOPED_TRACE(static_cast<int>(comes));
+    TTempDir dir;
+    const std::string target = dir.File("film.mpg");
+    const std::vector<std::uint8_t> other = {7, 8, 9};
+    bool finished = false;
+    int error = 0;
+    {
+      TTargetFile file(target, true);
+      const std::uint8_t data[] = {1, 2, 3, 4};
+      ASSERT_EQ(file.Write(data, sizeof data), sizeof data);
+      if (comes == TComes::BeforeFinish) WriteAll(target, other);
+      finished = file.Finish([&] {
+        if (comes == TComes::JustBeforeTheRename) WriteAll(target, other);
+      });
+      error = file.Error();
+    }
+    EXPECT_EQ(finished, comes == TComes::Never);
+    EXPECT_EQ(error, comes == TComes::Never ? 0 : EEXIST);
+    const std::vector<std::uint8_t> ours = {1, 2, 3, 4};
+    EXPECT_EQ(ReadAll(target), comes == TComes::Never ? ours : other);
+    // Nothing of ours is left beside it.
+    EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>({"film.mpg"}));
+  }
+}

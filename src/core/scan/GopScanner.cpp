@@ -60,7 +60,9 @@ class TScanner {
   // once for each buffer read and at the end of the file, however short the
   // runs of a container or the hunts between GOP headers are.
   THuntResult Hunt(std::uint64_t limit = NoLimit) {
-    while (!mFile.AtEnd()) {
+    for (;;) {
+      if (limit == NoLimit) PassOver();
+      if (mFile.AtEnd()) break;
       if (mPart.BuffersFilled() != mCheckedBuffers) {
         mCheckedBuffers = mPart.BuffersFilled();
         CheckStop(mHost);
@@ -103,14 +105,49 @@ class TScanner {
     return {true, true, *timecode};
   }
 
+  // For a search through a whole part: the GOP start codes of each read
+  // buffer are marked once, with the wide compares over the whole buffer,
+  // and each run of video bytes only looks them up; in a transport stream the
+  // packets between are passed over (PassOver). The runs of a container are
+  // short: the per-run work of a scan of each would cost more than the marking.
+  void MarkEachBuffer(bool passOverPackets) {
+    mMarking = true;
+    mPassing = passOverPackets;
+  }
+
  private:
-  // A buffer read for a search through a whole part comes with its start
-  // codes marked (the search asked for no other study of it).
-  TBufferScan ScanRun(const std::uint8_t* data, std::size_t from, std::size_t size) const {
-    const auto* marks = static_cast<const TStartCodeIndex*>(mPart.Study());
+  // The marks of the buffer in hand: those of the thread that read it, or
+  // made here, once a buffer.
+  const TStartCodeIndex* Marks() {
+    if (const auto* shared = static_cast<const TStartCodeIndex*>(mPart.Study())) return shared;
+    if (!mMarking) return nullptr;
+    const TMarkedBuffer buffer{mPart.BuffersFilled(), mPart.BufferOffset(), mPart.BufferData(),
+                               mPart.BufferFilled()};
+    if (!(buffer == mMarked)) {
+      mOwnMarks.Build(buffer.Data, buffer.Size);
+      mMarked = buffer;
+    }
+    return &mOwnMarks;
+  }
+
+  TBufferScan ScanRun(const std::uint8_t* data, std::size_t from, std::size_t size) {
+    const TStartCodeIndex* marks = Marks();
     if (marks != nullptr && marks->Covers(data, size))
       return ScanIndexed(*marks, data, from, size, mTrailingZeros);
     return ScanBuffer(data, from, size, mTrailingZeros);
+  }
+
+  // Where no zero is carried and no 00 00 01 is held, the packets after the
+  // runs taken need no scan up to the next GOP start code marked.
+  void PassOver() {
+    if (!mPassing || mTrailingZeros != 0 || mWindowHoldsPrefix || !mFile.Drained() ||
+        mPart.Available() == 0)
+      return;
+    const TStartCodeIndex* marks = Marks();
+    if (marks == nullptr || !marks->Covers(mPart.Data(), mPart.Available())) return;
+    const TPayloadRun last = mFile.PassOver(marks->ClearFrom(mPart.Data()));
+    // Each ends in a byte that is neither 00 nor 01: no zero to carry.
+    if (last.Size >= 4) mEndsWithValue = IsStartCode(last.Data + last.Size - 4);
   }
 
   THuntResult FoundGop(std::size_t consumed) {
@@ -120,10 +157,22 @@ class TScanner {
     return THuntResult::GopStartCode;
   }
 
+  // Which filling of the read buffer was marked.
+  struct TMarkedBuffer {
+    std::uint64_t Fills = 0, Offset = 0;
+    const std::uint8_t* Data = nullptr;
+    std::size_t Size = 0;
+    bool operator==(const TMarkedBuffer&) const = default;
+  };
+
   TPayloadCursor& mFile;
   const TReadFile& mPart;
   THost& mHost;
   bool mJudgeTimecodes;
+  bool mMarking = false;
+  bool mPassing = false;
+  TStartCodeIndex mOwnMarks;
+  TMarkedBuffer mMarked;
   int mTrailingZeros = 0;             // of the window's last two bytes
   bool mWindowHoldsPrefix = false;    // the window is exactly 00 00 01
   bool mEndsWithValue = false;        // the last byte consumed was a start code's value byte
@@ -242,8 +291,12 @@ struct TTimecodeSearch::TState {
     ShareReading();
   }
   void ShareReading() {
-    if (WideMarkingAvailable())
-      File.ShareReading([] { return std::make_unique<TStartCodeIndex>(); }, SearchSharesAfter);
+    if (!WideMarkingAvailable()) return;
+    File.ShareReading([] { return std::make_unique<TStartCodeIndex>(); }, SearchSharesAfter);
+    const bool packets =
+        Container == TContainer::TransportStream188 || Container == TContainer::TransportStream192;
+    Scanner.MarkEachBuffer(packets);
+    if (packets) Cursor.TakeSingly();
   }
   TReadFile File;
   const TContainer Container = DetectContainer(File);

@@ -26,6 +26,10 @@ class TStartCodeIndex : public TBufferStudy {
     return mData != nullptr && at >= begin && at + size <= begin + mSize;
   }
 
+  // How many bytes from `at` (inside the bytes marked) on hold no beginning
+  // of a GOP start code: up to the first one, or to the end of the bytes.
+  std::size_t ClearFrom(const std::uint8_t* at) const;
+
   // For the start codes that begin in data[from, size) (a run it covers):
   // true when the scan is settled there, by the first GOP start code whose
   // value byte is in the run (scan.GopValueAt) or by 00 00 01 at the run's end

@@ -116,10 +116,8 @@ class TScanner {
   }
 
  private:
-  // The marks of the buffer in hand: those of the thread that read it, or
-  // made here, once a buffer.
+  // The marks of the buffer in hand, made once a buffer.
   const TStartCodeIndex* Marks() {
-    if (const auto* shared = static_cast<const TStartCodeIndex*>(mPart.Study())) return shared;
     if (!mMarking) return nullptr;
     const TMarkedBuffer buffer{mPart.BuffersFilled(), mPart.BufferOffset(), mPart.BufferData(),
                                mPart.BufferFilled()};
@@ -277,22 +275,21 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   return entry;
 }
 
-// A search that goes on past its first few megabytes (a seam far into the
-// part, or none) shares the reading with a second thread, which marks the
-// start codes of the buffers it reads.
-constexpr int SearchSharesAfter = 16;
-
+// A search reads alone: a second thread that read and marked every other
+// buffer measured slower, whole processes on real program and transport
+// streams, on two processors and on eight, and took more processor time;
+// once the scan only looks up marks, reading is most of the work, and the
+// system's copying did not go faster from two threads.
 struct TTimecodeSearch::TState {
   TState(const std::string& fileName, THost& host)
       : File(fileName), Scanner(Cursor, File, host, Judge) {
-    ShareReading();
+    MarkEachBuffer();
   }
   TState(const TOpenFile& file, THost& host) : File(file), Scanner(Cursor, File, host, Judge) {
-    ShareReading();
+    MarkEachBuffer();
   }
-  void ShareReading() {
+  void MarkEachBuffer() {
     if (!WideMarkingAvailable()) return;
-    File.ShareReading([] { return std::make_unique<TStartCodeIndex>(); }, SearchSharesAfter);
     const bool packets =
         Container == TContainer::TransportStream188 || Container == TContainer::TransportStream192;
     Scanner.MarkEachBuffer(packets);

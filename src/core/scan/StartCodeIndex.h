@@ -1,8 +1,7 @@
 #pragma once
 // The GOP start codes of a whole read buffer, found once with the wide
 // compares and then looked up for each run of video bytes in it, in a few
-// steps whatever the run's length. The marking is done by the thread that read
-// the buffer (AlternateReader), so the scan's own thread only looks up.
+// steps whatever the run's length.
 
 #include <cstddef>
 #include <cstdint>

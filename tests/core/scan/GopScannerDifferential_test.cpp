@@ -8,7 +8,6 @@
 #include <random>
 #include <sstream>
 
-#include "core/io/AlternateReader.h"
 #include "core/io/FileIO.h"
 #include "core/scan/GopScanner.h"
 #include "core/text/TimecodeText.h"
@@ -259,20 +258,19 @@ TEST_F(MpegDifferential, StartCodesAcrossBufferBoundaries) {
   }
 }
 
-// Searches long enough for the reading to be shared with a second thread,
-// which marks the start codes of every other buffer: codes straddle the
-// boundaries between buffers read by the one and by the other.
-TEST_F(MpegDifferential, SearchesThatShareTheReading) {
+// Long searches, whose start codes are marked a read buffer at a time: codes
+// straddle the boundaries between the buffers marked.
+TEST_F(MpegDifferential, SearchesOverManyMarkedBuffers) {
   constexpr std::size_t Buffer = TReadFile::DefaultBufferSize;
   for (int i = 0; i < (Sampled ? 1 : 4); ++i) {
     const std::size_t size = 5 * MiB + 300000 + Maker.Below(1500000);
     const TBytes bytes = Maker.NoiseAcrossBoundaries(size, Buffer, 12, 12, 60);
-    if (!Check("shared reading " + std::to_string(i), bytes)) return;
+    if (!Check("marked buffers " + std::to_string(i), bytes)) return;
   }
 }
 
-// When no second thread can be had (the user's threads used up), the search
-// reads alone and finds what it finds with two.
+// The search reads alone: it asks for no second thread (one that read every
+// other buffer did not pay), and what it finds does not hang on one.
 TEST_F(MpegDifferential, SearchesWithoutASecondThread) {
   int refused = 0;
   SetFileSeam({.Open = {}, .Read = {}, .Flushed = {}, .Thread = [&refused] {
@@ -283,14 +281,12 @@ TEST_F(MpegDifferential, SearchesWithoutASecondThread) {
       Maker.NoiseAcrossBoundaries(5 * MiB + 300000, TReadFile::DefaultBufferSize, 12, 12, 60);
   Check("no second thread", bytes);
   SetFileSeam({});
-  if (TAlternateReader::Worthwhile()) {
-    EXPECT_GT(refused, 0);
-  }
+  EXPECT_EQ(refused, 0);
 }
 
 // The same in a program stream and a transport stream at HD rate, whose
 // runs are packets of 2 KiB and of 184 bytes.
-TEST_F(MpegDifferential, ContainersThatShareTheReading) {
+TEST_F(MpegDifferential, ContainersAtHdRate) {
   const std::string ps = HdStream();
   const std::string ts =
       MakeStreamWithFfmpeg("hd-rate-ts", {"-i", ps, "-c", "copy", "-f", "mpegts"});

@@ -89,6 +89,12 @@ class TReadFile {
   // when the buffer does not hold them already.
   std::size_t Fetch(std::uint64_t position, std::size_t count);
 
+  // The whole buffer in hand, from file offset BufferOffset() on, read bytes
+  // only: a scan that studies each buffer once looks at it whole.
+  const std::uint8_t* BufferData() const { return mData; }
+  std::size_t BufferFilled() const { return mEnd; }
+  std::uint64_t BufferOffset() const { return mBase; }
+
   // The identity of the file read (fstat).
   TFileIdentity Identity() const;
 

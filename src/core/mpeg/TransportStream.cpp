@@ -203,6 +203,33 @@ bool TTransportStreamPayload::ReadPacketHeader(const std::uint8_t* data, std::si
   return true;
 }
 
+// A tight loop over the packet starts, a load and a compare of four header
+// bytes and one of the last byte a packet: the video of the other packets
+// (payload starts, adaptation fields, other PIDs) is left to ReadPacketHeader.
+TPayloadRun TTransportStreamPayload::PassOverPackets(std::size_t clear) {
+  const int pid = mVideo.Pid;
+  if (pid < 0 || pid == PatPid || pid == mPmtPid || mPesHeaderLeft > 0) return {};
+  const std::size_t prefix = mPacketSize - TsPacketSize;
+  // Sync byte, no payload start, the PID, payload only; the error and
+  // priority bits, the scrambling and the continuity counter go unread.
+  const std::uint32_t mask = 0xFF5FFF30;
+  const std::uint32_t plain =
+      std::uint32_t{SyncByte} << 24 | static_cast<std::uint32_t>(pid) << 8 | 0x10;
+  const std::uint8_t* data = mFile.Data();
+  std::size_t at = 0;
+  for (; at + mPacketSize <= clear; at += mPacketSize) {
+    const std::uint8_t* packet = data + at + prefix;
+    const std::uint32_t header = std::uint32_t{packet[0]} << 24 | std::uint32_t{packet[1]} << 16 |
+                                 std::uint32_t{packet[2]} << 8 | packet[3];
+    if ((header & mask) != plain || packet[TsPacketSize - 1] <= 1) break;
+  }
+  if (at == 0) return {};
+  const std::uint64_t end = mFile.Position() + at;
+  mFile.Skip(at);
+  constexpr std::size_t video = TsPacketSize - 4;
+  return {data + at - video, video, end - video};
+}
+
 // Moves the read position on, into the next buffer when the packet was read
 // from a copy: in order, as a long scan reads.
 void TTransportStreamPayload::Advance(std::size_t count) {

@@ -86,6 +86,9 @@ class TTransportStreamPayload : public TPacketPayload {
   bool ReadHeader() override;
   bool ReadHeaderInPlace() override;
   bool ReadPacketHeader(const std::uint8_t* data, std::size_t size);
+  // The video packets without a payload start or an adaptation field, whose
+  // headers ReadPacketHeader would read to the same end: 184 video bytes each.
+  TPayloadRun PassOverPackets(std::size_t clear) override;
   void Advance(std::size_t count);
 
   std::size_t mPacketSize;

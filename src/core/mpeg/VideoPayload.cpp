@@ -89,6 +89,11 @@ std::size_t TPacketPayload::NextRuns(TPayloadRun* runs, std::size_t room) {
   return count;
 }
 
+TPayloadRun TPacketPayload::PassOverVideo(std::size_t clear) {
+  if (!mSynced || !mRest.Empty() || mFile.Available() == 0) return {};
+  return PassOverPackets(std::min(clear, mFile.Available()));
+}
+
 void TPacketPayload::Seek(std::uint64_t offset) {
   mFile.Seek(offset);
   mSynced = false;

@@ -40,6 +40,16 @@ class TVideoPayload {
   // Continues from `offset`, which may lie inside a packet: the parse finds its
   // footing at the next pack or packet start.
   virtual void Seek(std::uint64_t offset) = 0;
+  // Passes over, without handing them out, packets of the read buffer that
+  // only go on with the video, as a scan that knows their video bytes hold
+  // no GOP start code: from a packet start on, none reaching `clear` bytes
+  // past the read position, and each ending in a byte that no start code
+  // goes on from (neither 00 nor 01). Returns the last video run passed
+  // over; Size 0 when none was.
+  virtual TPayloadRun PassOverVideo(std::size_t clear) {
+    static_cast<void>(clear);
+    return {};
+  }
 };
 
 // What is left of the packet being read: bytes to pass over, then video bytes.
@@ -58,8 +68,14 @@ class TPacketPayload : public TVideoPayload {
   bool Next(TPayloadRun& run) override;
   std::size_t NextRuns(TPayloadRun* runs, std::size_t room) override;
   void Seek(std::uint64_t offset) override;
+  TPayloadRun PassOverVideo(std::size_t clear) override;
 
  protected:
+  // PassOverVideo at a packet start, `clear` no more than the buffer holds.
+  virtual TPayloadRun PassOverPackets(std::size_t clear) {
+    static_cast<void>(clear);
+    return {};
+  }
   // Moves to the next pack or packet start; false at the end of the file.
   virtual bool FindFooting() = 0;
   // Reads the header at the current position and sets mRest; false when it is none.
@@ -102,6 +118,22 @@ class TPayloadCursor {
     b = mRun.Data[mCur++];
     return true;
   }
+  // Runs are taken from the payload one at a time, so that the packets after
+  // each can be passed over (PassOver) rather than handed out.
+  void TakeSingly() { mRoom = 1; }
+  // True when the runs taken are used up, so that the payload's position is the cursor's.
+  bool Drained() const { return mCur == mRun.Size && mNextRun + 1 >= mRunCount; }
+  // TVideoPayload::PassOverVideo, once Drained(); the cursor then stands at the
+  // end of the last run passed over, which it returns (Size 0: none was).
+  TPayloadRun PassOver(std::size_t clear) {
+    const TPayloadRun last = mPayload.PassOverVideo(clear);
+    if (last.Size == 0) return last;
+    mRuns[0] = mRun = last;
+    mCur = last.Size;
+    mRunCount = 1;
+    mNextRun = 0;
+    return last;
+  }
   void Seek(std::uint64_t offset) {
     mPayload.Seek(offset);
     mRun = {nullptr, 0, offset};
@@ -118,7 +150,7 @@ class TPayloadCursor {
       return true;
     }
     mNextRun = 0;
-    mRunCount = mPayload.NextRuns(mRuns.data(), mRuns.size());
+    mRunCount = mPayload.NextRuns(mRuns.data(), mRoom);
     if (mRunCount > 0) {
       mRun = mRuns[0];
       return true;
@@ -133,6 +165,7 @@ class TPayloadCursor {
   std::array<TPayloadRun, 32> mRuns;  // mRun is a copy of mRuns[mNextRun]
   std::size_t mRunCount = 0;
   std::size_t mNextRun = 0;
+  std::size_t mRoom = mRuns.size();  // runs taken at a time
 };
 
 // Looks at the first 64 KiB of the file: a program stream (MPEG-1 or -2 packs),

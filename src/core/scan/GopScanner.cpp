@@ -60,7 +60,9 @@ class TScanner {
   // once for each buffer read and at the end of the file, however short the
   // runs of a container or the hunts between GOP headers are.
   THuntResult Hunt(std::uint64_t limit = NoLimit) {
-    while (!mFile.AtEnd()) {
+    for (;;) {
+      if (limit == NoLimit) PassOver();
+      if (mFile.AtEnd()) break;
       if (mPart.BuffersFilled() != mCheckedBuffers) {
         mCheckedBuffers = mPart.BuffersFilled();
         CheckStop(mHost);
@@ -103,14 +105,47 @@ class TScanner {
     return {true, true, *timecode};
   }
 
+  // For a search through a whole part: the GOP start codes of each read
+  // buffer are marked once, with the wide compares over the whole buffer,
+  // and each run of video bytes only looks them up; in a transport stream the
+  // packets between are passed over (PassOver). The runs of a container are
+  // short: the per-run work of a scan of each would cost more than the marking.
+  void MarkEachBuffer(bool passOverPackets) {
+    mMarking = true;
+    mPassing = passOverPackets;
+  }
+
  private:
-  // A buffer read for a search through a whole part comes with its start
-  // codes marked (the search asked for no other study of it).
-  TBufferScan ScanRun(const std::uint8_t* data, std::size_t from, std::size_t size) const {
-    const auto* marks = static_cast<const TStartCodeIndex*>(mPart.Study());
+  // The marks of the buffer in hand, made once a buffer.
+  const TStartCodeIndex* Marks() {
+    if (!mMarking) return nullptr;
+    const TMarkedBuffer buffer{mPart.BuffersFilled(), mPart.BufferOffset(), mPart.BufferData(),
+                               mPart.BufferFilled()};
+    if (!(buffer == mMarked)) {
+      mOwnMarks.Build(buffer.Data, buffer.Size);
+      mMarked = buffer;
+    }
+    return &mOwnMarks;
+  }
+
+  TBufferScan ScanRun(const std::uint8_t* data, std::size_t from, std::size_t size) {
+    const TStartCodeIndex* marks = Marks();
     if (marks != nullptr && marks->Covers(data, size))
       return ScanIndexed(*marks, data, from, size, mTrailingZeros);
     return ScanBuffer(data, from, size, mTrailingZeros);
+  }
+
+  // Where no zero is carried and no 00 00 01 is held, the packets after the
+  // runs taken need no scan up to the next GOP start code marked.
+  void PassOver() {
+    if (!mPassing || mTrailingZeros != 0 || mWindowHoldsPrefix || !mFile.Drained() ||
+        mPart.Available() == 0)
+      return;
+    const TStartCodeIndex* marks = Marks();
+    if (marks == nullptr || !marks->Covers(mPart.Data(), mPart.Available())) return;
+    const TPayloadRun last = mFile.PassOver(marks->ClearFrom(mPart.Data()));
+    // Each ends in a byte that is neither 00 nor 01: no zero to carry.
+    if (last.Size >= 4) mEndsWithValue = IsStartCode(last.Data + last.Size - 4);
   }
 
   THuntResult FoundGop(std::size_t consumed) {
@@ -120,10 +155,22 @@ class TScanner {
     return THuntResult::GopStartCode;
   }
 
+  // Which filling of the read buffer was marked.
+  struct TMarkedBuffer {
+    std::uint64_t Fills = 0, Offset = 0;
+    const std::uint8_t* Data = nullptr;
+    std::size_t Size = 0;
+    bool operator==(const TMarkedBuffer&) const = default;
+  };
+
   TPayloadCursor& mFile;
   const TReadFile& mPart;
   THost& mHost;
   bool mJudgeTimecodes;
+  bool mMarking = false;
+  bool mPassing = false;
+  TStartCodeIndex mOwnMarks;
+  TMarkedBuffer mMarked;
   int mTrailingZeros = 0;             // of the window's last two bytes
   bool mWindowHoldsPrefix = false;    // the window is exactly 00 00 01
   bool mEndsWithValue = false;        // the last byte consumed was a start code's value byte
@@ -228,22 +275,25 @@ TSourceEntry SurveySource(const std::string& fileName, THost& host) {
   return entry;
 }
 
-// A search that goes on past its first few megabytes (a seam far into the
-// part, or none) shares the reading with a second thread, which marks the
-// start codes of the buffers it reads.
-constexpr int SearchSharesAfter = 16;
-
+// A search reads alone: a second thread that read and marked every other
+// buffer measured slower, whole processes on real program and transport
+// streams, on two processors and on eight, and took more processor time;
+// once the scan only looks up marks, reading is most of the work, and the
+// system's copying did not go faster from two threads.
 struct TTimecodeSearch::TState {
   TState(const std::string& fileName, THost& host)
       : File(fileName), Scanner(Cursor, File, host, Judge) {
-    ShareReading();
+    MarkEachBuffer();
   }
   TState(const TOpenFile& file, THost& host) : File(file), Scanner(Cursor, File, host, Judge) {
-    ShareReading();
+    MarkEachBuffer();
   }
-  void ShareReading() {
-    if (WideMarkingAvailable())
-      File.ShareReading([] { return std::make_unique<TStartCodeIndex>(); }, SearchSharesAfter);
+  void MarkEachBuffer() {
+    if (!WideMarkingAvailable()) return;
+    const bool packets =
+        Container == TContainer::TransportStream188 || Container == TContainer::TransportStream192;
+    Scanner.MarkEachBuffer(packets);
+    if (packets) Cursor.TakeSingly();
   }
   TReadFile File;
   const TContainer Container = DetectContainer(File);

@@ -19,6 +19,12 @@ void TStartCodeIndex::Build(const std::uint8_t* data, std::size_t size, TScanWid
   MarkGopStartCodes(data, size, mGops, width);
 }
 
+std::size_t TStartCodeIndex::ClearFrom(const std::uint8_t* at) const {
+  const std::size_t from = static_cast<std::size_t>(at - mData);
+  const auto gop = std::lower_bound(mGops.begin(), mGops.end(), from);
+  return (gop != mGops.end() ? *gop : mSize) - from;
+}
+
 bool TStartCodeIndex::FindInRun(const std::uint8_t* data, std::size_t from, std::size_t size,
                                 TBufferScan& scan) const {
   const std::size_t base = static_cast<std::size_t>(data - mData);

@@ -1,8 +1,7 @@
 #pragma once
 // The GOP start codes of a whole read buffer, found once with the wide
 // compares and then looked up for each run of video bytes in it, in a few
-// steps whatever the run's length. The marking is done by the thread that read
-// the buffer (AlternateReader), so the scan's own thread only looks up.
+// steps whatever the run's length.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +24,10 @@ class TStartCodeIndex : public TBufferStudy {
     const auto begin = reinterpret_cast<std::uintptr_t>(mData);
     return mData != nullptr && at >= begin && at + size <= begin + mSize;
   }
+
+  // How many bytes from `at` (inside the bytes marked) on hold no beginning
+  // of a GOP start code: up to the first one, or to the end of the bytes.
+  std::size_t ClearFrom(const std::uint8_t* at) const;
 
   // For the start codes that begin in data[from, size) (a run it covers):
   // true when the scan is settled there, by the first GOP start code whose

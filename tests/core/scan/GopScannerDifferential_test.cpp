@@ -8,10 +8,10 @@
 #include <random>
 #include <sstream>
 
-#include "core/io/AlternateReader.h"
 #include "core/io/FileIO.h"
 #include "core/scan/GopScanner.h"
 #include "core/text/TimecodeText.h"
+#include "support/ContainerStreams.h"
 #include "support/LiteralScanner.h"
 #include "support/MediaMaker.h"
 #include "support/RateStreams.h"
@@ -258,20 +258,19 @@ TEST_F(MpegDifferential, StartCodesAcrossBufferBoundaries) {
   }
 }
 
-// Searches long enough for the reading to be shared with a second thread,
-// which marks the start codes of every other buffer: codes straddle the
-// boundaries between buffers read by the one and by the other.
-TEST_F(MpegDifferential, SearchesThatShareTheReading) {
+// Long searches, whose start codes are marked a read buffer at a time: codes
+// straddle the boundaries between the buffers marked.
+TEST_F(MpegDifferential, SearchesOverManyMarkedBuffers) {
   constexpr std::size_t Buffer = TReadFile::DefaultBufferSize;
   for (int i = 0; i < (Sampled ? 1 : 4); ++i) {
     const std::size_t size = 5 * MiB + 300000 + Maker.Below(1500000);
     const TBytes bytes = Maker.NoiseAcrossBoundaries(size, Buffer, 12, 12, 60);
-    if (!Check("shared reading " + std::to_string(i), bytes)) return;
+    if (!Check("marked buffers " + std::to_string(i), bytes)) return;
   }
 }
 
-// When no second thread can be had (the user's threads used up), the search
-// reads alone and finds what it finds with two.
+// The search reads alone: it asks for no second thread (one that read every
+// other buffer did not pay), and what it finds does not hang on one.
 TEST_F(MpegDifferential, SearchesWithoutASecondThread) {
   int refused = 0;
   SetFileSeam({.Open = {}, .Read = {}, .Flushed = {}, .Thread = [&refused] {
@@ -282,14 +281,12 @@ TEST_F(MpegDifferential, SearchesWithoutASecondThread) {
       Maker.NoiseAcrossBoundaries(5 * MiB + 300000, TReadFile::DefaultBufferSize, 12, 12, 60);
   Check("no second thread", bytes);
   SetFileSeam({});
-  if (TAlternateReader::Worthwhile()) {
-    EXPECT_GT(refused, 0);
-  }
+  EXPECT_EQ(refused, 0);
 }
 
 // The same in a program stream and a transport stream at HD rate, whose
 // runs are packets of 2 KiB and of 184 bytes.
-TEST_F(MpegDifferential, ContainersThatShareTheReading) {
+TEST_F(MpegDifferential, ContainersAtHdRate) {
   const std::string ps = HdStream();
   const std::string ts =
       MakeStreamWithFfmpeg("hd-rate-ts", {"-i", ps, "-c", "copy", "-f", "mpegts"});
@@ -299,6 +296,63 @@ TEST_F(MpegDifferential, ContainersThatShareTheReading) {
     if (!Check(stream, bytes)) return;
     if (Sampled) return;
   }
+}
+
+// Transport streams whose plain video packets the search passes over
+// unscanned: GOP start codes and their first bytes (00, 00 00, 00 00 01) at
+// the ends of packets and split across them, packets that end in 00 or 01,
+// adaptation fields, and between the video packets others: audio with GOP
+// start codes of its own, the PAT again, and packets without their sync byte.
+TEST_F(MpegDifferential, TransportStreamsWithCodesAtPacketEnds) {
+  const std::vector<TBytes> ends = {{0x00}, {0x00, 0x00}, {0x00, 0x00, 0x01}, {0x01}};
+  int round = 0;
+  for (const std::size_t packetSize : {std::size_t{188}, std::size_t{192}})
+    for (const int adaptationEvery : {0, 5}) {
+      TBytes video;
+      Maker.AppendRandom(video, Sampled ? 300000 : MiB + Maker.Below(400000));
+      const TTransportStreamLayout layout{.PacketSize = packetSize,
+                                          .AdaptationEvery = adaptationEvery};
+      // The stream's packets fall where they fall whatever its bytes: the
+      // places where its next byte lies in another packet, from a first wrap.
+      const std::vector<std::uint64_t> offsets = WrapTransportStream(video, layout).EsOffsets;
+      for (std::size_t i = 1; i < video.size(); ++i) {
+        if (offsets[i] == offsets[i - 1] + 1 || Maker.Below(12) != 0) continue;
+        TBytes piece;
+        if (Maker.Below(3) == 0)
+          piece = ends[Maker.Below(static_cast<std::uint32_t>(ends.size()))];
+        else
+          Maker.AppendGop(piece);
+        const std::size_t before = Maker.Below(std::min<std::uint32_t>(4, piece.size()) + 1);
+        TStreamMaker::Put(video, i - std::min(i, before), piece);
+      }
+      const TBytes wrapped = WrapTransportStream(video, layout).Bytes;
+      TBytes bytes(wrapped.begin(), wrapped.begin() + 2 * packetSize);  // PAT and PMT
+      const std::size_t prefix = packetSize - 188;
+      for (std::size_t at = 2 * packetSize; at < wrapped.size(); at += packetSize) {
+        if (Maker.Below(9) == 0) {
+          TBytes other(prefix, 0x00);
+          switch (Maker.Below(4)) {
+            case 0:  // the PAT again
+              other.assign(wrapped.begin(), wrapped.begin() + packetSize);
+              break;
+            case 1:  // no sync byte
+              TStreamMaker::Append(other, {0x48, 0x01, 0x00, 0x10});
+              Maker.AppendRandom(other, 184);
+              break;
+            default:  // audio, with start codes of its own
+              TStreamMaker::Append(other, {0x47, 0x01, 0x01, 0x10});
+              Maker.AppendRandom(other, 184);
+              Maker.PlantTokens(other, prefix + 4 + Maker.Below(170), 14);
+              break;
+          }
+          bytes.insert(bytes.end(), other.begin(), other.end());
+        }
+        bytes.insert(bytes.end(), wrapped.begin() + static_cast<std::ptrdiff_t>(at),
+                     wrapped.begin() +
+                         static_cast<std::ptrdiff_t>(std::min(at + packetSize, wrapped.size())));
+      }
+      if (!Check("transport stream " + std::to_string(round++), bytes)) return;
+    }
 }
 
 // Sizes around the whole-kilobyte threshold of the tail pass, with start codes

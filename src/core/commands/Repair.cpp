@@ -70,7 +70,7 @@ bool ReadKind(TCopies& copies) {
     case TContainer::TransportStream188:
     case TContainer::TransportStream192: {
       const std::size_t size = PacketSizeOf(*kind);
-      copies.Layout = {size, size - TsPacketSize, true};
+      copies.Layout = {size, size - TsPacketSize, true, {}};
       const auto pids = [](const std::vector<TStreamInfo>& program) {
         std::vector<int> out;
         for (const TStreamInfo& stream : program) out.push_back(stream.Pid);
@@ -82,7 +82,7 @@ bool ReadKind(TCopies& copies) {
       return samePids || PairStreams(copies);
     }
     case TContainer::ProgramStream:
-      copies.Layout = {SectorSize, 0, false};
+      copies.Layout = {SectorSize, 0, false, {}};
       return true;
     case TContainer::Bare:
       break;

@@ -4,20 +4,21 @@ read of the same bytes (`dd bs=1M of=/dev/null`), on a real stream made by
 ffmpeg and cut into 2, 50 and 200 parts that overlap or follow on.
 
 Every part is read once before the rounds, so each run reads from the page
-cache, not from bytes just written. The three commands run in turn (join,
-cat, dd; join, cat, dd; ...) and each ratio is taken within its round, so a
+cache, not from bytes just written. The commands run in turn (join, cat,
+dd; join, cat, dd; ...) and each ratio is taken within its round, so a
 machine that speeds up or slows down moves both sides. Prints, per case, the
-median, min and max of the ratios join / cat and join / dd, the wall and CPU
-seconds (user + system) of each command, the core count, the vector width and
-the load.
+median, min and max of the ratios of each round, the wall and CPU seconds
+(user + system) of each command, the core count, the vector width and the
+load.
 
   bench/join_vs_cat.py [--build build] [--rounds 7] [--megabytes 230]
                        [--parts 2,50,200] [--kinds overlap,follow] [--streams dvd,h264]
                        [--media FOLDER]
 
-It also prints what a seam costs beyond cat in CPU time (its search, its
-proof and the decode across it), from the join's CPU over cat's between the
-fewest and the most parts.
+The join also runs without its decode proofs (libavcodec made to find no
+decoder by a preloaded library, so every seam is left unproven after the
+same search): that run is the reading, searching and copying alone, and the
+difference in CPU time is the decode proofs', printed per seam.
 """
 
 import argparse
@@ -85,6 +86,20 @@ def cut_parts(stream, folder, count, kind, unit, ending):
     return names
 
 
+# For the join without its decode proofs: libavcodec finds no decoder, so each
+# seam is left unproven (exit status 4) after the same search and reads.
+NO_DECODER = "const void *avcodec_find_decoder(int id) { (void)id; return 0; }\n"
+
+
+def build_no_decoder(work):
+    source = os.path.join(work, "no_decoder.c")
+    library = os.path.join(work, "no_decoder.so")
+    with open(source, "w") as f:
+        f.write(NO_DECODER)
+    subprocess.run(["cc", "-shared", "-fPIC", "-o", library, source], check=True)
+    return library
+
+
 def read_once(names):
     for name in names:
         with open(name, "rb") as f:
@@ -92,10 +107,10 @@ def read_once(names):
                 pass
 
 
-def run(command):
+def run(command, env=None):
     """Wall and CPU seconds of one whole process (its children included)."""
     start = time.monotonic()
-    child = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+    child = subprocess.Popen(command, stdin=subprocess.DEVNULL, env=env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.monotonic() - start
@@ -115,9 +130,8 @@ def machine():
     return "%d cores, %s, load %.2f %.2f %.2f" % (os.cpu_count(), width, *load)
 
 
-def bench_case(cli, stream, unit, ending, work, count, kind, rounds):
-    """Prints the figures of one case; returns the medians of the CPU seconds
-    of the join and of cat."""
+def bench_case(cli, no_decoder, stream, unit, ending, work, count, kind, rounds):
+    """Prints the figures of one case."""
     folder = os.path.join(work, "%s-%d" % (kind, count))
     os.makedirs(folder)
     parts = cut_parts(stream, folder, count, kind, unit, ending)
@@ -128,30 +142,39 @@ def bench_case(cli, stream, unit, ending, work, count, kind, rounds):
             target, cli] + parts
     cat = ["sh", "-c", 'rm -f "$0"; t=$0; shift; exec cat "$@" > "$t"', catted] + parts
     plain = ["dd", "if=" + stream, "bs=1M", "of=/dev/null"]
+    undecoded = dict(os.environ, LD_PRELOAD=no_decoder)
+    commands = (("join", join, None), ("join, no decode", join, undecoded), ("cat", cat, None),
+                ("dd", plain, None))
     read_once(parts)
-    for command in (join, cat, plain):  # a warm-up of each
-        run(command)
+    for _, command, env in commands:  # a warm-up of each
+        run(command, env)
     if run(join)[2] != 0:
         sys.exit("morlint-cli join of %d %s parts failed" % (count, kind))
     if os.path.getsize(target) != os.path.getsize(stream):
         sys.exit("the join of %d %s parts is not the stream's size" % (count, kind))
-    walls = {"join": [], "cat": [], "dd": []}
-    cpus = {"join": [], "cat": [], "dd": []}
+    walls = {name: [] for name, _, _ in commands}
+    cpus = {name: [] for name, _, _ in commands}
     for _ in range(rounds):
-        for name, command in (("join", join), ("cat", cat), ("dd", plain)):
-            wall, cpu, _ = run(command)
+        for name, command, env in commands:
+            wall, cpu, _ = run(command, env)
             walls[name].append(wall)
             cpus[name].append(cpu)
-    by_cat = [j / c for j, c in zip(walls["join"], walls["cat"])]
-    by_dd = [j / d for j, d in zip(walls["join"], walls["dd"])]
+
+    def ratios(a, b):
+        return [x / y for x, y in zip(walls[a], walls[b])]
+
     print("%d parts, %s (%s)" % (count, kind, machine()))
-    print("  join / cat   %s" % spread(by_cat))
-    print("  join / dd    %s" % spread(by_dd))
-    for name in ("join", "cat", "dd"):
-        print("  %-4s wall s %s | cpu s %s" % (name, spread(walls[name]), spread(cpus[name])))
+    print("  join / cat              %s" % spread(ratios("join", "cat")))
+    print("  join, no decode / cat   %s" % spread(ratios("join, no decode", "cat")))
+    print("  join / dd               %s" % spread(ratios("join", "dd")))
+    for name, _, _ in commands:
+        print("  %-15s wall s %s | cpu s %s" % (name, spread(walls[name]), spread(cpus[name])))
+    if count > 1:
+        # The decode proofs' CPU: the join's less the join's without them.
+        per_seam = [(j - n) / (count - 1) for j, n in zip(cpus["join"], cpus["join, no decode"])]
+        print("  decode proof, CPU ms per seam  %s" % spread([1000 * x for x in per_seam]))
     sys.stdout.flush()
     shutil.rmtree(folder)
-    return statistics.median(cpus["join"]), statistics.median(cpus["cat"])
 
 
 def main():
@@ -170,6 +193,7 @@ def main():
     counts = [int(c) for c in args.parts.split(",")]
     work = tempfile.mkdtemp(prefix="morlint-join-vs-cat-")
     try:
+        no_decoder = build_no_decoder(work)
         for name in args.streams.split(","):
             make, unit, ending = STREAMS[name]
             stream = os.path.join(args.media or work, "%s-%d.%s" % (name, args.megabytes, ending))
@@ -177,15 +201,9 @@ def main():
                 make(stream, args.megabytes)
             print("%s stream: %d bytes" % (name, os.path.getsize(stream)))
             for kind in args.kinds.split(","):
-                cpu = {n: bench_case(cli, stream, unit, ending, work, n, kind, args.rounds)
-                       for n in counts}
-                # What each seam costs beyond cat, the decode across it included:
-                # the join's CPU over cat's, from the fewest parts to the most.
-                few, most = min(counts), max(counts)
-                if most > few:
-                    extra = (cpu[most][0] - cpu[most][1]) - (cpu[few][0] - cpu[few][1])
-                    print("%s, %s: CPU per seam beyond cat %.1f ms (%d to %d parts, medians)" % (
-                        name, kind, 1000 * extra / (most - few), few, most))
+                for count in counts:
+                    bench_case(cli, no_decoder, stream, unit, ending, work, count, kind,
+                               args.rounds)
     finally:
         shutil.rmtree(work)
 

@@ -30,7 +30,7 @@ import sys
 import tempfile
 import time
 
-OVERLAP = 2 << 20  # bytes each overlapping part shares with the next
+OVERLAP = 2 << 20  # bytes each overlapping part shares with the next, a third of it at most
 FFMPEG = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-threads", "1"]
 EXACT = ["-threads", "1", "-fflags", "+bitexact", "-flags:v", "+bitexact"]
 
@@ -77,7 +77,7 @@ def cut_parts(stream, folder, count, kind, unit, ending):
             begin = k * step
             end = size if k == count - 1 else (k + 1) * step
             if kind == "overlap" and k < count - 1:
-                end = min(size, end + OVERLAP // unit * unit)
+                end = min(size, end + min(OVERLAP, step // 3) // unit * unit)
             source.seek(begin)
             name = os.path.join(folder, "part%03d.%s" % (k, ending))
             with open(name, "wb") as part:

@@ -148,7 +148,8 @@ def bench_case(cli, no_decoder, stream, unit, ending, work, count, kind, rounds)
     read_once(parts)
     for _, command, env in commands:  # a warm-up of each
         run(command, env)
-    if run(join)[2] != 0:
+    # 4: joined, with a seam the decode could not prove (a cut inside a picture).
+    if run(join)[2] not in (0, 4):
         sys.exit("morlint-cli join of %d %s parts failed" % (count, kind))
     if os.path.getsize(target) != os.path.getsize(stream):
         sys.exit("the join of %d %s parts is not the stream's size" % (count, kind))

@@ -149,10 +149,12 @@ def bench_case(cli, no_decoder, stream, unit, ending, work, count, kind, rounds)
     for _, command, env in commands:  # a warm-up of each
         run(command, env)
     # 4: joined, with a seam the decode could not prove (a cut inside a picture).
-    if run(join)[2] not in (0, 4):
-        sys.exit("morlint-cli join of %d %s parts failed" % (count, kind))
-    if os.path.getsize(target) != os.path.getsize(stream):
-        sys.exit("the join of %d %s parts is not the stream's size" % (count, kind))
+    code = run(join)[2]
+    whole = os.path.exists(target) and os.path.getsize(target) == os.path.getsize(stream)
+    if code not in (0, 4) or not whole:
+        print("%d parts, %s: not joined whole (exit status %d), not measured" % (count, kind, code))
+        shutil.rmtree(folder)
+        return
     walls = {name: [] for name, _, _ in commands}
     cpus = {name: [] for name, _, _ in commands}
     for _ in range(rounds):

@@ -72,7 +72,9 @@ std::optional<TJoinOutcome> Refusal(const TSeamFinding& finding) {
 
 // Each part is opened once: the file checked here is the one searched,
 // proven and copied, whatever its name names meanwhile.
+// Their readers share one stock of buffers, whatever the number of parts.
 struct TJoin::TOpenParts {
+  TReadBuffers Buffers;  // before the files: it outlives their readers
   std::vector<std::unique_ptr<TOpenFile>> Files;
 };
 
@@ -108,7 +110,7 @@ void TJoin::FindSeams(const TSeamStep& step) {
   mParts = std::make_unique<TOpenParts>();
   std::vector<std::unique_ptr<TOpenFile>>& files = mParts->Files;
   for (const TSourceEntry& entry : sources)
-    files.push_back(std::make_unique<TOpenFile>(entry.FileName));
+    files.push_back(std::make_unique<TOpenFile>(entry.FileName, &mParts->Buffers));
   for (std::size_t i = 0; i < sources.size(); ++i)
     if (sources[i].Identity && files[i]->OpenedAs() != *sources[i].Identity) {
       mReport.ChangedPart = i;

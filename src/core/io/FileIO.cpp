@@ -89,7 +89,8 @@ TFileIdentity IdentityOf(int fd, const std::string& name) { return IdentityOf(St
 
 }  // namespace
 
-TOpenFile::TOpenFile(const std::string& name) : mName(name), mFd(OpenRegularFile(name)) {
+TOpenFile::TOpenFile(const std::string& name, TReadBuffers* buffers)
+    : mName(name), mFd(OpenRegularFile(name)), mBuffers(buffers) {
   try {
     const struct stat st = StatusOf(mFd, mName);
     mOpenedAs = IdentityOf(st);
@@ -125,7 +126,7 @@ void TOpenFile::Close() {
 TReadFile::TReadFile(const std::string& name, std::size_t bufferSize)
     : mName(name),
       mBufferSize(bufferSize),
-      mBuffer(MakePageBuffer(bufferSize)),
+      mBuffer(ProcessReadBuffers().Lend(bufferSize)),
       mData(mBuffer.get()) {
   mFd = OpenRegularFile(name);
 }
@@ -135,7 +136,7 @@ TReadFile::TReadFile(const TOpenFile& file, std::size_t bufferSize)
       mFd(file.Descriptor()),
       mOwnsFd(false),
       mBufferSize(bufferSize),
-      mBuffer(MakePageBuffer(bufferSize)),
+      mBuffer((file.Buffers() ? *file.Buffers() : ProcessReadBuffers()).Lend(bufferSize)),
       mData(mBuffer.get()) {}
 
 TReadFile::~TReadFile() {

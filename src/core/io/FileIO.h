@@ -18,17 +18,21 @@ class TAlternateReader;
 
 // A part held open for a whole join, so that the file checked, searched and
 // proven is the one copied, whatever its name names meanwhile. Readers over
-// it (TReadFile) share its descriptor.
+// it (TReadFile) share its descriptor, and the read buffers of `buffers`
+// when it is given (the join's), else the process's (PageBuffer.h).
 class TOpenFile {
  public:
   // Raises TError when the file cannot be opened or is not a regular file.
-  explicit TOpenFile(const std::string& name);
+  // `buffers`, when given, must outlive this file's readers.
+  explicit TOpenFile(const std::string& name, TReadBuffers* buffers = nullptr);
   ~TOpenFile();
   TOpenFile(const TOpenFile&) = delete;
   TOpenFile& operator=(const TOpenFile&) = delete;
 
   const std::string& Name() const { return mName; }
   int Descriptor() const { return mFd; }
+  // Where its readers take their buffers from; nullptr: the process's stock.
+  TReadBuffers* Buffers() const { return mBuffers; }
   // The identity when it was opened, and now (fstat).
   const TFileIdentity& OpenedAs() const { return mOpenedAs; }
   TFileIdentity Identity() const;
@@ -43,6 +47,7 @@ class TOpenFile {
  private:
   std::string mName;
   int mFd = -1;
+  TReadBuffers* mBuffers = nullptr;
   TFileIdentity mOpenedAs;
   TChangeTime mOpenedChangeTime;
 };
@@ -55,7 +60,8 @@ class TReadFile {
 
   // Raises TError when the file cannot be opened or is not a regular file.
   explicit TReadFile(const std::string& name, std::size_t bufferSize = DefaultBufferSize);
-  // Reads through the descriptor of `file`, which must outlive this reader.
+  // Reads through the descriptor of `file`, which must outlive this reader,
+  // into a buffer lent by the file's read buffers.
   explicit TReadFile(const TOpenFile& file, std::size_t bufferSize = DefaultBufferSize);
   ~TReadFile();
   TReadFile(const TReadFile&) = delete;

@@ -5,23 +5,10 @@
 #include "core/mpeg/Mpeg.h"
 #include "core/mpeg/ProgramMap.h"
 #include "core/mpeg/TransportStream.h"
+#include "core/mpeg/VideoCount.h"
 #include "core/mpeg/VideoPayload.h"
 
 namespace morlint {
-
-namespace {
-
-// The bytes of a video packet's payload that are elementary stream: after
-// the PES header where one begins.
-std::size_t EsBytesOf(const std::uint8_t* packet, const TTsPacket& header) {
-  std::size_t at = header.PayloadOffset;
-  if (header.PayloadStart && at + 9 <= TsPacketSize && packet[at] == 0 && packet[at + 1] == 0 &&
-      packet[at + 2] == 1)
-    at = std::min<std::size_t>(TsPacketSize, at + 9 + packet[at + 8]);
-  return TsPacketSize - at;
-}
-
-}  // namespace
 
 TVideoStretch::TVideoStretch(const TOpenFile& file, std::uint64_t from, std::uint64_t to) {
   if (from >= to) return;
@@ -48,7 +35,7 @@ TVideoStretch::TVideoStretch(const TOpenFile& file, std::uint64_t from, std::uin
         const std::uint8_t* packet = buffer.data() + k + prefix;
         TTsPacket header;
         if (ParseTsPacket(packet, header) && header.Pid == videoPid && header.HasPayload) {
-          const std::size_t es = EsBytesOf(packet, header);
+          const std::size_t es = VideoEsBytes(packet, header);
           const std::uint64_t end = at + k + packetSize;
           Add(end - es, end);
         }

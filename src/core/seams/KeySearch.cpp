@@ -41,7 +41,8 @@ std::optional<std::uint64_t> SearchFromEnd(TReadFile& file, std::uint64_t size,
                                            const std::vector<std::uint8_t>& key,
                                            std::uint64_t firstWindow, std::uint64_t reach,
                                            THost& host,
-                                           const std::function<bool(std::uint64_t)>& place) {
+                                           const std::function<bool(std::uint64_t)>& place,
+                                           const TStretchRead& read) {
   if (key.empty()) return std::nullopt;
   const std::uint64_t stop = size > reach ? size - reach : 0;
   const std::size_t anchorSize = std::min(AnchorSize, key.size());
@@ -65,6 +66,7 @@ std::optional<std::uint64_t> SearchFromEnd(TReadFile& file, std::uint64_t size,
       std::memmove(chunk + length, chunk, carried);
       const std::size_t got = file.PeekAt(chunkFrom, chunk, length);
       if (got < length) std::memmove(chunk + got, chunk + length, carried);
+      if (read && got > 0) read(chunkFrom, chunk, got);
       const std::uint8_t* end = chunk + got + carried;
       std::vector<std::uint64_t> places;
       for (const std::uint8_t* at = chunk + anchorAt; at + anchorSize <= end; ++at) {

@@ -12,6 +12,12 @@
 
 namespace morlint {
 
+// Told of each stretch of the file read, [from, from + size), before the
+// places in it are handed on; the stretches run from the end back, each
+// ending where the one after it begins.
+using TStretchRead =
+    std::function<void(std::uint64_t from, const std::uint8_t* data, std::size_t size)>;
+
 // Looks for `key` in the last `firstWindow` bytes of `file` (of `size`
 // bytes), then in windows twice as long further back, not further back than
 // `reach` from the end. Hands each place found to `place`, the later places
@@ -21,6 +27,7 @@ std::optional<std::uint64_t> SearchFromEnd(TReadFile& file, std::uint64_t size,
                                            const std::vector<std::uint8_t>& key,
                                            std::uint64_t firstWindow, std::uint64_t reach,
                                            THost& host,
-                                           const std::function<bool(std::uint64_t)>& place);
+                                           const std::function<bool(std::uint64_t)>& place,
+                                           const TStretchRead& read = {});
 
 }  // namespace morlint

@@ -1,6 +1,7 @@
 #include "core/seams/PacketOverlap.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -8,11 +9,13 @@
 #include "core/mpeg/ProgramMap.h"
 #include "core/mpeg/ProgramStream.h"
 #include "core/mpeg/TransportStream.h"
+#include "core/mpeg/VideoCount.h"
 #include "core/mpeg/VideoPayload.h"
 #include "core/mpeg/VideoStretch.h"
 #include "core/seams/ByteAgreement.h"
 #include "core/seams/KeySearch.h"
 #include "core/seams/OverlapCandidates.h"
+#include "core/seams/RunDigest.h"
 #include "core/seams/SeamProof.h"
 
 namespace morlint {
@@ -50,43 +53,126 @@ std::uint64_t KeyStart(TReadFile& file) {
   return sync - prefix;
 }
 
-// Bytes of the earlier part from `earlierAt` to its end that agree with the
-// later part's from `laterAt`, up to the first difference; the steps grow so
-// that a place that differs early costs little. Each step's reads are taken
-// from `budget`; the comparison ends when it runs out.
-std::uint64_t Agreeing(TReadFile& earlier, std::uint64_t earlierAt, std::uint64_t earlierSize,
-                       TReadFile& later, std::uint64_t laterAt, std::uint64_t& budget,
-                       THost& host) {
-  std::vector<std::uint8_t> x, y;
-  std::uint64_t done = 0;
-  for (std::size_t step = FirstAgreementStep; earlierAt + done < earlierSize && budget > 1;
-       step = NextAgreementStep(step, LastStep)) {
-    const std::size_t want = static_cast<std::size_t>(
-        std::min<std::uint64_t>({step, earlierSize - earlierAt - done, budget / 2}));
-    budget -= 2 * want;
-    x.resize(want);
-    y.resize(want);
-    const std::size_t a = earlier.PeekAt(earlierAt + done, x.data(), want);
-    const std::size_t b = later.PeekAt(laterAt + done, y.data(), want);
-    const std::size_t same = CommonPrefix(x.data(), y.data(), std::min(a, b));
-    done += same;
-    if (same < want) break;
-    CheckStop(host);
+// A stretch of the earlier part that the key search read, by its digest.
+struct TSeenStretch {
+  std::uint64_t From = 0;
+  std::size_t Size = 0;
+  TRunDigest Digest;
+};
+
+// Compares the earlier part from a place to its end with the later part from
+// `laterAt`, up to the first difference. The earlier bytes the key search
+// read are not read again: the later part's bytes are held to their digests
+// (`seen`, from the end back), and only a stretch that differs is read from
+// both to find where. Near the place the steps start small and grow, so that
+// a place that differs early costs little. Each step's reads are taken from
+// `budget`; the comparison ends when it runs out. The later bytes that agree
+// go to `video` when it counts them.
+class TTailComparison {
+ public:
+  TTailComparison(TReadFile& earlier, std::uint64_t earlierSize, TReadFile& later,
+                  std::uint64_t laterAt, const std::vector<TSeenStretch>& seen,
+                  std::uint64_t& budget, TVideoCount* video, THost& host)
+      : mEarlier(earlier),
+        mEarlierSize(earlierSize),
+        mLater(later),
+        mLaterAt(laterAt),
+        mSeen(seen),
+        mBudget(budget),
+        mVideo(video),
+        mHost(host) {}
+
+  // The agreeing bytes from `place` on.
+  std::uint64_t From(std::uint64_t place) {
+    if (mVideo) mVideo->Restart();
+    mPlace = place;
+    // The stretch that holds the place is compared directly, in growing steps.
+    std::size_t k = mSeen.size();
+    while (k > 0 && !(mSeen[k - 1].From <= place && place < mSeen[k - 1].From + mSeen[k - 1].Size))
+      --k;
+    if (k == 0) return Directly(0, mEarlierSize - place);
+    const std::uint64_t stretchEnd = mSeen[k - 1].From + mSeen[k - 1].Size;
+    std::uint64_t done = Directly(0, stretchEnd - place);
+    if (place + done < stretchEnd) return done;
+    // The stretches after it, one by one towards the end, by their digests.
+    for (--k; k > 0 && place + done < mEarlierSize && mBudget > 0; --k) {
+      const TSeenStretch& stretch = mSeen[k - 1];
+      if (stretch.From != place + done) break;  // a file cut meanwhile
+      const std::size_t same = ByDigest(done, stretch);
+      done += same;
+      if (same < stretch.Size) return done;
+      CheckStop(mHost);
+    }
+    // What the search did not read (it stopped early): directly.
+    return done + Directly(done, mEarlierSize - place - done);
   }
-  return done;
-}
+
+ private:
+  // Up to `count` agreeing bytes from `done` bytes after the place on.
+  std::uint64_t Directly(std::uint64_t done, std::uint64_t count) {
+    std::uint64_t agreed = 0;
+    for (std::size_t step = FirstAgreementStep; agreed < count && mBudget > 1;
+         step = NextAgreementStep(step, LastStep)) {
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>({step, count - agreed, mBudget / 2}));
+      mBudget -= 2 * want;
+      mX.resize(want);
+      mY.resize(want);
+      const std::size_t a = mEarlier.PeekAt(mPlace + done + agreed, mX.data(), want);
+      const std::size_t b = mLater.PeekAt(mLaterAt + done + agreed, mY.data(), want);
+      const std::size_t same = CommonPrefix(mX.data(), mY.data(), std::min(a, b));
+      if (mVideo) mVideo->Feed(mY.data(), same);
+      agreed += same;
+      if (same < want) break;
+      CheckStop(mHost);
+    }
+    return agreed;
+  }
+
+  // The agreeing bytes of `stretch`, `done` bytes after the place.
+  std::size_t ByDigest(std::uint64_t done, const TSeenStretch& stretch) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(stretch.Size, mBudget));
+    mBudget -= want;
+    mY.resize(want);
+    const std::size_t b = mLater.PeekAt(mLaterAt + done, mY.data(), want);
+    std::size_t same = 0;
+    if (b == stretch.Size && DigestOf(mY.data(), b) == stretch.Digest) {
+      same = b;
+    } else {  // where it differs
+      mX.resize(b);
+      const std::size_t a = mEarlier.PeekAt(stretch.From, mX.data(), b);
+      same = CommonPrefix(mX.data(), mY.data(), std::min(a, b));
+    }
+    if (mVideo) mVideo->Feed(mY.data(), same);
+    return same;
+  }
+
+  TReadFile& mEarlier;
+  std::uint64_t mEarlierSize;
+  TReadFile& mLater;
+  std::uint64_t mLaterAt;
+  const std::vector<TSeenStretch>& mSeen;
+  std::uint64_t& mBudget;
+  TVideoCount* mVideo;
+  THost& mHost;
+  std::uint64_t mPlace = 0;
+  std::vector<std::uint8_t> mX, mY;
+};
 
 // The result for an overlap that agrees whole from `earlierAt` on: proven
-// when enough of it is video.
+// when enough of it is video. `videoBytes`: its video bytes when they were
+// counted as it was compared.
 TPacketOverlap Agreed(const TOpenFile& later, std::uint64_t earlierAt, std::uint64_t laterAt,
-                      std::uint64_t bytes) {
+                      std::uint64_t bytes, std::optional<std::uint64_t> videoBytes = {}) {
   TPacketOverlap result;
   TOverlapCandidate& candidate = result.Candidate;
   candidate.Cut = {earlierAt + bytes, laterAt + bytes};
   candidate.LaterAt = laterAt;
   candidate.AgreeingBytes = bytes;
   candidate.VideoBytes =
-      TVideoStretch(later, laterAt, laterAt + bytes).Count(laterAt, laterAt + bytes);
+      videoBytes ? *videoBytes
+                 : TVideoStretch(later, laterAt, laterAt + bytes).Count(laterAt, laterAt + bytes);
   result.Kind = candidate.ProvenByBytes() ? TPacketOverlapKind::Found : TPacketOverlapKind::Short;
   result.EarlierAt = earlierAt;
   result.LaterAt = laterAt;
@@ -112,19 +198,29 @@ TPacketOverlap FindPacketOverlap(const TOpenFile& earlierFile, const TOpenFile& 
   std::uint64_t budget = 2 * std::min(reach, earlierSize);
   if (key.size() == MinProvenBytes) {
     std::optional<std::uint64_t> whole;  // the agreeing length of the place that agrees whole
-    SearchFromEnd(earlier, earlierSize, key, firstWindow, reach, host, [&](std::uint64_t place) {
-      const std::uint64_t agreeing =
-          Agreeing(earlier, place, earlierSize, later, result.LaterAt, budget, host);
-      if (place + agreeing == earlierSize) {
-        result.EarlierAt = place;
-        whole = agreeing;
-        return true;
-      }
-      if (agreeing > result.Bytes)
-        result = {TPacketOverlapKind::Partial, place, result.LaterAt, agreeing, 0, {}};
-      return budget < 2;
-    });
-    if (whole) return Agreed(laterFile, result.EarlierAt, result.LaterAt, *whole);
+    std::vector<TSeenStretch> seen;
+    const std::unique_ptr<TVideoCount> video = TVideoCount::For(later);
+    TTailComparison agreement(earlier, earlierSize, later, result.LaterAt, seen, budget,
+                              video.get(), host);
+    SearchFromEnd(
+        earlier, earlierSize, key, firstWindow, reach, host,
+        [&](std::uint64_t place) {
+          const std::uint64_t agreeing = agreement.From(place);
+          if (place + agreeing == earlierSize) {
+            result.EarlierAt = place;
+            whole = agreeing;
+            return true;
+          }
+          if (agreeing > result.Bytes)
+            result = {TPacketOverlapKind::Partial, place, result.LaterAt, agreeing, 0, {}};
+          return budget < 2;
+        },
+        [&seen](std::uint64_t from, const std::uint8_t* data, std::size_t size) {
+          seen.push_back({from, size, DigestOf(data, size)});
+        });
+    if (whole)
+      return Agreed(laterFile, result.EarlierAt, result.LaterAt, *whole,
+                    video ? std::optional<std::uint64_t>(video->Bytes()) : std::nullopt);
     if (result.Kind == TPacketOverlapKind::Partial) {
       result.Candidate =
           MeasureOverlap(earlierFile, result.EarlierAt, laterFile, result.LaterAt, host);

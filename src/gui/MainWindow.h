@@ -129,6 +129,9 @@ class TMainWindow : public QMainWindow, public THost {
   void JoinEnded(const TJoinReport& report, const QString& error);
   // Asked with Esc, the stop button or by closing; the core sees it at its next step.
   void RequestStop();
+  // A stopped command that has not ended within StopGrace (a read hangs) is
+  // left to end alone: the window shows the stop and is free again.
+  void AbandonStoppedCommand();
   // The first stop signal arrived: the window closes, after the command that runs.
   void StopSignalled();
   // After the extension rule: true when `name` may be used as the target.
@@ -159,7 +162,7 @@ class TMainWindow : public QMainWindow, public THost {
   TSourceModel* mModel;
   TWorker* mWorker;
   TSeamPreviewer* mPreviewer;
-  std::unique_ptr<TRelayHost> mHost;  // the running command's
+  std::shared_ptr<TRelayHost> mHost;  // the running command's, shared with its thread
   bool mJoining = false;
   bool mCloseRequested = false;
   bool mAskingToClose = false;

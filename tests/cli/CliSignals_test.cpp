@@ -196,7 +196,11 @@ TEST_F(CliSignals, AToolBlockedInAWriteEndsWithinASecondAndRemovesTheTemporaryFi
               1);
     const auto signalled = std::chrono::steady_clock::now();
     tool.Signal(SIGTERM);
-    if (c.Second) tool.Signal(SIGINT);
+    if (c.Second) {
+      // Once the first is taken: both pending, the kernel would hand over SIGINT first.
+      ASSERT_TRUE(WaitFor([&] { return !tool.Pending(SIGTERM); }));
+      tool.Signal(SIGINT);
+    }
     ASSERT_TRUE(WaitFor([&] { return tool.Ended(); }));
     const auto took = std::chrono::steady_clock::now() - signalled;
     const TCliResult r = tool.Finish();

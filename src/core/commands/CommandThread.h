@@ -14,7 +14,7 @@ namespace morlint {
 
 // How long a stopped command is given to end at its next stop check before
 // it is abandoned: far longer than a buffer's read, well within a second.
-constexpr std::chrono::milliseconds StopGrace{300};
+constexpr std::chrono::milliseconds StopGrace{500};
 
 class TCommandThread {
  public:

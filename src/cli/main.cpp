@@ -98,8 +98,7 @@ int RunStoppable(const std::vector<std::string>& args) {
     return RunCommandLine(args);
   }
   while (!command->WaitFor(StopPoll)) {
-    if (StopSignal() == 0 || command->WaitFor(StopGrace)) continue;
-    command->Abandon();
+    if (StopSignal() == 0 || command->WaitFor(StopGrace) || !command->Abandon()) continue;
     // Past the streams' locks, which the command may hold while its write blocks.
     const std::string line = "morlint-cli: " + std::string(Tr(StoppedLine.c_str())) + "\n";
     (void)!::write(STDERR_FILENO, line.data(), line.size());

@@ -593,7 +593,7 @@ void TMainWindow::RequestStop() {
 }
 
 void TMainWindow::AbandonStoppedCommand() {
-  mWorker->Abandon();
+  if (!mWorker->Abandon()) return;  // it has just ended: its end is on its way
   mHost->Abandon();
   mHost.reset();
   LogLine(Tr(StoppedLine.c_str()));

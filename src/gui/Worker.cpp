@@ -46,11 +46,11 @@ void TWorker::Run(std::function<void()> command, TDone done) {
       });
 }
 
-void TWorker::Abandon() {
-  if (!mThread) return;
-  mThread->Abandon();
+bool TWorker::Abandon() {
+  if (!mThread || !mThread->Abandon()) return false;
   mThread.reset();
   ++mGeneration;
+  return true;
 }
 
 }  // namespace morlint

@@ -31,8 +31,9 @@ class TWorker : public QObject {
   void Run(std::function<void()> command, TDone done);
   bool Running() const { return mThread != nullptr; }
   // Stops waiting for the running command: its `done` never runs, and the
-  // next command may start at once.
-  void Abandon();
+  // next command may start at once. False when it had ended already (its
+  // `done` then runs as usual).
+  bool Abandon();
 
  private:
   std::unique_ptr<TCommandThread> mThread;

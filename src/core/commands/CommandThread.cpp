@@ -64,15 +64,17 @@ bool TCommandThread::WaitFor(std::chrono::milliseconds patience) {
   return mState->Changed.wait_for(lock, patience, [this] { return mState->Ended; });
 }
 
-void TCommandThread::Abandon() {
+bool TCommandThread::Abandon() {
   {
     const std::lock_guard guard(mState->Lock);
-    if (mState->Abandoned || mState->Ended) return;
+    if (mState->Ended) return false;
+    if (mState->Abandoned) return true;
     mState->Abandoned = true;
     gAbandonedRunning.fetch_add(1);
   }
   mState->Thread.detach();
   RemovePendingTemporaryTarget();
+  return true;
 }
 
 bool TCommandThread::Abandoned() const {

@@ -30,8 +30,9 @@ class TCommandThread {
   // True once the command and `ended` have run; waits at most `patience`.
   bool WaitFor(std::chrono::milliseconds patience);
   // Stops waiting for the command: `ended` is not run from now on, and the
-  // temporary target being written, if any, is removed.
-  void Abandon();
+  // temporary target being written, if any, is removed. False when the
+  // command had ended already (and `ended` has run).
+  bool Abandon();
   bool Abandoned() const;
 
   // Abandoned commands still running in this process, for tests that must

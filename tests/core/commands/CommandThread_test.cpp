@@ -50,6 +50,7 @@ TEST(CommandThread, TellsTheEndOfACommandItWaitsFor) {
   TCommandThread command([&] { ran = true; }, [&] { told = ran.load(); });
   EXPECT_TRUE(command.WaitFor(std::chrono::seconds(10)));
   EXPECT_TRUE(told);
+  EXPECT_FALSE(command.Abandon());  // nothing left to abandon
   EXPECT_FALSE(command.Abandoned());
 }
 
@@ -69,7 +70,7 @@ TEST(CommandThread, AnAbandonedCommandRunsOnAloneAndItsEndIsToldToNoOne) {
     const std::string temporary = PendingTemporaryTarget();
     EXPECT_FALSE(command.WaitFor(std::chrono::milliseconds(50)));
     const auto begun = std::chrono::steady_clock::now();
-    command.Abandon();
+    EXPECT_TRUE(command.Abandon());
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(100));
     EXPECT_TRUE(command.Abandoned());
     EXPECT_FALSE(std::filesystem::exists(temporary));

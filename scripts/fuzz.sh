@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Fuzzes the GOP scanner against the literal model of the scanning rules for a
-# bounded time: builds the libFuzzer target with clang into build-fuzz/, seeds
-# a corpus with small real streams made by ffmpeg and synthetic ones, and runs.
-# Usage: scripts/fuzz.sh [SECONDS]   (default 60; FUZZ_BUILD_DIR overrides the folder)
+# bounded time, then the survey and the container layer on inputs up to 1 MiB:
+# builds the libFuzzer targets with clang into build-fuzz/, seeds a corpus
+# with small real streams made by ffmpeg and synthetic ones, and runs.
+# Usage: scripts/fuzz.sh [SECONDS [SURVEY_SECONDS]]
+#   (default 60 for the scanner, 30 for each of the others; FUZZ_BUILD_DIR
+#   overrides the folder)
 # An input that makes the two differ, crash or hang is written to
-# tests/fuzz/regressions/, which the ordinary tests replay.
+# tests/fuzz/regressions/, which the ordinary tests replay; the survey's and
+# the container layer's are named after their target there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+survey_seconds=${2:-30}
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMORLINT_FUZZ=ON -DMORLINT_BUILD_GUI=OFF -DMORLINT_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build_dir" --target gop_scanner_fuzz -j"${JOBS:-$(nproc)}"
+cmake --build "$build_dir" --target gop_scanner_fuzz survey_fuzz container_fuzz -j"${JOBS:-$(nproc)}"
 
 seeds=$build_dir/fuzz-seeds
 corpus=$build_dir/fuzz-corpus
@@ -108,9 +113,30 @@ rc=0
   "$corpus" "$seeds" tests/fuzz/regressions 2>&1 | tee "$log" || rc=$?
 # Every input run is one comparison of the scanner with the literal model.
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+failed=$((rc != 0))
+
+# The survey and the container layer take the seeds' bytes as the file, without
+# the control byte; a second on one input counts as a hang.
+plain=$build_dir/fuzz-seeds-plain
+rm -rf "$plain"
+mkdir -p "$plain"
+for file in "$seeds"/*; do tail -c +2 "$file" >"$plain/$(basename "$file")"; done
+for target in survey_fuzz container_fuzz; do
+  mkdir -p "$build_dir/fuzz-corpus-$target"
+  target_rc=0
+  "$build_dir/tests/fuzz/$target" -max_total_time="$survey_seconds" -max_len=1048576 -timeout=1 \
+    -rss_limit_mb=4096 -print_final_stats=1 -dict=tests/fuzz/StartCodes.dict \
+    -artifact_prefix="tests/fuzz/regressions/$target-" \
+    "$build_dir/fuzz-corpus-$target" "$plain" 2>&1 | tee "$log" || target_rc=$?
+  runs=$((${runs:-0} + $(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)))
+  if [ "$target_rc" -ne 0 ]; then
+    rc=$target_rc
+    failed=$((failed + 1))
+  fi
+done
 if [ "$rc" -eq 0 ]; then
   echo "fuzz: ${runs:-0} passed, 0 failed"
 else
-  echo "fuzz: ${runs:-0} passed, 1 failed (the input is in tests/fuzz/regressions/)"
+  echo "fuzz: ${runs:-0} passed, $failed failed (the inputs are in tests/fuzz/regressions/)"
 fi
 exit "$rc"

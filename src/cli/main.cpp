@@ -3,10 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/CliCommands.h"
@@ -14,6 +18,7 @@
 #include "cli/Escape.h"
 #include "cli/Signals.h"
 #include "cli/Usage.h"
+#include "core/commands/CommandThread.h"
 #include "core/host/Host.h"
 #include "core/io/Error.h"
 #include "core/text/LogWords.h"
@@ -30,15 +35,7 @@ void KeepStandardStreamsOpen() {
     if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDWR);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  KeepStandardStreamsOpen();
-  UseCatalog("morlint-cli");
-  InstallStopSignals();
-  // Every line reaches the output as it is written, so a killed run keeps its log.
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int RunCommandLine(const std::vector<std::string>& args) {
   try {
     if (args.empty()) throw TUsageError(Tr("kein Befehl angegeben"));
     const std::string& command = args[0];
@@ -82,4 +79,43 @@ int main(int argc, char** argv) {
     ReportLine(e.what());
     return 3;
   }
+}
+
+// How often the waiting thread looks for a stop signal.
+constexpr std::chrono::milliseconds StopPoll{20};
+
+// The command runs on a thread of its own, so that a stop ends the tool within
+// a second even while a read hangs: when the command has not ended shortly
+// after the signal, it is abandoned (its temporary target removed) and the
+// tool ends as a stopped command ends.
+int RunStoppable(const std::vector<std::string>& args) {
+  auto code = std::make_shared<std::atomic<int>>(0);
+  std::unique_ptr<TCommandThread> command;
+  try {
+    command = std::make_unique<TCommandThread>([code, args] { *code = RunCommandLine(args); });
+  } catch (const std::system_error&) {
+    return RunCommandLine(args);  // no thread to be had: the command runs here
+  } catch (const std::bad_alloc&) {
+    return RunCommandLine(args);
+  }
+  while (!command->WaitFor(StopPoll)) {
+    if (StopSignal() == 0 || command->WaitFor(StopGrace) || !command->Abandon()) continue;
+    // Past the streams' locks, which the command may hold while its write blocks.
+    const std::string line = "morlint-cli: " + std::string(Tr(StoppedLine.c_str())) + "\n";
+    (void)!::write(STDERR_FILENO, line.data(), line.size());
+    // The abandoned thread still holds what it reads: no destructor may run under it.
+    std::_Exit(StoppedExitCode());
+  }
+  return *code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KeepStandardStreamsOpen();
+  UseCatalog("morlint-cli");
+  InstallStopSignals();
+  // Every line reaches the output as it is written, so a killed run keeps its log.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  return RunStoppable(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/commands/CommandThread.h"
 #include "core/commands/Commands.h"
 #include "core/commands/RunJoin.h"
 #include "core/commands/StopSignals.h"
@@ -104,9 +106,10 @@ TMainWindow::TMainWindow(TApplication& application, QWidget* parent)
 }
 
 TMainWindow::~TMainWindow() {
-  // The worker uses the host; it stops at its next step.
+  // The worker uses the host; it stops at its next step, or is abandoned.
   if (mHost) mHost->RequestStop();
   delete mWorker;
+  if (mHost) mHost->Abandon();
   delete mPreviewer;
 }
 
@@ -328,7 +331,7 @@ void TMainWindow::ShowSeams(const TSeamList& seams) { Timeline->SetSeams(seams);
 
 void TMainWindow::StartCommand(bool join, std::function<void(THost&)> command,
                                std::function<void(const QString& error)> done) {
-  mHost = std::make_unique<TRelayHost>(
+  mHost = std::make_shared<TRelayHost>(
       this, TRelayHost::TShow{
                 [this](TSeverity severity, const std::string& line) { Log(severity, line); },
                 [this](std::uint64_t done, std::uint64_t total) { ShowProgress(done, total); },
@@ -337,8 +340,7 @@ void TMainWindow::StartCommand(bool join, std::function<void(THost&)> command,
   SetBusy(true, join);
   // A preview waits for the commands that change the list; one that reads goes on alongside.
   mPreviewer->Hold(true);
-  TRelayHost* host = mHost.get();
-  mWorker->Run([command = std::move(command), host] { command(*host); },
+  mWorker->Run([command = std::move(command), host = mHost] { command(*host); },
                [this, done = std::move(done)](const QString& error) {
                  mHost.reset();
                  SetBusy(false, false);
@@ -577,7 +579,10 @@ void TMainWindow::JoinClicked() {
   StartCommand(
       true,
       [session, report, resurveyed, mayWrite](THost& host) {
-        *report = JoinSession(*session, host, mayWrite);
+        // An abandoned join asks the window nothing.
+        *report = JoinSession(*session, host, [&host, &mayWrite](const TJoinReport& planned) {
+          return !host.StopRequested() && mayWrite(planned);
+        });
         // The survey taken when a part was added no longer holds: take it anew.
         if (report->Outcome == TJoinOutcome::PartChanged)
           *resurveyed = ResurveyChangedParts(*session, host) > 0;
@@ -651,9 +656,26 @@ QString TMainWindow::ResultText(const TJoinReport& report, const QString& failur
 void TMainWindow::RequestStop() {
   if (!mHost) return;
   mHost->RequestStop();
-  // A read that blocks holds the stop until it returns.
   JoinButton->setEnabled(false);
   statusBar()->showMessage(tr("Wird abgebrochen …"));
+  QTimer::singleShot(StopGrace, this, [this, host = std::weak_ptr<TRelayHost>(mHost)] {
+    if (!host.expired() && host.lock() == mHost) AbandonStoppedCommand();
+  });
+}
+
+void TMainWindow::AbandonStoppedCommand() {
+  if (!mWorker->Abandon()) return;  // it has just ended: its end is on its way
+  mHost->Abandon();
+  mHost.reset();
+  LogLine(Tr(StoppedLine.c_str()));
+  mPendingFiles.clear();
+  SetBusy(false, false);
+  ProgressGauge->Reset();
+  ShowSources();
+  ApplyButtonRule();
+  if (mCloseRequested) close();
+  mPreviewer->Hold(false);
+  if (!SeamsPending()) emit Idle();
 }
 
 void TMainWindow::StopSignalled() {
@@ -661,10 +683,12 @@ void TMainWindow::StopSignalled() {
   while (::read(StopSignalDescriptor(), drained, sizeof drained) > 0) {
   }
   // A running command sees the signal at its next step; the window closes after it.
-  if (Busy())
+  if (Busy()) {
     mCloseRequested = true;
-  else
+    RequestStop();
+  } else {
     close();
+  }
 }
 
 void TMainWindow::AboutClicked() {

@@ -140,6 +140,9 @@ class TMainWindow : public QMainWindow, public THost {
   void ShowProgress(std::uint64_t done, std::uint64_t total);
   // Asked with Esc, the stop button or by closing; the core sees it at its next step.
   void RequestStop();
+  // A stopped command that has not ended within StopGrace (a read hangs) is
+  // left to end alone: the window shows the stop and is free again.
+  void AbandonStoppedCommand();
   // The first stop signal arrived: the window closes, after the command that runs.
   void StopSignalled();
   // After the extension rule: true when `name` may be used as the target.
@@ -171,7 +174,7 @@ class TMainWindow : public QMainWindow, public THost {
   TSeamListModel* mSeamModel;
   TWorker* mWorker;
   TSeamPreviewer* mPreviewer;
-  std::unique_ptr<TRelayHost> mHost;  // the running command's
+  std::shared_ptr<TRelayHost> mHost;  // the running command's, shared with its thread
   bool mJoining = false;
   bool mCloseRequested = false;
   bool mAskingToClose = false;

@@ -2,12 +2,15 @@
 // The core's host while a command runs on the worker thread. Every call comes
 // from that thread; what the window shows (log lines, the progress, the
 // seams) goes to the window's thread as a queued call, in the order the core
-// made it. The stop request is a flag that the core reads at each step.
+// made it. The stop request is a flag that the core reads at each step. An
+// abandoned command's host relays nothing more and asks it to stop.
 
 #include <QObject>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/host/Host.h"
@@ -25,10 +28,14 @@ class TRelayGauge {
   void Set(std::uint64_t done, std::uint64_t total);
 
  private:
+  // Shared with the call on its way, which may run after an abandoned command's host is gone.
+  struct TLatest {
+    TShow Show;
+    std::atomic<std::uint64_t> Done{0}, Total{0};
+    std::atomic<bool> Posted{false};
+  };
   QObject* mReceiver;
-  TShow mShow;
-  std::atomic<std::uint64_t> mDone{0}, mTotal{0};
-  std::atomic<bool> mPosted{false};
+  std::shared_ptr<TLatest> mLatest;
 };
 
 class TRelayHost : public THost {
@@ -42,19 +49,27 @@ class TRelayHost : public THost {
   TRelayHost(QObject* receiver, TShow show);
 
   void Log(TSeverity severity, const std::string& text) override;
-  void Progress(std::uint64_t done, std::uint64_t total) override { mGauge.Set(done, total); }
+  void Progress(std::uint64_t done, std::uint64_t total) override;
   // Also once SIGINT, SIGTERM or SIGHUP asked to stop (core/commands/StopSignals.h).
   bool StopRequested() const override;
   void ShowSeams(const TSeamList& seams) override;
 
   // From any thread.
   void RequestStop() { mStop = true; }
+  // On the window's thread: from now on nothing reaches the window, and the
+  // command is asked to stop.
+  void Abandon();
 
  private:
+  // True while the window waits for the command; held while a call is posted.
+  std::unique_lock<std::mutex> Relaying() const;
+
   QObject* mReceiver;
   TShow mShow;
   TRelayGauge mGauge;
   std::atomic<bool> mStop{false};
+  mutable std::mutex mRelayLock;
+  bool mAbandoned = false;
 };
 
 }  // namespace morlint

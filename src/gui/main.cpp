@@ -2,9 +2,12 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/commands/CommandThread.h"
 #include "core/commands/StopSignals.h"
 #include "gui/Application.h"
 #include "gui/CommandLine.h"
@@ -88,6 +91,12 @@ int main(int argc, char* argv[]) {
   QStringList names;
   for (const std::string& file : files) names << FileNameText(file);
   if (!names.isEmpty()) QTimer::singleShot(0, &window, [&] { window.AddFiles(names); });
-  const int code = QApplication::exec();
-  return StopSignal() != 0 ? 128 + StopSignal() : code;
+  int code = QApplication::exec();
+  if (StopSignal() != 0) code = 128 + StopSignal();
+  // An abandoned command still holds what it reads: no destructor may run under it.
+  if (TCommandThread::AbandonedRunning() > 0) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }

@@ -10,6 +10,7 @@
 
 #include "core/host/Host.h"
 #include "core/io/FileSize.h"
+#include "core/model/JoinReport.h"
 #include "core/text/LogWords.h"
 #include "support/CliRunner.h"
 #include "support/MediaMaker.h"
@@ -291,6 +292,41 @@ TEST(CliJoin, AnUnprovenSeamCompletesButExitsFour) {
 }
 
 // --strict changes nothing for a join whose seams are all proven.
+// Every GOP header of the later part has the time code the earlier part ends
+// with, and no overlap agrees: the log keeps the first MaxKeptCandidates
+// candidates and counts the rest, so its size does not grow with theirs
+// (2 million such headers made a log of 189 MB).
+TEST(CliJoin, ALaterPartOfNothingButCandidatesKeepsTheLogSmall) {
+  constexpr std::size_t Candidates = std::size_t{1} << 18;
+  TTempDir dir;
+  const std::string a =
+      dir.Write("a.mpg", MakeGopStream(3200, {{0, "00:00:00.00"}, {3000, "01:00:00.00"}}, 1));
+  const std::string b =
+      dir.Write("b.mpg", MakeHeadersOnlyPart(Candidates, "01:00:00.00", "01:00:01.00"));
+  const TCliResult r = RunCli({"join", "-v", "-o", dir.File("film.mpg"), a, b});
+  EXPECT_EQ(r.ExitCode, 4) << r.Err;
+  EXPECT_LT(r.Out.size(), std::size_t{64} << 10);
+  const auto lines = Lines(r.Out);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.starts_with("Überlappung bei ") &&
+                                   line.ends_with(" stimmt nicht überein, die Suche geht weiter.");
+                          }),
+            MaxKeptCandidates);
+  const auto skipped =
+      std::find(lines.begin(), lines.end(),
+                "… " + std::to_string(Candidates - MaxKeptCandidates) +
+                    " weitere Überlappungen, die nicht übereinstimmen, übergangen.");
+  ASSERT_NE(skipped, lines.end());
+  // After the last candidate kept, its blank line and its verdict.
+  EXPECT_TRUE(skipped[-1].starts_with("Überlappung bei ")) << skipped[-1];
+  EXPECT_EQ(skipped[1], "… 1 weitere Timecodes übergangen.");
+  EXPECT_EQ(skipped[2], "Gefunden bei: 9");
+  EXPECT_EQ(lines.back(), "Größe der erstellten Datei: " +
+                              std::to_string((3009 + 8 * Candidates + 8 + 4096 - 9) / 1024) +
+                              " kB");
+}
+
 TEST(CliJoin, StrictJoinsProvenSeamsAsUsual) {
   TParts p;
   const std::string target = p.Dir.File("film.mpg");

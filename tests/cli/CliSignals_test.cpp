@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "core/host/Host.h"
+#include "core/io/FileIO.h"
 #include "core/text/LogWords.h"
 #include "support/CliRunner.h"
 #include "support/SyntheticStream.h"
@@ -159,9 +160,10 @@ TEST_F(CliSignals, FindAndSurveyStopToo) {
 }
 
 // The tool blocks on a full log pipe in the middle of the copy, where no
-// stop check comes: the first signal only asks, the second ends it at once and
-// still removes the temporary file.
-TEST_F(CliSignals, ASecondSignalEndsTheToolAtOnceAndRemovesTheTemporaryFile) {
+// stop check comes: the first signal still ends it within a second (the
+// command is abandoned), and removes the temporary file. A second signal
+// sent at once ends it at once.
+TEST_F(CliSignals, AToolBlockedInAWriteEndsWithinASecondAndRemovesTheTemporaryFile) {
   std::vector<TGopHeader> gops;
   const int parts = 40;
   for (int k = 0; k < 4 * parts + 8; ++k)
@@ -177,22 +179,60 @@ TEST_F(CliSignals, ASecondSignalEndsTheToolAtOnceAndRemovesTheTemporaryFile) {
   }
   Entries = DirEntries(Work.Path());
 
-  TCliProcess tool(args, {4096, SafetyLimit});
-  ASSERT_TRUE(tool.ReadUntilLine("Kopieren"));
-  ASSERT_TRUE(tool.ReadUntilLine(Work.Path()));  // a range line: the temporary file exists
-  ASSERT_TRUE(WaitFor([&] { return tool.BlockedInWrite(); }));
-  auto now = DirEntries(Work.Path());
-  ASSERT_EQ(std::count_if(now.begin(), now.end(),
-                          [](const std::string& n) { return n.starts_with(".film.mpg."); }),
-            1);
+  struct TCase {
+    const char* What;
+    bool Second;
+    int ExitCode;
+  };
+  for (const TCase& c : {TCase{"one signal", false, 143}, TCase{"two signals", true, 130}}) {
+    SCOPED_TRACE(c.What);
+    TCliProcess tool(args, {4096, SafetyLimit});
+    ASSERT_TRUE(tool.ReadUntilLine("Kopieren"));
+    ASSERT_TRUE(tool.ReadUntilLine(Work.Path()));  // a range line: the temporary file exists
+    ASSERT_TRUE(WaitFor([&] { return tool.BlockedInWrite(); }));
+    auto now = DirEntries(Work.Path());
+    ASSERT_EQ(std::count_if(now.begin(), now.end(),
+                            [](const std::string& n) { return n.starts_with(".film.mpg."); }),
+              1);
+    const auto signalled = std::chrono::steady_clock::now();
+    tool.Signal(SIGTERM);
+    if (c.Second) {
+      // Once the first is taken: both pending, the kernel would hand over SIGINT first.
+      ASSERT_TRUE(WaitFor([&] { return !tool.Pending(SIGTERM); }));
+      tool.Signal(SIGINT);
+    }
+    ASSERT_TRUE(WaitFor([&] { return tool.Ended(); }));
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    const TCliResult r = tool.Finish();
+    EXPECT_EQ(r.ExitCode, c.ExitCode);
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_EQ(Lines(r.Out).back().find(StoppedLine), std::string::npos);
+    EXPECT_TRUE(ReadAll(Target) == Previous);
+    EXPECT_EQ(DirEntries(Work.Path()), Entries);
+  }
+}
+
+// A read of the second reading thread hangs in a deep search: one signal ends
+// the tool within a second, with its stop and nothing written.
+TEST_F(CliSignals, AStopEndsTheToolWithinASecondWhileAReadHangs) {
+  const std::string first = FirstPartSeamingAt(Headers - 2);
+  const std::string marker = Work.File("held");
+  // The search reads buffer after buffer; the second thread takes every other one.
+  const TReadFault held{fs::canonical(Large).string(), 0, false,
+                        19 * std::uint64_t{TReadFile::DefaultBufferSize}};
+  TCliOptions options{0, SafetyLimit, &held, marker};
+  TCliProcess tool({"join", "-v", "-o", Target, first, Large}, options);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(marker); }));
+  const auto signalled = std::chrono::steady_clock::now();
   tool.Signal(SIGTERM);
-  ASSERT_TRUE(WaitFor([&] { return !tool.Pending(SIGTERM); }));
-  // The handler has run; the write it broke into starts again and blocks.
-  EXPECT_TRUE(WaitFor([&] { return tool.BlockedInWrite(); }));
-  tool.Signal(SIGINT);
+  ASSERT_TRUE(WaitFor([&] { return tool.Ended(); }));
+  const auto took = std::chrono::steady_clock::now() - signalled;
+  std::printf("stop while a read hangs: %.0f ms\n",
+              std::chrono::duration<double, std::milli>(took).count());
   const TCliResult r = tool.Finish();
-  EXPECT_EQ(r.ExitCode, 130);
-  EXPECT_EQ(Lines(r.Out).back().find(StoppedLine), std::string::npos);
-  EXPECT_TRUE(ReadAll(Target) == Previous);
-  EXPECT_EQ(DirEntries(Work.Path()), Entries);
+  EXPECT_EQ(r.ExitCode, 143);
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_EQ(r.Err, "morlint-cli: " + StoppedLine + "\n");
+  fs::remove(marker);
+  ExpectPreviousFilmAndNothingLeft();
 }

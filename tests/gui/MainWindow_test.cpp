@@ -12,9 +12,11 @@
 #include "WindowKit.h"
 #include "core/host/Host.h"
 #include "core/io/FileSize.h"
+#include "core/model/JoinReport.h"
 #include "core/text/LogWords.h"
 #include "gui/GaugeWidget.h"
 #include "gui/TimelineStrip.h"
+#include "support/SyntheticStream.h"
 
 using namespace morlint;
 
@@ -60,6 +62,7 @@ class TMainWindowTest : public QObject {
   void WhileACommandRunsOnlyTheStopButtonIsOfferedAndTheWindowGoesOn();
   void JoinFromTheWindowLogsEveryStepAndFillsTheGauge();
   void MissingSeamStopsTheJoinAndGivesTheButtonsBack();
+  void ALaterPartOfNothingButCandidatesKeepsTheLogSmall();
 };
 
 void TMainWindowTest::ButtonsAndListHaveTheirCaptionsAndHeaders() {
@@ -492,6 +495,29 @@ void TMainWindowTest::WhileACommandRunsOnlyTheStopButtonIsOfferedAndTheWindowGoe
   QCOMPARE(kit.Window.windowTitle(), QString("Morlint"));
   QCOMPARE(kit.Buttons(), QString("1111"));
   QVERIFY(kit.Log().contains("Kopieren abgeschlossen."));
+}
+
+// As the tool's log (CliJoin_test): the window's log of a join through a
+// quarter of a million candidates that do not agree holds a few hundred lines,
+// and the result shows as the join ends.
+void TMainWindowTest::ALaterPartOfNothingButCandidatesKeepsTheLogSmall() {
+  constexpr std::size_t Candidates = std::size_t{1} << 18;
+  TWindowKit kit;
+  const std::string a = kit.Stream("a.mpg", 3200, {{0, "00:00:00.00"}, {3000, "01:00:00.00"}}, 1);
+  const std::string b =
+      kit.Dir.Write("b.mpg", MakeHeadersOnlyPart(Candidates, "01:00:00.00", "01:00:01.00"));
+  kit.Add(a);
+  kit.Add(b);
+  kit.SetTarget(kit.Dir.File("film.mpg"));
+  kit.Dialogs.AskAnswers = {true};  // the seam is not proven
+  const qsizetype mark = kit.Log().size();
+  kit.Join();
+  const QStringList log = kit.LogFrom(mark);
+  QVERIFY2(log.size() < 2000, qPrintable(QString::number(log.size())));
+  QVERIFY(log.contains(QString("… %1 weitere Überlappungen, die nicht übereinstimmen, übergangen.")
+                           .arg(Candidates - MaxKeptCandidates)));
+  QVERIFY(log.last().startsWith("Größe der erstellten Datei: "));
+  QVERIFY(!kit.Window.Busy());
 }
 
 void TMainWindowTest::JoinFromTheWindowLogsEveryStepAndFillsTheGauge() {

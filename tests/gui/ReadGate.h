@@ -1,8 +1,9 @@
 #pragma once
 // A read held for a window test (ReadHold.h): the window's event loop runs
 // while the test waits for it. The gate ends with the window's command, so
-// that no read meets it gone.
+// that no read meets it gone, and with any command the window abandoned.
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "WindowKit.h"
+#include "core/commands/CommandThread.h"
 #include "support/ReadHold.h"
 
 namespace morlint {
@@ -42,6 +44,10 @@ class TReadGate {
             }) {}
   ~TReadGate() {
     mHold.Release();
+    QElapsedTimer patience;
+    patience.start();
+    while (TCommandThread::AbandonedRunning() > 0 && patience.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     mKit.WaitIdle();
   }
 

@@ -1,11 +1,16 @@
 // Stopping a survey or a join with the stop button or Esc while a read blocks,
 // and the gauge after a join.
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <functional>
+#include <optional>
 
 #include "ReadGate.h"
 #include "WindowKit.h"
+#include "core/commands/CommandThread.h"
 #include "core/host/Host.h"
 #include "core/io/FileSize.h"
 #include "core/text/LogWords.h"
@@ -55,6 +60,8 @@ class TStopTest : public QObject {
   void StopDuringTheCopyEndsTheJoinAndEmptiesTheBar();
   void StoppedSurveyAddsNothingAndLeavesTheRestOut_data();
   void StoppedSurveyAddsNothingAndLeavesTheRestOut();
+  void AStopWhileAReadHangsEndsWithinASecond_data();
+  void AStopWhileAReadHangsEndsWithinASecond();
   void EscWithoutACommandDoesNothing();
   void GaugeShowsAHundredAfterACompletedJoin();
   void GaugeGoesBackToZeroWhenTheListOrTheTargetChanges_data();
@@ -161,6 +168,59 @@ void TStopTest::StoppedSurveyAddsNothingAndLeavesTheRestOut() {
   // Added again, it is surveyed in full.
   kit.Add(b);
   QCOMPARE(kit.Window.Session().Sources.size(), std::size_t(2));
+}
+
+void TStopTest::AStopWhileAReadHangsEndsWithinASecond_data() {
+  QTest::addColumn<bool>("inTheCopy");
+  QTest::newRow("search") << false;
+  QTest::newRow("copy") << true;
+}
+
+// The read does not return until the test lets it go: the join is abandoned,
+// its temporary file removed, the old film kept, and the next join runs at
+// once while the abandoned one still hangs.
+void TStopTest::AStopWhileAReadHangsEndsWithinASecond() {
+  QFETCH(bool, inTheCopy);
+  TWindowKit kit;
+  Activate(kit.Window);
+  const std::vector<std::uint8_t> previous = {'a', 'l', 't', 0, 1, 2};
+  const std::string target = kit.Dir.Write("film.mpg", previous);
+  const std::string a = kit.PartA(), b = kit.PartB();
+  kit.Add(a);
+  kit.Add(b);
+  kit.Dialogs.AskAnswers = {true, true};
+  kit.SetTarget(target);
+  {
+    std::optional<TReadGate> gate;
+    if (inTheCopy)
+      gate.emplace(kit, a, 0, "Kopieren");  // the copy's first read
+    else
+      gate.emplace(kit, b, 0);  // the search's first read of the later part
+    kit.Window.JoinButton->click();
+    QVERIFY(gate->WaitHeld());
+    QElapsedTimer clock;
+    clock.start();
+    PressStop(kit, false);
+    QSignalSpy idle(&kit.Window, &TMainWindow::Idle);
+    QVERIFY(idle.wait(5000));
+    const qint64 took = clock.elapsed();
+    qInfo("stop while a read hangs: %lld ms", took);
+    QVERIFY(took < 1000);
+    QCOMPARE(kit.Log().last(), Stopped);
+    QCOMPARE(ReadAll(target), previous);
+    // No hidden file is left.
+    QCOMPARE(QDir(QString::fromStdString(kit.Dir.Path()))
+                 .entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList({"a.mpg", "b.mpg", "film.mpg"}));
+    QCOMPARE(kit.Buttons(), QString("1011"));
+    QVERIFY(TCommandThread::AbandonedRunning() > 0);
+
+    kit.Join();
+    QCOMPARE(kit.Log().last(), QString("Größe der erstellten Datei: 185 kB"));
+  }
+  // Let go, the abandoned join's late read and its end reach the window no more.
+  QCOMPARE(kit.Log().last(), QString("Größe der erstellten Datei: 185 kB"));
+  QCOMPARE(TCommandThread::AbandonedRunning(), 0);
 }
 
 void TStopTest::EscWithoutACommandDoesNothing() {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -138,6 +139,18 @@ TCliProcess::TCliProcess(const std::vector<std::string>& args, TCliOptions optio
       const rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
+    if (const TReadFault* held = options.HeldRead) {
+      ::setenv("LD_PRELOAD", MORLINT_READ_FAULT_LIBRARY, 1);
+      ::setenv("MORLINT_READ_FAULT",
+               ("0:" + std::to_string(held->Offset) + ":" + held->Path).c_str(), 1);
+      ::setenv("MORLINT_READ_HELD", options.HeldMarker.c_str(), 1);
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      ::setenv(
+          "ASAN_OPTIONS",
+          (std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0")
+              .c_str(),
+          1);
+    }
     ExecCli(args);
   }
   ::close(fds[1]);
@@ -176,14 +189,24 @@ void TCliProcess::Signal(int signal) const { ::kill(mPid, signal); }
 bool TCliProcess::Pending(int signal) const { return SignalPending(mPid, signal); }
 
 bool TCliProcess::BlockedInWrite() const {
-  const std::string proc = "/proc/" + std::to_string(mPid);
-  std::ifstream syscall(proc + "/syscall");
-  long number = -1;
-  if (!(syscall >> number) || number != SYS_write) return false;
-  std::ifstream status(proc + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("State:")) return line.find("S (sleeping)") != std::string::npos;
+  // Any of its threads: the command runs on one of its own.
+  std::error_code ignored;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(mPid) + "/task", ignored)) {
+    std::ifstream syscall(task.path() / "syscall");
+    long number = -1;
+    if (!(syscall >> number) || number != SYS_write) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("State:") && line.find("S (sleeping)") != std::string::npos) return true;
+  }
   return false;
+}
+
+bool TCliProcess::Ended() const {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(mPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == mPid;
 }
 
 TCliResult TCliProcess::Finish() {

@@ -30,7 +30,7 @@ TCliResult RunCliWithin(const std::vector<std::string>& args, int cpuSeconds);
 // or a broken disk (a read at one offset) would give it.
 struct TReadFault {
   std::string Path;  // as the tool opens it; for reads, the file's real path
-  int Errno = 0;
+  int Errno = 0;     // 0: the read hangs (TCliOptions::HeldRead)
   bool AtOpen = false;
   std::uint64_t Offset = 0;  // the offset of the read that fails
 };
@@ -41,6 +41,10 @@ TCliResult RunCliWithReadFault(const std::vector<std::string>& args, const TRead
 struct TCliOptions {
   int PipeSize = 0;                 // > 0: the pipe holds only this much unread output
   std::uint64_t FileSizeLimit = 0;  // > 0: RLIMIT_FSIZE of the tool
+  // A read that hangs (a TReadFault with Errno 0), and the file that appears
+  // once it hangs.
+  const TReadFault* HeldRead = nullptr;
+  std::string HeldMarker = {};
 };
 
 class TCliProcess {
@@ -61,6 +65,8 @@ class TCliProcess {
   bool Pending(int signal) const;
   // True while the tool sleeps in a write (to the full pipe).
   bool BlockedInWrite() const;
+  // True once the tool has ended (it is not reaped: Finish still reads its end).
+  bool Ended() const;
   // Reads the rest of the output and waits for the end. The exit code is
   // 128 + N when signal N killed the tool.
   TCliResult Finish();

@@ -45,6 +45,17 @@ void MatchOverlap(std::vector<std::uint8_t>& a, std::uint64_t aFrom,
     a[aFrom + k] = b[bFrom + k];
 }
 
+std::vector<std::uint8_t> MakeHeadersOnlyPart(std::size_t count, const std::string& timecode,
+                                              const std::string& last) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(8 * (count + 1) + 4096);
+  const auto header = GopHeaderBytes(timecode);
+  for (std::size_t i = 0; i < count; ++i) bytes.insert(bytes.end(), header.begin(), header.end());
+  const auto end = MakeGopStream(8 + 4096, {{0, last}}, 5);
+  bytes.insert(bytes.end(), end.begin(), end.end());
+  return bytes;
+}
+
 void WriteSparseGopFile(const std::string& path, std::uint64_t size,
                         const std::vector<TGopHeader>& gops) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -25,6 +25,12 @@ std::vector<std::uint8_t> MakeGopStream(std::size_t size, const std::vector<TGop
 void MatchOverlap(std::vector<std::uint8_t>& a, std::uint64_t aFrom,
                   const std::vector<std::uint8_t>& b, std::uint64_t bFrom);
 
+// `count` GOP headers with `timecode` back to back, then one with `last` and
+// 4 KiB of filler: a later part in which every header is a candidate for the
+// seam of a part that ends with `timecode`, and none agrees.
+std::vector<std::uint8_t> MakeHeadersOnlyPart(std::size_t count, const std::string& timecode,
+                                              const std::string& last);
+
 // A sparse file of `size` bytes (zeros) with the headers and, after each, a
 // little filler written at their offsets.
 void WriteSparseGopFile(const std::string& path, std::uint64_t size,

@@ -26,10 +26,18 @@ struct TSearchStep {
   bool Agreed = false;          // the overlap around it agrees (or it was taken unproven)
 };
 
+// A part of nothing but GOP headers with the wanted time code holds millions
+// of candidates: the first MaxKeptCandidates that do not agree are kept, and
+// the seam's own one.
+constexpr std::size_t MaxKeptCandidates = 100;
+
 struct TGopSearch {
   TTimecode Wanted;                // the earlier part's last time code
   std::vector<TSearchStep> Steps;  // in the order the candidates were met
   std::uint64_t PassedOver = 0;    // time codes met beyond those kept in Steps
+  // Candidates that did not agree, beyond those kept; they lay between
+  // Steps[MaxKeptCandidates - 1] and the step after it.
+  std::uint64_t CandidatesPassedOver = 0;
 };
 
 // Another overlap the bytes alone allow: the earlier part copied whole, the

@@ -25,7 +25,7 @@ std::uint32_t Word(const std::uint8_t* p) {
 // offset, or nothing.
 std::optional<std::size_t> Substream(const std::uint8_t* data, std::size_t size, std::size_t at,
                                      std::uint8_t substream, std::size_t& next) {
-  if (!IsStartCodeOf(data + at, size - at, PrivateStream2) || at + 7 > size) return std::nullopt;
+  if (at + 7 > size || !IsStartCodeOf(data + at, size - at, PrivateStream2)) return std::nullopt;
   const std::size_t length = std::size_t{data[at + 4]} << 8 | data[at + 5];
   if (data[at + 6] != substream || at + 6 + length > size) return std::nullopt;
   next = at + 6 + length;
@@ -38,10 +38,11 @@ std::optional<TNavPack> ReadNavPack(const std::uint8_t* data, std::size_t size) 
   if (size > DvdSectorSize) size = DvdSectorSize;
   const std::optional<std::size_t> pack = ProgramStreamHeaderLength(data, size);
   if (!pack || !IsStartCodeOf(data, size, PackStartCode)) return std::nullopt;
+  // A header's length may claim more than the sector holds.
   std::size_t at = *pack;
-  if (!IsStartCodeOf(data + at, size - at, SystemHeaderCode)) return std::nullopt;
+  if (at > size || !IsStartCodeOf(data + at, size - at, SystemHeaderCode)) return std::nullopt;
   const std::optional<std::size_t> system = ProgramStreamHeaderLength(data + at, size - at);
-  if (!system) return std::nullopt;
+  if (!system || *system > size - at) return std::nullopt;
   at += *system;
   std::size_t next = 0;
   if (!Substream(data, size, at, PciSubstream, next)) return std::nullopt;

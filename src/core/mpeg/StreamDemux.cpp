@@ -186,7 +186,9 @@ void DemuxTransportStream(const std::uint8_t* data, std::size_t size, std::uint6
     pes.Packet.Pieces.push_back({pes.Packet.Payload.size(), base + (payload - data)});
     pes.Packet.Payload.insert(pes.Packet.Payload.end(), payload, payload + payloadSize);
   }
-  for (auto& [pid, pes] : gathering) FinishPes(pes, table.At(streamOf[pid]), false);
+  // A PID whose packets never began a PES packet has no stream to finish.
+  for (auto& [pid, pes] : gathering)
+    if (pes.Open) FinishPes(pes, table.At(streamOf[pid]), false);
 }
 
 void DemuxBare(const std::uint8_t* data, std::size_t size, std::uint64_t base,

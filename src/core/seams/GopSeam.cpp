@@ -38,9 +38,15 @@ TSeamFinding FindGopSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
   std::uint64_t agreedVideo = 0;
   bool firstAgreesWhole = false;  // every byte the first candidate shares agrees
   bool proven = false;
+  // The time codes met on the way to a candidate that is not kept, which the
+  // next step takes (they are among the first ones the search logs).
+  std::vector<TTimecode> carried;
   for (;;) {
     const std::uint64_t found = search.Next();
-    record.Steps.push_back({search.TakeMet(), found, false});
+    std::vector<TTimecode> met = search.TakeMet();
+    met.insert(met.begin(), carried.begin(), carried.end());
+    carried.clear();
+    record.Steps.push_back({std::move(met), found, false});
     if (found == 0) break;
     if (first == 0) first = found;
     const TAgreement agreement =
@@ -56,6 +62,12 @@ TSeamFinding FindGopSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
       agreedVideo = agreement.VideoBytes;
       proven = true;
       break;
+    }
+    if (record.Steps.size() > MaxKeptCandidates) {
+      carried = std::move(record.Steps.back().Met);
+      if (!carried.empty()) carried.pop_back();  // the candidate's own
+      record.Steps.pop_back();
+      ++record.CandidatesPassedOver;
     }
   }
   search.Close();

@@ -46,7 +46,11 @@ void SetPending(int folder, const std::string& folderName, const std::string& te
   gPendingName.store(gPendingBuffer.data() + (whole ? folderName.size() : 0));
 }
 
-void ClearPending() {
+// Only this file's own: an abandoned join (CommandThread.h) that ends late
+// leaves the next join's temporary file registered.
+void ClearPending(const std::string& temporary) {
+  const char* pending = gPendingName.load();
+  if (pending == nullptr || temporary != pending) return;
   gPendingName.store(nullptr);
   gPendingPath.store(nullptr);
   gPendingFolder.store(-1);
@@ -204,7 +208,7 @@ TTargetFile::~TTargetFile() { RemoveTemporary(); }
 void TTargetFile::RemoveTemporary() {
   if (!mTemporary.empty()) {
     ::unlinkat(mPath.Folder.Fd(), mTemporary.c_str(), 0);
-    ClearPending();
+    ClearPending(mTemporary);
     mTemporary.clear();
   }
   if (mHandle >= 0) ::close(mHandle);
@@ -277,7 +281,7 @@ bool TTargetFile::Finish(const std::function<void()>& beforeRename) {
     return false;
   }
   // Cleared only now: a handler that removes the old name after the rename finds nothing.
-  ClearPending();
+  ClearPending(mTemporary);
   mTemporary.clear();
   // The new file has the name now whatever this says; a failure would only
   // mean that the old one might come back after a power cut.

@@ -51,13 +51,24 @@ void PassedOverLine(std::uint64_t count, THost& host) {
                         Decimal(count)));
 }
 
+void CandidatesPassedOverLine(std::uint64_t count, THost& host) {
+  if (count == 0) return;
+  Detail(
+      host,
+      Sentence(TrPlural("… %s weitere Überlappung, die nicht übereinstimmt, übergangen.",
+                        "… %s weitere Überlappungen, die nicht übereinstimmen, übergangen.", count),
+               Decimal(count)));
+}
+
 // The search for the seam header: each time code met, each candidate whose
-// overlap did not agree, and where the seam is.
+// overlap did not agree (the first MaxKeptCandidates), and where the seam is.
 void NarrateSearch(const std::string& earlier, const std::string& later,
                    const TSeamFinding& finding, THost& host) {
   const TGopSearch& search = finding.Search;
   std::uint64_t seamAt = 0;  // as the search found it, before the byte the part may give
-  for (const TSearchStep& step : search.Steps) {
+  for (std::size_t i = 0; i < search.Steps.size(); ++i) {
+    const TSearchStep& step = search.Steps[i];
+    if (i == MaxKeptCandidates) CandidatesPassedOverLine(search.CandidatesPassedOver, host);
     MetLines(step.Met, host);
     if (step.Candidate == 0) continue;
     Detail(host, "");

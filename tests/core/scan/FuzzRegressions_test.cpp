@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LayerChecks.h"
 #include "support/ScanOracle.h"
 #include "support/TempDir.h"
 
@@ -37,6 +38,26 @@ TEST(FuzzRegressions, EverySavedInputAgreesWithTheLiteralModel) {
     ++replayed;
   }
   std::printf("replayed %d saved fuzz inputs\n", replayed);
+}
+
+// The inputs that once made the survey's or the container layer's fuzz target
+// fail, named after their target.
+TEST(FuzzRegressions, EverySavedInputOfTheSurveyAndTheContainerLayerPasses) {
+  using TCheck = std::string (*)(const std::uint8_t*, std::size_t, const std::string&);
+  const std::pair<std::string, TCheck> targets[] = {
+      {"survey_fuzz-", CheckSurveyOfInput},
+      {"container_fuzz-", CheckContainerLayerOfInput},
+  };
+  int replayed = 0;
+  for (const fs::directory_entry& file : fs::directory_iterator(RegressionFolder()))
+    for (const auto& [prefix, check] : targets)
+      if (file.path().filename().string().starts_with(prefix)) {
+        const std::vector<std::uint8_t> input = ReadAll(file.path().string());
+        TTempDir dir;
+        EXPECT_EQ(check(input.data(), input.size(), dir.Path()), "") << file.path();
+        ++replayed;
+      }
+  EXPECT_GT(replayed, 0);
 }
 
 // The first byte steers the layout (0x00: the rest is the file; 0xE0-0xE3: the

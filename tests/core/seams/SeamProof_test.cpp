@@ -10,6 +10,7 @@
 #include "core/commands/Commands.h"
 #include "core/commands/RunJoin.h"
 #include "core/io/FileIO.h"
+#include "core/model/JoinReport.h"
 #include "support/SyntheticStream.h"
 #include "support/TempDir.h"
 #include "support/TestHost.h"
@@ -130,10 +131,14 @@ TEST(SeamProof, ThousandsOfCandidatesCostLittleAndEachPartIsOpenedOnce) {
 
   EXPECT_TRUE(Contains(host.Lines, "Gefunden bei: " + std::to_string(seam + 9)));
   EXPECT_TRUE(Contains(host.Lines, "Überlappung geprüft: 1000000 Byte stimmen überein."));
+  // The first candidates that do not agree are logged, the rest counted.
   EXPECT_EQ(
       std::count_if(host.Lines.begin(), host.Lines.end(),
                     [](const std::string& line) { return line.rfind("Überlappung bei ", 0) == 0; }),
-      static_cast<long>(Candidates));
+      static_cast<long>(MaxKeptCandidates));
+  EXPECT_TRUE(Contains(host.Lines, "… " + std::to_string(Candidates - MaxKeptCandidates) +
+                                       " weitere Überlappungen, die nicht übereinstimmen, "
+                                       "übergangen."));
   std::vector<std::uint8_t> expected = Part(a, 0, 5009);
   const auto rest = Part(b, seam + 9, b.size());
   expected.insert(expected.end(), rest.begin(), rest.end());

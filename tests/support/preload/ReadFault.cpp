@@ -1,6 +1,8 @@
 // Preloaded into morlint-cli by tests (LD_PRELOAD): fails the opening of one
 // file, or its read at one offset, as a foreign user's file or a broken disk
 // would. MORLINT_READ_FAULT="<errno>:open:<path>" or "<errno>:<offset>:<path>".
+// An errno of 0 holds the read at the offset for a minute instead, as a dead
+// network share would, after creating the file named by MORLINT_READ_HELD.
 
 // Both the 32-bit and the 64-bit names are defined here, so the headers must
 // not turn one into the other.
@@ -11,6 +13,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -70,9 +73,21 @@ int OpenWith(const char* name, const char* path, int flags, va_list args) {
   return Next<int (*)(const char*, int, ...)>(name)(path, flags, mode);
 }
 
+std::atomic<bool> gHeldOnce{false};
+
+void Hold() {
+  if (const char* marker = std::getenv("MORLINT_READ_HELD"))
+    ::close(Next<int (*)(const char*, int, ...)>("open")(marker, O_WRONLY | O_CREAT, 0600));
+  ::sleep(60);
+}
+
 bool FailsRead(int fd, off64_t offset) {
   if (!Fault().Active || Fault().AtOpen || offset != Fault().Offset || !IsFaultyFd(fd))
     return false;
+  if (Fault().Errno == 0) {
+    if (!gHeldOnce.exchange(true)) Hold();
+    return false;
+  }
   errno = Fault().Errno;
   return true;
 }

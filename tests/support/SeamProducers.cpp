@@ -101,6 +101,13 @@ std::vector<TProducer> MakeProducers() {
        "$FF $PAL $TONE -pix_fmt yuv420p -c:v $V -b:v 3M -g 25 -c:a aac -b:a 128k $BX -t 10 -f "
        "mpegts "
        "out\n"},
+      // A PCR only every second or so, about 260 KB apart in pictures full of
+      // noise: no clock lies near most cuts.
+      {"ffmpeg-ts-h264-sparse-pcr", C::Transport, "command -v ffmpeg",
+       "V=mpeg4; ! ffmpeg -hide_banner -encoders 2>/dev/null | grep -q libx264 || "
+       "V='libx264 -preset veryfast'\n"
+       "$FF $PAL $TONE -vf noise=alls=12:allf=t -pix_fmt yuv420p -c:v $V -b:v 3M -g 25 -c:a aac "
+       "-b:a 128k $BX -t 10 -pcr_period 1000 -f mpegts out\n"},
       {"ffmpeg-ts-cbr", C::Transport, "command -v ffmpeg",
        "$FF $PAL $TONE -c:v mpeg2video -b:v 2M -minrate 2M -maxrate 2M -bufsize 1835k -g 12 "
        "-c:a mp2 -b:a 192k -muxrate 5M $BX -t 10 -f mpegts out\n"},

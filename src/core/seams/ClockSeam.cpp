@@ -108,7 +108,10 @@ TClockSeam FindClockSeam(const TSourceEntry& earlier, const TOpenFile& earlierFi
     result.EarlierLast = found.EarlierAt - 1;
     return result;
   }
-  if (clocksOverlap && found.Kind == TPacketOverlapKind::None) return result;  // Unknown
+  // Packets that run on with no clock to compare near the cut (a PCR only
+  // every half MB): the decode across tells whether they follow on.
+  if (clocksOverlap && found.Kind == TPacketOverlapKind::None && !followOn.Packets.RunsOn())
+    return result;  // Unknown
   seam.Kind = TSeamKind::Gap;
   seam.Cause = followOn.Cause;
   seam.MissingSeconds = followOn.MissingSeconds;

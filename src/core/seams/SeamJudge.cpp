@@ -225,10 +225,12 @@ void JudgeSeam(TSeamFinding& finding, const TSourceEntry& earlier, const TOpenFi
   const std::uint64_t earlierSize = earlierFile.OpenedAs().Size;
   const TSeamCut followOn{earlierSize, 0};
 
-  // A clock that steps too far is looked at again by the decode, but not
-  // where the packets, a sector number or a constant rate show the gap.
-  const bool clockGap =
-      seam.Kind == TSeamKind::Gap && seam.Cause == TGapCause::Time && finding.PacketsRunOn;
+  // A clock that steps too far, or that cannot be compared near the cut, is
+  // looked at again by the decode, but not where the packets, a sector
+  // number or a constant rate show the gap.
+  const bool clockGap = seam.Kind == TSeamKind::Gap &&
+                        (seam.Cause == TGapCause::Time || seam.Cause == TGapCause::Clock) &&
+                        finding.PacketsRunOn;
   if (seam.Kind == TSeamKind::FollowsOn || clockGap) {
     const TSeamDecode decode = Decode(earlierFile, laterFile, followOn, host);
     if (!Silent(decode)) JudgeFollowOn(finding, decode);

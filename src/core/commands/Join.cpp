@@ -26,7 +26,7 @@ std::vector<TOverlapChoice> ShorterOverlaps(const std::vector<TOverlapCandidate>
   std::vector<TOverlapChoice> shorter;
   for (const TOverlapCandidate& candidate : candidates)
     if (candidate.Agrees() && candidate.Cut.LaterBegin < laterFirst)
-      shorter.push_back({candidate.Cut.LaterBegin, candidate.VideoBytes});
+      shorter.push_back({candidate.Cut.LaterBegin, candidate.AgreeingBytes, candidate.VideoBytes});
   return shorter;
 }
 

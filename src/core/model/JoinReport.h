@@ -44,7 +44,8 @@ struct TGopSearch {
 // later from LaterFirst on.
 struct TOverlapChoice {
   std::uint64_t LaterFirst = 0;
-  std::uint64_t VideoBytes = 0;  // of the overlap's agreeing bytes, video bytes
+  std::uint64_t AgreeingBytes = 0;
+  std::uint64_t VideoBytes = 0;  // of those, video bytes
 };
 
 // One seam as the join found it.

@@ -130,7 +130,7 @@ void TakeOverlap(TSeamFinding& finding, const TOverlapChoice& choice) {
   finding.LaterFirst = choice.LaterFirst;
   finding.EarlierLast.reset();
   TSeam& seam = finding.Seam;
-  seam.AgreeingBytes = choice.LaterFirst;
+  seam.AgreeingBytes = choice.AgreeingBytes;
   seam.AgreeingVideoBytes = choice.VideoBytes;
   seam.Kind = choice.LaterFirst == 0 ? TSeamKind::FollowsOn : TSeamKind::OverlapAfterLastHeader;
 }
@@ -145,14 +145,14 @@ bool FallBackToFollowOn(TSeamFinding& finding, const TOpenFile& earlierFile,
   const TContainerRun run = CheckContainerRun(earlierFile, laterFile, followOn);
   const bool runs = run.Verdict == TRunVerdict::RunsOn || run.Verdict == TRunVerdict::CannotTell;
   if (Clean(across) && runs) {
-    TakeOverlap(finding, {0, 0});
+    TakeOverlap(finding, {});
     Prove(finding.Seam, across);
     return true;
   }
   const bool missing = across.Verdict == TDecodeVerdict::Broken && !DoubledOnly(across);
   if ((fitsNowhere && (missing || run.Verdict == TRunVerdict::Breaks)) ||
       (missing && across.MissingSeconds() > 0)) {
-    TakeOverlap(finding, {0, 0});
+    TakeOverlap(finding, {});
     MarkGap(finding.Seam, across, run);
     return true;
   }
@@ -169,7 +169,8 @@ void ChooseAmongOverlaps(TSeamFinding& finding, const TOpenFile& earlierFile,
                          const TOpenFile& laterFile, THost& host) {
   TSeam& seam = finding.Seam;
   const std::uint64_t earlierSize = earlierFile.OpenedAs().Size;
-  std::vector<TOverlapChoice> choices{{finding.LaterFirst, seam.AgreeingVideoBytes}};
+  std::vector<TOverlapChoice> choices{
+      {finding.LaterFirst, seam.AgreeingBytes, seam.AgreeingVideoBytes}};
   for (const TOverlapChoice& shorter : finding.ShorterOverlaps)
     if (choices.size() < MaxOverlapChoices && shorter.LaterFirst > 0) choices.push_back(shorter);
 

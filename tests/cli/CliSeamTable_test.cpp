@@ -50,6 +50,12 @@ const std::map<std::string, std::string> KnownFaults = {
      "Der Vorgang wird abgebrochen."},
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sampled = true;
+#else
+constexpr bool Sampled = false;
+#endif
+
 // A join of these few MB takes well under a second.
 constexpr int CpuSeconds = 20;
 
@@ -211,6 +217,14 @@ TEST(CliSeamTable, EveryCutOfEveryProducerKeepsThePromise) {
   if (const char* only = std::getenv("MORLINT_SEAM_ROWS"))
     std::erase_if(rows, [&](const TRow& r) { return r.Id.find(only) == std::string::npos; });
 
+  // The sanitizers look for faults of memory, which every producer and kind
+  // of cut still meets in a third of the rows; all of them run in the plain build.
+  if (Sampled) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); i += 3) rows[kept++] = rows[i];
+    rows.resize(kept);
+  }
+
   std::vector<TResult> results(rows.size());
   InParallel(rows.size(), [&](std::size_t i) { results[i] = RunRow(rows[i]); });
 
@@ -246,7 +260,7 @@ TEST(CliSeamTable, EveryCutOfEveryProducerKeepsThePromise) {
       "Seam table: %zu rows, %d passed, %d known-failing, %d unexpectedly passing, %d failed\n",
       rows.size(), passed, known, unexpected, failed);
   for (const auto& [id, symptom] : KnownFaults)
-    if (!std::getenv("MORLINT_SEAM_ROWS") &&
+    if (!std::getenv("MORLINT_SEAM_ROWS") && !Sampled &&
         std::none_of(rows.begin(), rows.end(), [&](const TRow& r) { return r.Id == id; }))
       std::printf("known fault without a row here: %s\n", id.c_str());
   EXPECT_EQ(failed, 0) << "Rows that break the promise:\n"

@@ -34,12 +34,6 @@ namespace {
 const std::map<std::string, std::string> KnownFaults = {
     {"ffmpeg-vcd/split-at-packet@50%",
      "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden. Der Vorgang wird abgebrochen."},
-    {"ffmpeg-vcd/overlap-1-packet@50%",
-     "exit 4, not the original (2312 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: über die Naht dekodiert, melden die Ströme Fehler."},
-    {"mplex-dvd/overlap-1-packet@50%",
-     "exit 4, not the original (2034 bytes): Warnung: Die Naht zwischen a.mpg und b.mpg ist nicht "
-     "bewiesen: über die Naht dekodiert, melden die Ströme Fehler."},
     {"mplex-vcd/split-at-packet@50%",
      "exit 1: b.mpg hat keinen Timecode: Kein GOP-Header gefunden. Der Vorgang wird abgebrochen."},
     {"gst-ps/C-later-holds-one-gop",

@@ -20,12 +20,14 @@ namespace morlint {
 
 namespace {
 
-// The overlaps found by bytes that are shorter than the one taken.
-std::vector<TOverlapChoice> ShorterOverlaps(const std::vector<TOverlapCandidate>& candidates,
-                                            std::uint64_t laterFirst) {
+// The overlaps found by bytes that are shorter than the one taken; where the
+// parts are taken to follow on (`laterFirst` 0), all of them.
+std::vector<TOverlapChoice> OtherOverlaps(const std::vector<TOverlapCandidate>& candidates,
+                                          std::uint64_t laterFirst) {
   std::vector<TOverlapChoice> shorter;
   for (const TOverlapCandidate& candidate : candidates)
-    if (candidate.Agrees() && candidate.Cut.LaterBegin < laterFirst)
+    if (candidate.Agrees() && candidate.Cut.LaterBegin > 0 &&
+        (laterFirst == 0 || candidate.Cut.LaterBegin < laterFirst))
       shorter.push_back({candidate.Cut.LaterBegin, candidate.AgreeingBytes, candidate.VideoBytes});
   return shorter;
 }
@@ -40,8 +42,7 @@ TSeamFinding FromClock(const TClockSeam& clock) {
   finding.TooShort = clock.TooShort;
   finding.FromOwnTables = clock.FromOwnTables;
   finding.PacketsRunOn = clock.PacketsRunOn;
-  if (!clock.EarlierLast)
-    finding.ShorterOverlaps = ShorterOverlaps(clock.Candidates, clock.LaterFirst);
+  if (!clock.EarlierLast) finding.OtherOverlaps = OtherOverlaps(clock.Candidates, clock.LaterFirst);
   return finding;
 }
 
@@ -53,7 +54,7 @@ TSeamFinding FromEnds(const TAdjacentSeam& adjacent) {
   finding.TooShort = adjacent.TooShort;
   finding.TimecodesOnly = adjacent.TimecodesOnly;
   finding.PacketsRunOn = adjacent.PacketsRunOn;
-  finding.ShorterOverlaps = ShorterOverlaps(adjacent.Candidates, adjacent.LaterFirst);
+  finding.OtherOverlaps = OtherOverlaps(adjacent.Candidates, adjacent.LaterFirst);
   if (finding.Seam.Kind != TSeamKind::Gap && finding.Seam.Proof == TSeamProof::NotJoined)
     finding.Seam.Proof = TSeamProof::Proven;
   return finding;

@@ -64,9 +64,10 @@ struct TSeamFinding {
   bool FromOwnTables = false;  // Clock: the later part joins from its own PAT and PMT
   // The follow-on check's container rules ran on across the parts' ends.
   bool PacketsRunOn = false;
-  // Shorter overlaps that agree whole too, longest first (the earlier part's
-  // end repeats itself, as stuffing does): for the decode to choose from.
-  std::vector<TOverlapChoice> ShorterOverlaps;
+  // Other overlaps that agree whole, longest first, for the decode to choose
+  // from: shorter ones where the earlier part's end repeats itself (as
+  // stuffing does), and for parts that follow on, every one the bytes allow.
+  std::vector<TOverlapChoice> OtherOverlaps;
 };
 
 // The earlier part's last byte copied before `finding`'s seam: at a GOP

@@ -171,7 +171,7 @@ void ChooseAmongOverlaps(TSeamFinding& finding, const TOpenFile& earlierFile,
   const std::uint64_t earlierSize = earlierFile.OpenedAs().Size;
   std::vector<TOverlapChoice> choices{
       {finding.LaterFirst, seam.AgreeingBytes, seam.AgreeingVideoBytes}};
-  for (const TOverlapChoice& shorter : finding.ShorterOverlaps)
+  for (const TOverlapChoice& shorter : finding.OtherOverlaps)
     if (choices.size() < MaxOverlapChoices && shorter.LaterFirst > 0) choices.push_back(shorter);
 
   std::vector<std::pair<TOverlapChoice, TSeamDecode>> passing;
@@ -234,13 +234,25 @@ void JudgeSeam(TSeamFinding& finding, const TSourceEntry& earlier, const TOpenFi
                         finding.PacketsRunOn;
   if (seam.Kind == TSeamKind::FollowsOn || clockGap) {
     const TSeamDecode decode = Decode(earlierFile, laterFile, followOn, host);
-    if (!Silent(decode)) JudgeFollowOn(finding, decode);
+    if (Silent(decode)) return;
+    JudgeFollowOn(finding, decode);
+    // The later part repeats the earlier's end (a packet of sound the overlap
+    // search does not count as proof): the overlaps its bytes allow are tried.
+    if (seam.Kind == TSeamKind::FollowsOn && seam.Proof == TSeamProof::Unproven &&
+        DoubledOnly(decode) && !finding.OtherOverlaps.empty()) {
+      TSeamFinding overlap = finding;
+      const TOverlapChoice longest = overlap.OtherOverlaps.front();
+      overlap.OtherOverlaps.erase(overlap.OtherOverlaps.begin());
+      TakeOverlap(overlap, longest);
+      ChooseAmongOverlaps(overlap, earlierFile, laterFile, host);
+      if (overlap.Seam.Proof == TSeamProof::Proven) finding = std::move(overlap);
+    }
     return;
   }
   if (!IsOverlap(seam.Kind)) return;
 
   const bool earlierWhole = !finding.EarlierLast && finding.Finder != TSeamFinder::GopHeaderOverlap;
-  if (earlierWhole && !finding.ShorterOverlaps.empty()) {
+  if (earlierWhole && !finding.OtherOverlaps.empty()) {
     ChooseAmongOverlaps(finding, earlierFile, laterFile, host);
     return;
   }

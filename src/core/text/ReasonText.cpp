@@ -210,6 +210,15 @@ std::string DecodedProofLine(const TSeam& seam, bool timecodesOnly) {
                              "über die Naht dekodiert: %s ohne Fehler.",
                              seam.AgreeingPackets),
                     Decimal(seam.AgreeingPackets), decoded);
+  // Agreeing bytes of packets of sound or padding only, as a later part that
+  // repeats the earlier one's last packet of sound holds.
+  if (seam.Kind == TSeamKind::OverlapAfterLastHeader && seam.AgreeingVideoBytes == 0)
+    return Sentence(TrPlural("Überlappung geprüft: %s Byte stimmt überein, keines davon im "
+                             "Videostrom, über die Naht dekodiert: %s ohne Fehler.",
+                             "Überlappung geprüft: %s Byte stimmen überein, keines davon im "
+                             "Videostrom, über die Naht dekodiert: %s ohne Fehler.",
+                             seam.AgreeingBytes),
+                    Decimal(seam.AgreeingBytes), decoded);
   return Sentence(TrPlural("Überlappung geprüft: %s Byte des Videostroms stimmt überein, über die "
                            "Naht dekodiert: %s ohne Fehler.",
                            "Überlappung geprüft: %s Byte des Videostroms stimmen überein, über die "

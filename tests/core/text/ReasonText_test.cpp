@@ -173,9 +173,19 @@ TEST(ReasonText, NamesWhatTheDecodeAcrossTheSeamCounted) {
     seam.Kind = c.Kind;
     seam.Proof = TSeamProof::Proven;
     seam.AgreeingBytes = c.AgreeingBytes;
+    seam.AgreeingVideoBytes = c.AgreeingBytes;
     seam.Decoded = c.Decoded;
     EXPECT_EQ(DecodedProofLine(seam, c.TimecodesOnly), c.Line);
   }
+  // A later part that repeats the earlier one's last packet of sound.
+  TSeam sound;
+  sound.Kind = TSeamKind::OverlapAfterLastHeader;
+  sound.Proof = TSeamProof::Proven;
+  sound.AgreeingBytes = 2034;
+  sound.Decoded = {45, {72}};
+  EXPECT_EQ(DecodedProofLine(sound, false),
+            "Überlappung geprüft: 2034 Byte stimmen überein, keines davon im Videostrom, über die "
+            "Naht dekodiert: 45 Bilder und 72 Tonrahmen ohne Fehler.");
 }
 
 TEST(ReasonText, NamesWhyEachUnprovenSeamIsNotProven) {

@@ -4,25 +4,11 @@
 #include <deque>
 #include <random>
 
+#include "core/seams/PrimeField.h"
+
 namespace morlint {
 
 namespace {
-
-constexpr std::uint64_t Prime = (std::uint64_t{1} << 61) - 1;
-
-__extension__ typedef unsigned __int128 TWide;  // GCC and Clang: a product of two 64-bit words
-
-std::uint64_t MulMod(std::uint64_t a, std::uint64_t b) {
-  const TWide product = static_cast<TWide>(a) * b;
-  const std::uint64_t folded =
-      static_cast<std::uint64_t>(product & Prime) + static_cast<std::uint64_t>(product >> 61);
-  return folded >= Prime ? folded - Prime : folded;
-}
-
-std::uint64_t AddMod(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t sum = a + b;
-  return sum >= Prime ? sum - Prime : sum;
-}
 
 // Drawn once: no file can be made to collide with bases it cannot know.
 struct TBases {
@@ -32,7 +18,7 @@ const TBases& Bases() {
   static const TBases bases = [] {
     std::random_device device;
     std::mt19937_64 random((std::uint64_t{device()} << 32) ^ device());
-    std::uniform_int_distribution<std::uint64_t> pick(256, Prime - 1);
+    std::uniform_int_distribution<std::uint64_t> pick(256, Prime61 - 1);
     return TBases{pick(random), pick(random) | 1};
   }();
   return bases;
@@ -44,10 +30,10 @@ const TBases& Bases() {
 struct TGrowingHash {
   std::uint64_t Base, Value = 0, Power = 1;  // Power: base^L
   void Prepend(std::uint8_t b) {
-    Value = AddMod(Value, MulMod(b, Power));
-    Power = MulMod(Power, Base);
+    Value = AddMod61(Value, MulMod61(b, Power));
+    Power = MulMod61(Power, Base);
   }
-  void Append(std::uint8_t b) { Value = AddMod(MulMod(Value, Base), b); }
+  void Append(std::uint8_t b) { Value = AddMod61(MulMod61(Value, Base), b); }
 };
 
 // The same modulo 2^64, which the processor's own multiplication gives: it

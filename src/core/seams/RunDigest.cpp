@@ -4,6 +4,8 @@
 #include <cstring>
 #include <random>
 
+#include "core/seams/PrimeField.h"
+
 namespace morlint {
 
 namespace {
@@ -12,21 +14,6 @@ constexpr std::size_t BlockBytes = 1024;
 constexpr std::size_t BlockWords = BlockBytes / 4;
 // The second NH takes the keys four words on (a Toeplitz shift).
 constexpr std::size_t KeyShift = 4;
-constexpr std::uint64_t Prime = (std::uint64_t{1} << 61) - 1;
-
-__extension__ typedef unsigned __int128 TWide;  // GCC and Clang: a product of two 64-bit words
-
-std::uint64_t MulMod(std::uint64_t a, std::uint64_t b) {
-  const TWide product = static_cast<TWide>(a) * b;
-  const std::uint64_t folded =
-      static_cast<std::uint64_t>(product & Prime) + static_cast<std::uint64_t>(product >> 61);
-  return folded >= Prime ? folded - Prime : folded;
-}
-
-std::uint64_t AddMod(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t sum = a + b;
-  return sum >= Prime ? sum - Prime : sum;
-}
 
 // Drawn once: no file can be made to collide with keys it cannot know.
 struct TKeys {
@@ -39,7 +26,7 @@ const TKeys& Keys() {
     std::mt19937_64 random((std::uint64_t{device()} << 32) ^ device());
     TKeys made{};
     for (std::uint32_t& word : made.Words) word = static_cast<std::uint32_t>(random());
-    made.Base = std::uniform_int_distribution<std::uint64_t>(256, Prime - 1)(random);
+    made.Base = std::uniform_int_distribution<std::uint64_t>(256, Prime61 - 1)(random);
     return made;
   }();
   return keys;
@@ -57,8 +44,8 @@ std::uint64_t Nh(const std::uint32_t* words, const std::uint32_t* keys) {
 
 // The polynomial takes a 64-bit fold as two values below the prime.
 std::uint64_t Absorb(std::uint64_t value, std::uint64_t fold, std::uint64_t base) {
-  value = AddMod(MulMod(value, base), fold >> 32);
-  return AddMod(MulMod(value, base), fold & 0xFFFFFFFFu);
+  value = AddMod61(MulMod61(value, base), fold >> 32);
+  return AddMod61(MulMod61(value, base), fold & 0xFFFFFFFFu);
 }
 
 }  // namespace
